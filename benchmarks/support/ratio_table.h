@@ -1,0 +1,18 @@
+#pragma once
+
+/// Workloads are registered in pairs, "<workload>/ours" and "<workload>/peer", and each names its target ratio
+/// once; after all benchmarks ran, one table shows ours, the peer's, the ratio and the target.
+///
+///     ZURTL_BENCH_TARGET("string copy, 100 characters", 0.5);
+///     BENCHMARK(CopyOurs)->Name("string copy, 100 characters/ours");
+///     BENCHMARK(CopyPeer)->Name("string copy, 100 characters/peer");
+namespace zurtl_bench {
+
+int RegisterTarget(const char* workload, double maxRatio);
+
+} // namespace zurtl_bench
+
+#define ZURTL_BENCH_CONCAT_INNER(a, b) a##b
+#define ZURTL_BENCH_CONCAT(a, b) ZURTL_BENCH_CONCAT_INNER(a, b)
+#define ZURTL_BENCH_TARGET(workload, maxRatio)                                                                      \
+    static const int ZURTL_BENCH_CONCAT(zurtl_bench_target_, __LINE__) = zurtl_bench::RegisterTarget(workload, maxRatio)

@@ -1,0 +1,91 @@
+#include <zurtl/core/life_cycle.h>
+
+#include <zurtl/core/application_data.h>
+#include <zurtl/core/text/global_outputs.h>
+#include <zurtl/platform/debug_output.h>
+#include <zurtl/platform/stderr_capture.h>
+
+namespace rtl {
+namespace {
+
+// One pass of the standard-error capture delivers at most this much, as one message.
+constexpr std::size_t kStdErrChunk = 16383;
+constexpr const char* kUnknownApplication = "UnknownApplication";
+
+ZuMemManager* g_memManager = nullptr;
+
+// Copies one chunk of captured standard error to the error output; false when nothing waited.
+bool PumpStdErrPipe() {
+    char buffer[kStdErrChunk + 1];
+    const std::size_t got = platform::stderr_capture::Read(buffer, kStdErrChunk);
+    if (got == 0) return false;
+    buffer[got] = '\0';
+    g_pError->Printf("%s", buffer);
+    endl(*g_pError);
+    return true;
+}
+
+void DeliverStdErrAndStop() {
+    while (PumpStdErrPipe()) {
+    }
+    platform::stderr_capture::Stop();
+}
+
+// The library's attach and detach steps: they run once, when the library loads and when it unloads.
+class EntryPoint {
+public:
+    EntryPoint() {
+        com::g_underDebugger = platform::IsDebuggerAttached();
+        platform::WriteDebugOutput("ZuRtl Initializing!\n");
+    }
+    ~EntryPoint() {
+        if (platform::stderr_capture::IsActive()) DeliverStdErrAndStop();
+        platform::WriteDebugOutput("ZuRtl Terminating!\n");
+    }
+    EntryPoint(const EntryPoint&) = delete;
+    EntryPoint& operator=(const EntryPoint&) = delete;
+};
+
+const EntryPoint g_entryPoint;
+
+} // namespace
+
+ZuFileManager* g_pFileManager = nullptr;
+
+Status Init(ZuMemManagerType type, const com::zustring& applicationName, unsigned version) {
+    ApplicationData::GetInstance()->SetApplicationInfo(applicationName.empty() ? kUnknownApplication : applicationName,
+                                                      com::zustring(), com::zustring(), 0, 0);
+    // A capture that cannot start is not an error: the tick then finds nothing.
+    platform::stderr_capture::Start();
+
+    g_memManager = nullptr;
+    switch (type) {
+        case ZuMemManagerType::kDefault: break;
+        default: return kFail;
+    }
+    if (version != kInterfaceVersion) return kFail;
+    return kOk;
+}
+
+Status TimeTick() {
+    PumpStdErrPipe();
+    return kOk;
+}
+
+Status Release() {
+    DeliverStdErrAndStop();
+    return kOk;
+}
+
+ZuMemManager* GetMemManager() { return g_memManager; }
+
+Status SetFileManager(ZuFileManager* manager) {
+    g_pFileManager = manager;
+    return kOk;
+}
+
+} // namespace rtl
+
+namespace com {
+bool g_underDebugger = false;
+} // namespace com

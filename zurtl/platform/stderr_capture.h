@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+/// Captures what the process writes to its standard error, so that the host can show it as error output. Writing
+/// never blocks, however much waits: the text collects in an anonymous in-memory file private to the process.
+/// Sanitizer reports keep going to the original standard error. Used from the host's thread.
+namespace stderr_capture {
+
+/// Starts capturing; false when standard error could not be redirected. Starting twice keeps the first capture.
+bool Start();
+
+/// Copies at most `size` waiting bytes into `buffer` and returns how many; 0 when nothing waits or nothing is
+/// captured.
+std::size_t Read(char* buffer, std::size_t size);
+
+/// Restores standard error to what it was before `Start`; what still waits is dropped, so read it first.
+void Stop();
+
+/// True while capturing.
+bool IsActive();
+
+} // namespace stderr_capture
+} // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+
+// Every public header of the library.
+
+#include <zurtl/core/application_data.h>
+#include <zurtl/core/exception.h>
+#include <zurtl/core/export.h>
+#include <zurtl/core/life_cycle.h>
+#include <zurtl/core/referenced.h>
+#include <zurtl/core/resource.h>
+#include <zurtl/core/status.h>
+#include <zurtl/core/text/global_outputs.h>
+#include <zurtl/core/text/output.h>
+#include <zurtl/core/text/output_sinks.h>
+#include <zurtl/core/text/zustring.h>
+#include <zurtl/core/text/zustring_allocator.h>
