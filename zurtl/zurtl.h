@@ -14,3 +14,4 @@
 #include <zurtl/core/text/output_sinks.h>
 #include <zurtl/core/text/zustring.h>
 #include <zurtl/core/text/zustring_allocator.h>
+#include <zurtl/math/math_types.h>

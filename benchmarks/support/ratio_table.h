@@ -14,5 +14,5 @@ int RegisterTarget(const char* workload, double maxRatio);
 
 #define ZURTL_BENCH_CONCAT_INNER(a, b) a##b
 #define ZURTL_BENCH_CONCAT(a, b) ZURTL_BENCH_CONCAT_INNER(a, b)
-#define ZURTL_BENCH_TARGET(workload, maxRatio)                                                                      \
+#define ZURTL_BENCH_TARGET(workload, maxRatio)                                                                         \
     static const int ZURTL_BENCH_CONCAT(zurtl_bench_target_, __LINE__) = zurtl_bench::RegisterTarget(workload, maxRatio)

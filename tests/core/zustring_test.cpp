@@ -21,7 +21,9 @@ TEST(ZuString, EmptyStringsShareTheStaticBlock) {
 }
 
 TEST(ZuString, CapacityFollowsTheDoublingRule) {
-    const struct { unsigned length, capacity; } cases[] = {{1, 8}, {7, 8}, {8, 16}, {15, 16}, {16, 32}, {31, 32}, {32, 64}};
+    const struct {
+        unsigned length, capacity;
+    } cases[] = {{1, 8}, {7, 8}, {8, 16}, {15, 16}, {16, 32}, {31, 32}, {32, 64}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
         const zustring s(std::string(c.length, 'a').c_str());
@@ -39,9 +41,7 @@ TEST(ZuString, ShortTextsUseThePoolAndThePoolEmptiesItself) {
         EXPECT_EQ(allocator.pooled_blocks(), before + 1); // from the heap
     }
     EXPECT_EQ(allocator.pooled_blocks(), before);
-    if (before == 0) {
-        EXPECT_EQ(allocator.pool_chunks(), 0u);
-    }
+    if (before == 0) { EXPECT_EQ(allocator.pool_chunks(), 0u); }
 }
 
 TEST(ZuString, CopiesShareUntilOneChanges) {
@@ -70,7 +70,11 @@ TEST(ZuString, SelfAssignmentAndWholeReplacementShare) {
 }
 
 TEST(ZuString, ReplaceMatchesTheStandardString) {
-    const struct { const char* text; unsigned position, count; const char* with; } cases[] = {
+    const struct {
+        const char* text;
+        unsigned position, count;
+        const char* with;
+    } cases[] = {
         {"hello world", 6, 5, "there"}, {"hello", 5, 0, " world"}, {"hello", 0, 99, "bye"},
         {"abcdef", 2, 2, ""},           {"", 0, 0, "new"},         {"abc", 1, 0, "XYZXYZXYZXYZXYZXYZ"},
     };
@@ -122,7 +126,10 @@ TEST(ZuString, ComparesBytewiseWithShorterFirst) {
 TEST(ZuString, SearchesMatchTheStandardString) {
     const std::string text = "one two one two";
     const zustring ours(text.c_str());
-    const struct { const char* needle; unsigned position; } cases[] = {
+    const struct {
+        const char* needle;
+        unsigned position;
+    } cases[] = {
         {"two", 0}, {"two", 5}, {"one", 20}, {"", 3}, {"", 15}, {"xyz", 0}, {"o", 14},
     };
     for (const auto& c : cases) {
@@ -132,8 +139,7 @@ TEST(ZuString, SearchesMatchTheStandardString) {
         EXPECT_EQ(ours.rfind(c.needle, c.position), expect(text.rfind(c.needle, c.position)));
         EXPECT_EQ(ours.find_first_of(c.needle, c.position), expect(text.find_first_of(c.needle, c.position)));
         EXPECT_EQ(ours.find_last_of(c.needle, c.position), expect(text.find_last_of(c.needle, c.position)));
-        EXPECT_EQ(ours.find_first_not_of(c.needle, c.position),
-                  expect(text.find_first_not_of(c.needle, c.position)));
+        EXPECT_EQ(ours.find_first_not_of(c.needle, c.position), expect(text.find_first_not_of(c.needle, c.position)));
         EXPECT_EQ(ours.find_last_not_of(c.needle, c.position), expect(text.find_last_not_of(c.needle, c.position)));
     }
     EXPECT_EQ(zustring().rfind('a'), zustring::npos);

@@ -26,8 +26,7 @@ bool PumpStdErrPipe() {
 }
 
 void DeliverStdErrAndStop() {
-    while (PumpStdErrPipe()) {
-    }
+    while (PumpStdErrPipe()) {}
     platform::stderr_capture::Stop();
 }
 
@@ -54,14 +53,16 @@ ZuFileManager* g_pFileManager = nullptr;
 
 Status Init(ZuMemManagerType type, const com::zustring& applicationName, unsigned version) {
     ApplicationData::GetInstance()->SetApplicationInfo(applicationName.empty() ? kUnknownApplication : applicationName,
-                                                      com::zustring(), com::zustring(), 0, 0);
+                                                       com::zustring(), com::zustring(), 0, 0);
     // A capture that cannot start is not an error: the tick then finds nothing.
     platform::stderr_capture::Start();
 
     g_memManager = nullptr;
     switch (type) {
-        case ZuMemManagerType::kDefault: break;
-        default: return kFail;
+        case ZuMemManagerType::kDefault:
+            break;
+        default:
+            return kFail;
     }
     if (version != kInterfaceVersion) return kFail;
     return kOk;

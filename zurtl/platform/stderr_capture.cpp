@@ -17,11 +17,12 @@ extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
 namespace platform::stderr_capture {
 namespace {
 
-int g_file = -1;          // the in-memory file that standard error writes into
-off_t g_readOffset = 0;   // how far the host has read
+int g_file = -1;        // the in-memory file that standard error writes into
+off_t g_readOffset = 0; // how far the host has read
 
 void PointSanitizersAt(int descriptor) {
-    if (__sanitizer_set_report_fd) __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(descriptor)));
+    if (__sanitizer_set_report_fd)
+        __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(descriptor)));
 }
 
 } // namespace
@@ -46,9 +47,7 @@ std::size_t Read(char* buffer, std::size_t size) {
     if (g_file < 0 || size == 0) return 0;
     std::fflush(stderr);
     ssize_t got;
-    do {
-        got = ::pread(g_file, buffer, size, g_readOffset);
-    } while (got < 0 && errno == EINTR);
+    do { got = ::pread(g_file, buffer, size, g_readOffset); } while (got < 0 && errno == EINTR);
     if (got <= 0) return 0;
     // The file keeps its offsets; the memory of what was read is given back.
     ::fallocate(g_file, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, g_readOffset, got);

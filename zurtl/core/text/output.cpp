@@ -22,7 +22,8 @@ char ConversionLetter(const ZuOutput& out, char letter) {
         case 'G':
         case 'e':
         case 'f':
-        case 'g': return (out.m_flags & ZuOutput::kScientific) ? 'e' : 'f';
+        case 'g':
+            return (out.m_flags & ZuOutput::kScientific) ? 'e' : 'f';
         case 'X':
         case 'o':
         case 'u':
@@ -33,7 +34,8 @@ char ConversionLetter(const ZuOutput& out, char letter) {
         case 'i':
             if (out.m_base == ZuOutput::kOctal) return 'o';
             return hexadecimal ? hexLetter : 'i';
-        default: return letter;
+        default:
+            return letter;
     }
 }
 

@@ -31,8 +31,7 @@ zustring::size_type CapacityFor(zustring::size_type characters) {
 
 // A private block is kept while it fits and is not more than twice as large as needed.
 bool CanReuse(const zustring::repository* rep, zustring::size_type characters) {
-    return rep->capacity != 0 && rep->refs.load(std::memory_order_acquire) <= 1 &&
-           characters + 1 <= rep->capacity &&
+    return rep->capacity != 0 && rep->refs.load(std::memory_order_acquire) <= 1 && characters + 1 <= rep->capacity &&
            2 * std::max<std::uint64_t>(characters + 1, kSmallestCapacity) >= rep->capacity;
 }
 
@@ -83,9 +82,7 @@ zustring& zustring::BecomeEmpty() noexcept {
     return *this;
 }
 
-zustring::zustring(const char* text) : rep_(Nil()) {
-    replace(0, 0, text, static_cast<size_type>(std::strlen(text)));
-}
+zustring::zustring(const char* text) : rep_(Nil()) { replace(0, 0, text, static_cast<size_type>(std::strlen(text))); }
 
 zustring::zustring(const zustring& source, size_type position, size_type count) : rep_(Nil()) {
     replace(0, 0, source, position, count);
@@ -142,7 +139,8 @@ zustring& zustring::replace(size_type position, size_type count, const char* tex
             text = copy.get();
         }
         char* chars = rep_->chars();
-        if (tail != 0 && count != textLength) std::memmove(chars + position + textLength, chars + position + count, tail);
+        if (tail != 0 && count != textLength)
+            std::memmove(chars + position + textLength, chars + position + count, tail);
         if (textLength != 0) std::memcpy(chars + position, text, textLength);
         rep_->length = newLength;
         return *this;

@@ -104,7 +104,9 @@ public:
     char& operator[](size_type position);
 
     zustring& operator+=(const zustring& other) { return append(other, 0, npos); }
-    zustring& operator+=(const char* text) { return replace(rep_->length, 0, text, static_cast<size_type>(std::strlen(text))); }
+    zustring& operator+=(const char* text) {
+        return replace(rep_->length, 0, text, static_cast<size_type>(std::strlen(text)));
+    }
     zustring& operator+=(char c) { return replace(rep_->length, 0, 1, c); }
     zustring& append(const zustring& other, size_type position, size_type count) {
         return replace(rep_->length, 0, other, position, count);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <zurtl/core/export.h>
+#include <zurtl/math/vector.h>
+
+/// Boxes, spheres, planes and rectangles.
+namespace mt {
+
+/// An axis-aligned box, maximum corner first. It is empty when its maximum lies below its minimum on some axis.
+///
+///     mt::Box3D bounds = mt::Box3D::g_impossible;
+///     for (const mt::Vector3& p : points) bounds.Include(p);
+struct ZURTL_API Box3D {
+    Vector3 max, min;
+
+    Box3D() = default;
+    /// The box of two corners given in any order.
+    constexpr Box3D(const Vector3& a, const Vector3& b) : max(Max(a, b)), min(Min(a, b)) {}
+    /// The box with exactly these corners, empty or not.
+    static constexpr Box3D FromBounds(const Vector3& maximum, const Vector3& minimum) {
+        Box3D box;
+        box.max = maximum;
+        box.min = minimum;
+        return box;
+    }
+
+    /// Grows the box to hold `p`; a box that was empty becomes the point.
+    void Include(const Vector3& p) {
+        if (!(max.x > p.x)) max.x = p.x;
+        if (!(max.y > p.y)) max.y = p.y;
+        if (!(max.z > p.z)) max.z = p.z;
+        if (!(min.x < p.x)) min.x = p.x;
+        if (!(min.y < p.y)) min.y = p.y;
+        if (!(min.z < p.z)) min.z = p.z;
+    }
+    [[nodiscard]] constexpr bool IsEmpty() const { return max.x < min.x || max.y < min.y || max.z < min.z; }
+
+    /// The empty box that any included point replaces.
+    static const Box3D g_impossible;
+};
+
+struct ZURTL_API Sphere3D {
+    Vector3 center;
+    float radius;
+
+    Sphere3D() = default;
+    constexpr Sphere3D(const Vector3& center_, float radius_) : center(center_), radius(radius_) {}
+};
+
+/// The plane a·x + b·y + c·z + d = 0 with normal (a, b, c).
+struct ZURTL_API Plane3D {
+    float a, b, c, d;
+
+    Plane3D() = default;
+    constexpr Plane3D(float a_, float b_, float c_, float d_) : a(a_), b(b_), c(c_), d(d_) {}
+};
+
+/// A rectangle by its edges, not by width and height.
+template <typename T>
+struct MTBasicRect {
+    T left, right, top, bottom;
+
+    MTBasicRect() = default;
+    constexpr MTBasicRect(T left_, T right_, T top_, T bottom_)
+        : left(left_), right(right_), top(top_), bottom(bottom_) {}
+};
+
+} // namespace mt
