@@ -7,15 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <utility>
 
 namespace platform {
 namespace {
 
 constexpr mode_t kNewFileMode = 0666; // less the umask, as the system applies it
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
-// Text is translated in pieces of this many bytes of the caller's, each growing at most twice over.
+// Text is translated in pieces of this many of the caller's bytes, each growing at most twice over.
 constexpr std::size_t kTextPiece = 4096;
 
 int OpenFlags(const FileOpenOptions& options) {
@@ -63,107 +63,23 @@ bool TooLarge(int descriptor) {
     return ::fstat(descriptor, &status) == 0 && static_cast<std::uint64_t>(status.st_size) > kMaxFileSize;
 }
 
-} // namespace
-
-File::~File() { Close(); }
-
-File::File(File&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), position_(other.position_), text_(other.text_),
-      append_(other.append_) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        Close();
-        descriptor_ = std::exchange(other.descriptor_, -1);
-        position_ = other.position_;
-        text_ = other.text_;
-        append_ = other.append_;
-    }
-    return *this;
-}
-
-bool File::Open(const std::string& given, const FileOpenOptions& options) {
-    Close();
-    // The exact name first: the common case costs one call. A name that might create a file is resolved first,
-    // so that a file of another spelling is opened rather than doubled.
-    int descriptor = -1;
-    std::string path = given;
-    if (!Creates(options)) {
-        descriptor = OpenResolved(path, options);
-        if (descriptor < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-            const int error = errno;
-            const std::string resolved = ResolvePath(given);
-            if (resolved != path) descriptor = OpenResolved(path = resolved, options);
-            else errno = error;
-        }
-    } else {
-        path = ResolvePath(given);
-        struct stat status{};
-        const bool existed = ::stat(path.c_str(), &status) == 0;
-        descriptor = OpenResolved(path, options);
-        if (descriptor >= 0 && !existed) ForgetListing(ParentFolder(path));
-    }
-    if (descriptor < 0) return false;
-    if (TooLarge(descriptor)) {
-        ::close(descriptor);
-        errno = EOVERFLOW;
+// Refuses a write that could carry the file past the largest size: from the position, or from the end when the
+// file appends.
+bool MayGrowBy(int descriptor, std::size_t bytes) {
+    const std::int64_t position = FilePosition(descriptor);
+    const std::int64_t length = FileLength(descriptor);
+    if (position < 0 || length < 0) return false;
+    if (static_cast<std::uint64_t>(std::max(position, length)) + bytes > kMaxFileSize) {
+        errno = EFBIG;
         return false;
     }
-    descriptor_ = descriptor;
-    position_ = 0;
-    text_ = options.text;
-    append_ = options.append;
     return true;
 }
 
-void File::Adopt(int descriptor, bool text) {
-    Close();
-    descriptor_ = descriptor;
-    position_ = ::lseek(descriptor, 0, SEEK_CUR);
-    if (position_ < 0) position_ = 0;
-    text_ = text;
-    append_ = false;
-}
-
-bool File::Close() {
-    if (descriptor_ < 0) return true;
-    // The descriptor is released even when close reports a failure; closing it again could close another file.
-    const bool closed = ::close(std::exchange(descriptor_, -1)) == 0 || errno == EINTR;
-    return closed;
-}
-
-std::int64_t File::Read(void* buffer, std::size_t size) {
-    if (descriptor_ < 0) {
-        errno = EBADF;
-        return -1;
-    }
-    char* bytes = static_cast<char*>(buffer);
+std::size_t WriteAll(int descriptor, const char* bytes, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::read(descriptor_, bytes + done, size - done);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            if (done > 0) break;
-            if (errno == EISDIR) errno = EACCES;
-            return -1;
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    position_ += static_cast<std::int64_t>(done);
-    return static_cast<std::int64_t>(done);
-}
-
-std::size_t File::WriteAll(const char* bytes, std::size_t size) {
-    const std::int64_t at = append_ ? Size() : position_;
-    if (at < 0) return 0;
-    if (static_cast<std::uint64_t>(at) + size > kMaxFileSize) {
-        errno = EFBIG;
-        return 0;
-    }
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t put = ::write(descriptor_, bytes + done, size - done);
+        const ssize_t put = ::write(descriptor, bytes + done, size - done);
         if (put < 0) {
             if (errno == EINTR) continue;
             break;
@@ -173,47 +89,89 @@ std::size_t File::WriteAll(const char* bytes, std::size_t size) {
             break;
         }
         done += static_cast<std::size_t>(put);
-        position_ += put;
     }
     return done;
 }
 
-std::size_t File::WriteText(const char* text, std::size_t size) {
+std::size_t WriteText(int descriptor, const char* text, std::size_t size) {
     char piece[2 * kTextPiece];
     std::size_t done = 0;
     while (done < size) {
-        const std::size_t take = size - done < kTextPiece ? size - done : kTextPiece;
+        const std::size_t take = std::min(size - done, kTextPiece);
         std::size_t length = 0;
         for (std::size_t i = 0; i < take; ++i) {
             if (text[done + i] == '\n') piece[length++] = '\r';
             piece[length++] = text[done + i];
         }
-        if (WriteAll(piece, length) != length) return done;
+        if (!MayGrowBy(descriptor, length) || WriteAll(descriptor, piece, length) != length) return done;
         done += take;
     }
     return done;
 }
 
-std::size_t File::Write(const void* buffer, std::size_t size) {
-    if (descriptor_ < 0) {
-        errno = EBADF;
-        return 0;
-    }
-    const char* bytes = static_cast<const char*>(buffer);
-    if (text_) return WriteText(bytes, size);
-    return WriteAll(bytes, size);
-}
+} // namespace
 
-std::int64_t File::Seek(std::int64_t offset, int origin) {
-    if (descriptor_ < 0) {
-        errno = EBADF;
+int OpenFile(const std::string& given, const FileOpenOptions& options) {
+    // The exact name first: the common case costs one call. A name that might create a file is resolved first,
+    // so that a file of another spelling is opened rather than doubled.
+    int descriptor = -1;
+    if (!Creates(options)) {
+        descriptor = OpenResolved(given, options);
+        if (descriptor < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+            const int error = errno;
+            const std::string resolved = ResolvePath(given);
+            if (resolved != given) descriptor = OpenResolved(resolved, options);
+            else errno = error;
+        }
+    } else {
+        const std::string path = ResolvePath(given);
+        struct stat status{};
+        const bool existed = ::stat(path.c_str(), &status) == 0;
+        descriptor = OpenResolved(path, options);
+        if (descriptor >= 0 && !existed) ForgetListing(ParentFolder(path));
+    }
+    if (descriptor >= 0 && TooLarge(descriptor)) {
+        ::close(descriptor);
+        errno = EOVERFLOW;
         return -1;
     }
+    return descriptor;
+}
+
+bool CloseFile(int descriptor) {
+    // Released even when close reports a failure: closing it again could close another file.
+    return ::close(descriptor) == 0 || errno == EINTR;
+}
+
+std::int64_t ReadFile(int descriptor, void* buffer, std::size_t size) {
+    char* bytes = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(descriptor, bytes + done, size - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            if (done > 0) break;
+            return -1;
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+std::size_t WriteFile(int descriptor, const void* buffer, std::size_t size, bool text) {
+    const char* bytes = static_cast<const char*>(buffer);
+    if (text) return WriteText(descriptor, bytes, size);
+    if (!MayGrowBy(descriptor, size)) return 0;
+    return WriteAll(descriptor, bytes, size);
+}
+
+std::int64_t SeekFile(int descriptor, std::int64_t offset, int origin) {
     std::int64_t base = 0;
     switch (origin) {
         case SEEK_SET: break;
-        case SEEK_CUR: base = Tell(); break;
-        case SEEK_END: base = Size(); break;
+        case SEEK_CUR: base = FilePosition(descriptor); break;
+        case SEEK_END: base = FileLength(descriptor); break;
         default: errno = EINVAL; return -1;
     }
     if (base < 0) return -1;
@@ -226,30 +184,17 @@ std::int64_t File::Seek(std::int64_t offset, int origin) {
         errno = EOVERFLOW;
         return -1;
     }
-    const std::int64_t reached = ::lseek(descriptor_, target, SEEK_SET);
-    if (reached >= 0) position_ = reached;
-    return reached;
+    return ::lseek(descriptor, target, SEEK_SET);
 }
 
-std::int64_t File::Tell() const {
-    if (descriptor_ < 0) {
-        errno = EBADF;
-        return -1;
-    }
-    // Appending moves the position to wherever the end is, so it is asked for; otherwise it is known.
-    return append_ ? ::lseek(descriptor_, 0, SEEK_CUR) : position_;
-}
+std::int64_t FilePosition(int descriptor) { return ::lseek(descriptor, 0, SEEK_CUR); }
 
-std::int64_t File::Size() const {
+std::int64_t FileLength(int descriptor) {
     struct stat status{};
-    if (descriptor_ < 0) {
-        errno = EBADF;
-        return -1;
-    }
-    if (::fstat(descriptor_, &status) != 0) return -1;
+    if (::fstat(descriptor, &status) != 0) return -1;
     return status.st_size;
 }
 
-bool File::Flush() { return descriptor_ >= 0 && ::fsync(descriptor_) == 0; }
+bool FlushFile(int descriptor) { return ::fsync(descriptor) == 0; }
 
 } // namespace platform
