@@ -137,7 +137,7 @@ TEST(FileName, ResolvesRelativeNamesAgainstAFolder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " in " + c.folder);
         ZuFileName name(c.name);
-        EXPECT_EQ(name.IsRelative(), c.name[1] != ':');
+        EXPECT_EQ(name.IsRelative(), std::string(c.name).find(':') == std::string::npos);
         EXPECT_EQ(name.RelativeToFull(c.folder), c.resolved);
         EXPECT_EQ(name.GetFullName(), c.full);
     }
