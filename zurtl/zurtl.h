@@ -11,6 +11,8 @@
 #include <zurtl/core/referenced.h>
 #include <zurtl/core/resource.h>
 #include <zurtl/core/status.h>
+#include <zurtl/core/system/messages.h>
+#include <zurtl/core/system/pointer_checks.h>
 #include <zurtl/core/text/case_compare.h>
 #include <zurtl/core/text/case_tables.h>
 #include <zurtl/core/text/color_codes.h>
@@ -21,4 +23,7 @@
 #include <zurtl/core/text/text_utils.h>
 #include <zurtl/core/text/zustring.h>
 #include <zurtl/core/text/zustring_allocator.h>
+#include <zurtl/core/time/calendar_time.h>
+#include <zurtl/core/time/clocks.h>
+#include <zurtl/core/time/stopwatch.h>
 #include <zurtl/math/math_types.h>
