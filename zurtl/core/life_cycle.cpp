@@ -5,22 +5,28 @@
 #include <zurtl/platform/debug_output.h>
 #include <zurtl/platform/stderr_capture.h>
 
+#include <algorithm>
+
 namespace rtl {
 namespace {
 
 // One pass of the standard-error capture delivers at most this much, as one message.
 constexpr std::size_t kStdErrChunk = 16383;
+// Outputs format at most this much a call, so a chunk is written in pieces of it.
+constexpr int kOutputPiece = 1023;
 constexpr const char* kUnknownApplication = "UnknownApplication";
 
 ZuMemManager* g_memManager = nullptr;
 
 // Copies one chunk of captured standard error to the error output; false when nothing waited.
 bool PumpStdErrPipe() {
-    char buffer[kStdErrChunk + 1];
+    char buffer[kStdErrChunk];
     const std::size_t got = platform::stderr_capture::Read(buffer, kStdErrChunk);
     if (got == 0) return false;
-    buffer[got] = '\0';
-    g_pError->Printf("%s", buffer);
+    for (std::size_t offset = 0; offset < got; offset += kOutputPiece) {
+        const int piece = static_cast<int>(std::min<std::size_t>(kOutputPiece, got - offset));
+        g_pError->Printf("%.*s", piece, buffer + offset);
+    }
     endl(*g_pError);
     return true;
 }
