@@ -3,6 +3,7 @@
 // Every public header of the library.
 
 #include <zurtl/core/application_data.h>
+#include <zurtl/core/checksum.h>
 #include <zurtl/core/exception.h>
 #include <zurtl/core/export.h>
 #include <zurtl/core/life_cycle.h>
@@ -20,10 +21,15 @@
 #include <zurtl/core/text/number_text.h>
 #include <zurtl/core/text/output.h>
 #include <zurtl/core/text/output_sinks.h>
+#include <zurtl/core/text/partial_match.h>
 #include <zurtl/core/text/text_utils.h>
+#include <zurtl/core/text/value_text.h>
 #include <zurtl/core/text/zustring.h>
 #include <zurtl/core/text/zustring_allocator.h>
 #include <zurtl/core/time/calendar_time.h>
 #include <zurtl/core/time/clocks.h>
 #include <zurtl/core/time/stopwatch.h>
+#include <zurtl/core/variant/xti_variant.h>
+#include <zurtl/core/variant/zu_variant.h>
+#include <zurtl/data/chunk/chunk_item_type.h>
 #include <zurtl/math/math_types.h>
