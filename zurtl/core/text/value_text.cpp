@@ -3,6 +3,7 @@
 #include <zurtl/core/text/number_text.h>
 
 #include <cstddef>
+#include <utility>
 
 namespace rtl {
 namespace {
@@ -48,6 +49,14 @@ void ReadComponents(const com::zustring& text, float (&components)[kCount]) {
         if (end == cursor) break;
         cursor = end;
     }
+}
+
+// The value whose components, in memory order, the text holds.
+template <typename T, std::size_t... kIndex>
+T ReadValue(const com::zustring& text, std::index_sequence<kIndex...>) {
+    float components[sizeof...(kIndex)];
+    ReadComponents(text, components);
+    return T(components[kIndex]...);
 }
 
 template <std::size_t kSize>
@@ -109,37 +118,27 @@ com::zustring ToString(const mt::Color4& value, unsigned int precision) {
 
 template <>
 mt::Vector2 FromString<mt::Vector2>(const com::zustring& text) {
-    float c[2];
-    ReadComponents(text, c);
-    return {c[0], c[1]};
+    return ReadValue<mt::Vector2>(text, std::make_index_sequence<2>());
 }
 
 template <>
 mt::Vector3 FromString<mt::Vector3>(const com::zustring& text) {
-    float c[3];
-    ReadComponents(text, c);
-    return {c[0], c[1], c[2]};
+    return ReadValue<mt::Vector3>(text, std::make_index_sequence<3>());
 }
 
 template <>
 mt::Angles FromString<mt::Angles>(const com::zustring& text) {
-    float c[3];
-    ReadComponents(text, c);
-    return {c[0], c[1], c[2]};
+    return ReadValue<mt::Angles>(text, std::make_index_sequence<3>());
 }
 
 template <>
 mt::Color3 FromString<mt::Color3>(const com::zustring& text) {
-    float c[3];
-    ReadComponents(text, c);
-    return {c[0], c[1], c[2]};
+    return ReadValue<mt::Color3>(text, std::make_index_sequence<3>());
 }
 
 template <>
 mt::Color4 FromString<mt::Color4>(const com::zustring& text) {
-    float c[4];
-    ReadComponents(text, c);
-    return {c[0], c[1], c[2], c[3]};
+    return ReadValue<mt::Color4>(text, std::make_index_sequence<4>());
 }
 
 mt::Vector3 Variant::str2vec(const com::zustring& text) { return FromString<mt::Vector3>(text); }
