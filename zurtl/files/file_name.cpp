@@ -1,5 +1,9 @@
 #include <zurtl/files/file_name.h>
 
+#include <zurtl/core/text/case_compare.h>
+#include <zurtl/core/text/case_tables.h>
+#include <zurtl/core/text/text_utils.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -8,40 +12,22 @@
 
 namespace {
 
-constexpr unsigned kMaxLength = ZuFileName::kMaxLength;
+constexpr unsigned kBufferSize = ZuFileName::kMaxLength + 1;
 constexpr std::string_view kParentFolder = "..";
 constexpr std::string_view kThisFolder = ".";
 
 bool IsSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
 bool IsSlash(char c) { return c == '/' || c == '\\'; }
 
-// Appends as much of `text` as fits behind the terminated text in `buffer`.
-void AppendBounded(char* buffer, const char* text) {
-    const std::size_t length = std::strlen(buffer);
-    if (!text || length >= kMaxLength) return;
-    const std::size_t count = strnlen(text, kMaxLength - length);
-    std::memcpy(buffer + length, text, count);
-    buffer[length + count] = '\0';
-}
-
-void StoreBounded(char* buffer, const char* text) {
-    buffer[0] = '\0';
-    AppendBounded(buffer, text);
-}
-
 void UseForwardSlashes(char* buffer) {
     for (char* c = buffer; *c; ++c)
         if (*c == '\\') *c = '/';
 }
 
-// TODO(case tables): replace with com::fast_tolower once the library's case tables are in; until then an ASCII
-// fold, which the tables also are for these bytes.
-char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+        if (com::fast_tolower(a[i]) != com::fast_tolower(b[i])) return false;
     return true;
 }
 
@@ -58,23 +44,23 @@ std::vector<std::string_view> SplitSegments(std::string_view text) {
 } // namespace
 
 void ZuFileName::Set(const char* name) {
-    StoreBounded(text_, name ? name : "");
+    com::strcpy(text_, kBufferSize, name ? name : "");
     UseForwardSlashes(text_);
 }
 
 void ZuFileName::Set(const char* path, const char* name) {
-    StoreBounded(text_, path ? path : "");
+    com::strcpy(text_, kBufferSize, path ? path : "");
     const std::size_t length = std::strlen(text_);
-    if (length > 0 && !IsSeparator(text_[length - 1])) AppendBounded(text_, "/");
-    AppendBounded(text_, name);
+    if (length > 0 && !IsSeparator(text_[length - 1])) com::strcat(text_, kBufferSize, "/");
+    com::strcat(text_, kBufferSize, name ? name : "");
     UseForwardSlashes(text_);
 }
 
 void ZuFileName::Set(const char* path, const char* name, const char* ext) {
     Set(path, name);
     if (!ext) ext = "";
-    if (ext[0] != '.') AppendBounded(text_, ".");
-    AppendBounded(text_, ext);
+    if (ext[0] != '.') com::strcat(text_, kBufferSize, ".");
+    com::strcat(text_, kBufferSize, ext);
     UseForwardSlashes(text_);
 }
 
@@ -94,9 +80,9 @@ void ZuFileName::SetExt(const char* ext, bool replace) {
         text_[*ext ? dot + 1 : dot] = '\0';
     } else {
         if (!*ext) return;
-        AppendBounded(text_, ".");
+        com::strcat(text_, kBufferSize, ".");
     }
-    AppendBounded(text_, ext);
+    com::strcat(text_, kBufferSize, ext);
     UseForwardSlashes(text_);
 }
 
@@ -194,9 +180,9 @@ bool ZuFileName::RelativeToFull(const com::zustring& folder) {
 
 bool ZuFileName::BringToFolder(const com::zustring& folder) {
     const ZuFileName target(folder, "");
-    const std::string disk(GetDisk().c_str());
-    const std::string targetDisk(target.GetDisk().c_str());
-    if (!EqualIgnoringCase(disk, targetDisk)) return false;
+    const com::zustring disk = GetDisk();
+    const com::zustring targetDisk = target.GetDisk();
+    if (com::stricmp(disk, targetDisk) != 0) return false;
 
     std::string from = std::string(GetPath().c_str()).append("/").substr(disk.size());
     std::string to = std::string(target.GetPath().c_str()).append("/").substr(targetDisk.size());

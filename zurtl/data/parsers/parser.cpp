@@ -17,7 +17,8 @@ ZuParser::ZuParser(const char* text, unsigned mode, const char* delimiters) : mo
 
 void ZuParser::SetDelims(const char* delimiters) noexcept {
     if (!delimiters) delimiters = " ";
-    const std::size_t count = strnlen(delimiters, kMaxDelimiters);
+    std::size_t count = 0;
+    while (count < kMaxDelimiters && delimiters[count] != '\0') ++count;
     std::memcpy(delimiters_, delimiters, count);
     delimiters_[count] = '\0';
 }
