@@ -3,6 +3,7 @@
 #include <zurtl/core/export.h>
 #include <zurtl/core/status.h>
 #include <zurtl/core/text/zustring.h>
+#include <zurtl/core/time/calendar_time.h>
 #include <zurtl/files/file_name.h>
 #include <zurtl/files/streams/file_open_struct.h>
 
@@ -26,6 +27,7 @@ struct ZURTL_API ZuFileStatus {
     static constexpr unsigned kReadOnly = 0x01;
     static constexpr unsigned kFolder = 0x10;
 
+    ZuTime time{ZuTime::UndefTime{}}; ///< the last write, local, to two seconds
     unsigned size = 0;       ///< bytes
     unsigned attributes = 0; ///< `kReadOnly`, `kFolder`; 0 for a plain file that may be written
     com::zustring name;      ///< the last part of the name, spelt as the folder lists it
@@ -92,6 +94,8 @@ public:
     [[nodiscard]] virtual bool IsFolder() = 0;
     [[nodiscard]] virtual bool IsReadOnly() = 0;
     [[nodiscard]] virtual const char* GetName() = 0;
+    /// The last write.
+    [[nodiscard]] virtual ZuTime GetTime() = 0;
     [[nodiscard]] virtual unsigned GetSize() = 0;
 
     bool FindFirst(const char* pattern);

@@ -65,6 +65,11 @@ const char* ZuPlaneFileFinder::GetName() {
     return match ? match->name.c_str() : "";
 }
 
+ZuTime ZuPlaneFileFinder::GetTime() {
+    const platform::FileInfo* match = m_search ? m_search->Current() : nullptr;
+    return match ? ZuTime(static_cast<std::int64_t>(match->modified)) : ZuTime(ZuTime::UndefTime{});
+}
+
 unsigned ZuPlaneFileFinder::GetSize() {
     const platform::FileInfo* match = m_search ? m_search->Current() : nullptr;
     if (!match) return 0;

@@ -18,6 +18,7 @@ public:
     [[nodiscard]] bool IsFolder() override;
     [[nodiscard]] bool IsReadOnly() override;
     [[nodiscard]] const char* GetName() override;
+    [[nodiscard]] ZuTime GetTime() override;
     /// The size, or 0xFFFFFFFF for a file larger than 32 bits can describe.
     [[nodiscard]] unsigned GetSize() override;
 

@@ -69,6 +69,10 @@ rtl::Status ZuPlaneFileManager::GetStatus(ZuFileStatus* status, const ZuFileName
     platform::FileInfo info;
     if (!status || path.empty() || rtl::HasDrive(path) || !platform::GetFileInfo(path.c_str(), info)) return rtl::kFail;
     if (info.size > platform::kMaxFileSize) return rtl::kFail;
+    // Kept to two seconds, as callers of status records expect of file times.
+    const ZuTime modified(static_cast<std::int64_t>(info.modified));
+    status->time = ZuTime(modified.GetYear(), modified.GetMonth(), modified.GetDay(), modified.GetHour(),
+                          modified.GetMinute(), modified.GetSecond() & ~1, -1);
     status->size = static_cast<unsigned>(info.size);
     status->attributes = (info.isFolder ? ZuFileStatus::kFolder : 0u) | (info.readOnly ? ZuFileStatus::kReadOnly : 0u);
     status->name = info.name.c_str();

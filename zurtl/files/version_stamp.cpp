@@ -1,7 +1,7 @@
 #include <zurtl/files/version_stamp.h>
 
 #include <zurtl/core/application_data.h>
-#include <zurtl/platform/local_time.h>
+#include <zurtl/core/time/calendar_time.h>
 
 namespace io {
 
@@ -12,13 +12,13 @@ VersionStamp::VersionStamp(const com::zustring& product) {
     m_thirdName = application.m_text2;
     m_firstNumber = static_cast<unsigned>(application.m_number1);
     m_secondNumber = static_cast<unsigned>(application.m_number2);
-    m_stamp = FormatLocalTime(platform::Now());
+    m_stamp = FormatLocalTime(ZuTime(ZuTime::CurTime{}).GetTimeT());
 }
 
-com::zustring VersionStamp::FormatLocalTime(std::time_t seconds) {
-    const platform::CalendarTime local = platform::LocalTime(seconds);
-    return com::fmt("%04d-%02d-%02d %02d:%02d:%02d", local.year, local.month, local.day, local.hour, local.minute,
-                    local.second);
+com::zustring VersionStamp::FormatLocalTime(std::int64_t seconds) {
+    const ZuTime local(seconds);
+    return com::fmt("%04d-%02d-%02d %02d:%02d:%02d", local.GetYear(), local.GetMonth(), local.GetDay(), local.GetHour(),
+                    local.GetMinute(), local.GetSecond());
 }
 
 } // namespace io

@@ -3,7 +3,7 @@
 #include <zurtl/core/export.h>
 #include <zurtl/core/text/zustring.h>
 
-#include <ctime>
+#include <cstdint>
 
 namespace io {
 
@@ -17,7 +17,7 @@ struct ZURTL_API VersionStamp {
     explicit VersionStamp(const com::zustring& product = com::zustring());
 
     /// `seconds` since 1970 in local time as "YYYY-MM-DD hh:mm:ss".
-    static com::zustring FormatLocalTime(std::time_t seconds);
+    static com::zustring FormatLocalTime(std::int64_t seconds);
 
     com::zustring m_product;
     com::zustring m_secondName;
