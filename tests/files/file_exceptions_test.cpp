@@ -13,9 +13,7 @@ template <typename Raise>
 std::string RaisedText(Raise raise) {
     try {
         raise();
-    } catch (const ZuFileException& error) {
-        return error.what();
-    }
+    } catch (const ZuFileException& error) { return error.what(); }
     return "nothing raised";
 }
 
@@ -40,9 +38,15 @@ TEST(FileExceptions, ErrnoMapsOntoTheFileErrors) {
         int code;
         const char* text;
     } cases[] = {
-        {ENOENT, "fileNotFound 'f'"},  {EMFILE, "tooManyOpenFiles 'f'"}, {EACCES, "accessDenied 'f'"},
-        {EINVAL, "badSeek 'f'"},       {ENOSPC, "diskFull 'f'"},         {EEXIST, "fileAlreadyExist 'f'"},
-        {ENOMEM, "notEnoughMemoryError 'f'"}, {EBADF, "badFileHandle"},  {EIO, "generic 'f'"},
+        {ENOENT, "fileNotFound 'f'"},
+        {EMFILE, "tooManyOpenFiles 'f'"},
+        {EACCES, "accessDenied 'f'"},
+        {EINVAL, "badSeek 'f'"},
+        {ENOSPC, "diskFull 'f'"},
+        {EEXIST, "fileAlreadyExist 'f'"},
+        {ENOMEM, "notEnoughMemoryError 'f'"},
+        {EBADF, "badFileHandle"},
+        {EIO, "generic 'f'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -61,9 +65,10 @@ TEST(FileExceptions, TheFinerMapTellsPathsMediaAndLocksApart) {
         int code;
         const char* text;
     } cases[] = {
-        {ENOENT, "fileNotFound 'f'"},      {ENOTDIR, "badPath 'f'"},         {EROFS, "writeProtectError 'f'"},
-        {EBUSY, "sharingViolation 'f'"},   {EWOULDBLOCK, "lockViolation 'f'"}, {ENOSPC, "diskFull 'f'"},
-        {EBADF, "badFileHandle 'f'"},      {EIO, "generic 'f'"},
+        {ENOENT, "fileNotFound 'f'"},       {ENOTDIR, "badPath 'f'"},
+        {EROFS, "writeProtectError 'f'"},   {EBUSY, "sharingViolation 'f'"},
+        {EWOULDBLOCK, "lockViolation 'f'"}, {ENOSPC, "diskFull 'f'"},
+        {EBADF, "badFileHandle 'f'"},       {EIO, "generic 'f'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);

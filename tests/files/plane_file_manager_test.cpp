@@ -69,9 +69,7 @@ TEST_F(DiskFiles, ReadingAMissingFileNamesIt) {
     try {
         disk_.FileOpen("missing.txt", kRead, nullptr);
         FAIL() << "nothing raised";
-    } catch (const fileNotFound& error) {
-        EXPECT_STREQ(error.what(), "fileNotFound 'missing.txt'");
-    }
+    } catch (const fileNotFound& error) { EXPECT_STREQ(error.what(), "fileNotFound 'missing.txt'"); }
     EXPECT_EQ(zurtl_test::OpenDescriptorCount(), before);
 }
 
@@ -85,9 +83,7 @@ TEST_F(DiskFiles, WritingMakesTheFoldersAndAppendingKeepsWhatIsThere) {
         file->Write("second", 1, 6);
     }
     EXPECT_EQ(ReadFile("logs/today/run.txt"), "first second");
-    {
-        Opened file(disk_, "logs/today/run.txt", kWrite);
-    }
+    { Opened file(disk_, "logs/today/run.txt", kWrite); }
     EXPECT_EQ(ReadFile("logs/today/run.txt"), "");
 }
 
@@ -280,15 +276,11 @@ TEST_F(DiskFiles, AFullDiskIsAnErrorNotSuccess) {
     try {
         file->Write("lost", 1, 4);
         FAIL() << "nothing raised";
-    } catch (const diskFull& error) {
-        EXPECT_STREQ(error.what(), "diskFull '/dev/full'");
-    }
+    } catch (const diskFull& error) { EXPECT_STREQ(error.what(), "diskFull '/dev/full'"); }
 }
 
 TEST_F(DiskFiles, FilesBeyondThirtyTwoBitsAreRefused) {
-    {
-        std::ofstream big("big.bin", std::ios::binary);
-    }
+    { std::ofstream big("big.bin", std::ios::binary); }
     fs::resize_file("big.bin", (1ull << 32) + 10); // sparse: takes no room
     EXPECT_THROW(disk_.FileOpen("big.bin", kRead, nullptr), generic);
     ZuFileStatus status;

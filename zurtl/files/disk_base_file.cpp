@@ -11,12 +11,18 @@ namespace {
 platform::FileDisposition Disposition(const io::FileOpenStruct& request) {
     using platform::FileDisposition;
     switch (request.disposition) {
-        case io::kCreateNew: return FileDisposition::kCreateNew;
-        case io::kCreateAlways: return FileDisposition::kCreateAlways;
-        case io::kOpenExisting: return FileDisposition::kOpenExisting;
-        case io::kOpenAlways: return FileDisposition::kOpenAlways;
-        case io::kTruncateExisting: return FileDisposition::kTruncateExisting;
-        default: break;
+        case io::kCreateNew:
+            return FileDisposition::kCreateNew;
+        case io::kCreateAlways:
+            return FileDisposition::kCreateAlways;
+        case io::kOpenExisting:
+            return FileDisposition::kOpenExisting;
+        case io::kOpenAlways:
+            return FileDisposition::kOpenAlways;
+        case io::kTruncateExisting:
+            return FileDisposition::kTruncateExisting;
+        default:
+            break;
     }
     if (request.mode & io::StreamModes::kTruncate) return FileDisposition::kTruncateExisting;
     if (request.mode & io::StreamModes::kWrite) return FileDisposition::kOpenAlways;

@@ -84,9 +84,7 @@ unsigned ZuFile::Read(com::zustring& token, const char* delimiters) {
         char c = '\0';
         try {
             Read(&c, 1, 1);
-        } catch (const endOfFile&) {
-            c = '\0';
-        }
+        } catch (const endOfFile&) { c = '\0'; }
         if (IsDelimiter(delimiters, c)) {
             SetLookAhead(c);
             break;
@@ -107,9 +105,7 @@ void ZuFile::SkipDelimiters(const char* delimiters) {
         char c = '\0';
         try {
             if (Read(&c, 1, 1) == 0) return;
-        } catch (const ZuFileException&) {
-            return;
-        }
+        } catch (const ZuFileException&) { return; }
         if (!IsDelimiter(delimiters, c)) {
             SetLookAhead(c);
             return;

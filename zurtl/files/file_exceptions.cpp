@@ -13,11 +13,11 @@ ZuFileException::~ZuFileException() = default;
 
 const char* ZuFileException::what() const noexcept { return m_message.c_str(); }
 
-#define ZURTL_DEFINE_FILE_EXCEPTION(Kind)                                                                            \
-    Kind::Kind() : ZuFileException(#Kind) {}                                                                         \
-    Kind::Kind(const com::zustring& fileName) : ZuFileException(#Kind, fileName) {}                                  \
-    Kind::Kind(const char* fileName) : ZuFileException(#Kind, com::zustring(fileName ? fileName : "")) {}            \
-    Kind::Kind(const ZuFileName& fileName) : ZuFileException(#Kind, fileName.GetFullName()) {}                       \
+#define ZURTL_DEFINE_FILE_EXCEPTION(Kind)                                                                              \
+    Kind::Kind() : ZuFileException(#Kind) {}                                                                           \
+    Kind::Kind(const com::zustring& fileName) : ZuFileException(#Kind, fileName) {}                                    \
+    Kind::Kind(const char* fileName) : ZuFileException(#Kind, com::zustring(fileName ? fileName : "")) {}              \
+    Kind::Kind(const ZuFileName& fileName) : ZuFileException(#Kind, fileName.GetFullName()) {}                         \
     Kind::~Kind() = default;
 
 ZURTL_DEFINE_FILE_EXCEPTION(generic)
@@ -51,42 +51,68 @@ ZURTL_DEFINE_FILE_EXCEPTION(fileOpenError)
 
 void ThrowErrnoFileException(const com::zustring& fileName) {
     switch (errno) {
-        case 0: return;
-        case ENOENT: throw fileNotFound(fileName);
-        case EMFILE: throw tooManyOpenFiles(fileName);
-        case EACCES: throw accessDenied(fileName);
-        case EINVAL: throw badSeek(fileName);
-        case ENOSPC: throw diskFull(fileName);
-        case EEXIST: throw fileAlreadyExist(fileName);
-        case ENOMEM: throw notEnoughMemoryError(fileName);
-        case EBADF: throw badFileHandle();
-        default: throw generic(fileName);
+        case 0:
+            return;
+        case ENOENT:
+            throw fileNotFound(fileName);
+        case EMFILE:
+            throw tooManyOpenFiles(fileName);
+        case EACCES:
+            throw accessDenied(fileName);
+        case EINVAL:
+            throw badSeek(fileName);
+        case ENOSPC:
+            throw diskFull(fileName);
+        case EEXIST:
+            throw fileAlreadyExist(fileName);
+        case ENOMEM:
+            throw notEnoughMemoryError(fileName);
+        case EBADF:
+            throw badFileHandle();
+        default:
+            throw generic(fileName);
     }
 }
 
 void ThrowWin32FileException(const com::zustring& fileName) {
     switch (errno) {
-        case 0: return;
-        case ENOENT: throw fileNotFound(fileName);
+        case 0:
+            return;
+        case ENOENT:
+            throw fileNotFound(fileName);
         case ENOTDIR:
-        case ENAMETOOLONG: throw badPath(fileName);
+        case ENAMETOOLONG:
+            throw badPath(fileName);
         case EMFILE:
-        case ENFILE: throw tooManyOpenFiles(fileName);
+        case ENFILE:
+            throw tooManyOpenFiles(fileName);
         case EACCES:
-        case EPERM: throw accessDenied(fileName);
-        case EBADF: throw badFileHandle(fileName);
-        case ENOMEM: throw notEnoughMemoryError(fileName);
-        case EROFS: throw writeProtectError(fileName);
+        case EPERM:
+            throw accessDenied(fileName);
+        case EBADF:
+            throw badFileHandle(fileName);
+        case ENOMEM:
+            throw notEnoughMemoryError(fileName);
+        case EROFS:
+            throw writeProtectError(fileName);
         case EBUSY:
-        case ETXTBSY: throw sharingViolation(fileName);
-        case EWOULDBLOCK: throw lockViolation(fileName);
-        case ESPIPE: throw badSeek(fileName);
+        case ETXTBSY:
+            throw sharingViolation(fileName);
+        case EWOULDBLOCK:
+            throw lockViolation(fileName);
+        case ESPIPE:
+            throw badSeek(fileName);
         case ENOSPC:
-        case EDQUOT: throw diskFull(fileName);
-        case EEXIST: throw fileAlreadyExist(fileName);
-        case EILSEQ: throw badFileName(fileName);
+        case EDQUOT:
+            throw diskFull(fileName);
+        case EEXIST:
+            throw fileAlreadyExist(fileName);
+        case EILSEQ:
+            throw badFileName(fileName);
         case ENXIO:
-        case ENODEV: throw deviceNotReady(fileName);
-        default: throw generic(fileName);
+        case ENODEV:
+            throw deviceNotReady(fileName);
+        default:
+            throw generic(fileName);
     }
 }

@@ -29,16 +29,16 @@ private:
 };
 
 /// Declares one kind of file error: without a name, with a name as text, or with a `ZuFileName` (quoted whole).
-#define ZURTL_DECLARE_FILE_EXCEPTION(Kind)                                                                           \
-    class ZURTL_API Kind : public ZuFileException {                                                                  \
-    public:                                                                                                          \
-        Kind();                                                                                                      \
-        explicit Kind(const com::zustring& fileName);                                                                \
-        explicit Kind(const char* fileName);                                                                         \
-        explicit Kind(const ZuFileName& fileName);                                                                   \
-        Kind(const Kind&) = default;                                                                                 \
-        Kind& operator=(const Kind&) = default;                                                                      \
-        ~Kind() override;                                                                                            \
+#define ZURTL_DECLARE_FILE_EXCEPTION(Kind)                                                                             \
+    class ZURTL_API Kind : public ZuFileException {                                                                    \
+    public:                                                                                                            \
+        Kind();                                                                                                        \
+        explicit Kind(const com::zustring& fileName);                                                                  \
+        explicit Kind(const char* fileName);                                                                           \
+        explicit Kind(const ZuFileName& fileName);                                                                     \
+        Kind(const Kind&) = default;                                                                                   \
+        Kind& operator=(const Kind&) = default;                                                                        \
+        ~Kind() override;                                                                                              \
     };
 
 ZURTL_DECLARE_FILE_EXCEPTION(generic)

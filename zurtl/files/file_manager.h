@@ -28,9 +28,9 @@ struct ZURTL_API ZuFileStatus {
     static constexpr unsigned kFolder = 0x10;
 
     ZuTime time{ZuTime::UndefTime{}}; ///< the last write, local, to two seconds
-    unsigned size = 0;       ///< bytes
-    unsigned attributes = 0; ///< `kReadOnly`, `kFolder`; 0 for a plain file that may be written
-    com::zustring name;      ///< the last part of the name, spelt as the folder lists it
+    unsigned size = 0;                ///< bytes
+    unsigned attributes = 0;          ///< `kReadOnly`, `kFolder`; 0 for a plain file that may be written
+    com::zustring name;               ///< the last part of the name, spelt as the folder lists it
 };
 
 /// The one door through which the library reaches files: every subsystem that opens, creates, finds, inspects or

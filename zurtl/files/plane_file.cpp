@@ -53,7 +53,8 @@ int ZuPlaneFile::CreateHandle(const ZuFileName& name, unsigned mode) {
             options.append = true;
             options.disposition = platform::FileDisposition::kOpenAlways;
             break;
-        default: throw wrongAccessType(name);
+        default:
+            throw wrongAccessType(name);
     }
     return platform::OpenFile(path.c_str(), options);
 }
@@ -80,7 +81,8 @@ unsigned ZuPlaneFile::Write(const void* buffer, unsigned size, unsigned count) {
     if (bytes == 0) return 0;
     const bool text = !IsBinary() && (GetMode() & ZuFileManager::kAccessBits) != ZuFileManager::kRead;
     errno = 0;
-    if (platform::WriteFile(m_handle, buffer, bytes, text) != bytes) ThrowSystemError(GetFileName(), writeError(GetFileName()));
+    if (platform::WriteFile(m_handle, buffer, bytes, text) != bytes)
+        ThrowSystemError(GetFileName(), writeError(GetFileName()));
     return bytes;
 }
 
@@ -123,10 +125,17 @@ unsigned ZuPlaneFile::Seek(int offset, OriginTypes origin) {
     if (!IsOpen()) return 0;
     int whence = SEEK_SET;
     switch (origin) {
-        case kFromBegin: whence = SEEK_SET; break;
-        case kFromCurrent: whence = SEEK_CUR; break;
-        case kFromEnd: whence = SEEK_END; break;
-        default: throw badSeek(GetFileName());
+        case kFromBegin:
+            whence = SEEK_SET;
+            break;
+        case kFromCurrent:
+            whence = SEEK_CUR;
+            break;
+        case kFromEnd:
+            whence = SEEK_END;
+            break;
+        default:
+            throw badSeek(GetFileName());
     }
     errno = 0;
     const std::int64_t position = platform::SeekFile(m_handle, offset, whence);

@@ -45,8 +45,8 @@ rtl::Status ZuPlaneFileManager::Remove(const ZuFileName& name) {
     if (path.empty()) throw badFileName();
     platform::FileInfo info;
     const bool isFolder = !rtl::HasDrive(path) && platform::GetFileInfo(path.c_str(), info) && info.isFolder;
-    const bool removed = !rtl::HasDrive(path) &&
-                         (isFolder ? platform::RemoveFolder(path.c_str()) : platform::RemoveFile(path.c_str()));
+    const bool removed =
+        !rtl::HasDrive(path) && (isFolder ? platform::RemoveFolder(path.c_str()) : platform::RemoveFile(path.c_str()));
     if (!removed) throw accessDenied();
     return rtl::kOk;
 }

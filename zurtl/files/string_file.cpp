@@ -58,10 +58,16 @@ unsigned ZuStringFile::Seek(int offset, OriginTypes origin) {
     if (!m_open) return 0;
     std::int64_t target = offset;
     switch (origin) {
-        case kFromBegin: break;
-        case kFromCurrent: target += m_position; break;
-        case kFromEnd: target += m_text.length(); break;
-        default: throw badSeek();
+        case kFromBegin:
+            break;
+        case kFromCurrent:
+            target += m_position;
+            break;
+        case kFromEnd:
+            target += m_text.length();
+            break;
+        default:
+            throw badSeek();
     }
     if (target < 0 || target > m_text.length()) throw badSeek();
     m_position = static_cast<unsigned>(target);

@@ -60,7 +60,7 @@ bool SyncFile(const std::string& path) {
 
 bool GetFileInfo(std::string_view given, FileInfo& info) {
     const std::string path = ResolvePath(given);
-    struct stat status{};
+    struct stat status {};
     if (path.empty()) {
         errno = ENOENT;
         return false;
@@ -76,7 +76,7 @@ bool GetFileInfo(std::string_view given, FileInfo& info) {
 
 bool SetReadOnly(std::string_view given, bool readOnly) {
     const std::string path = ResolvePath(given);
-    struct stat status{};
+    struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return false;
     const mode_t kept = status.st_mode & 07777 & ~kWriteBits;
     const mode_t mode = readOnly ? kept : kept | (kWriteBits & ~CurrentUmask()) | S_IWUSR;
@@ -97,7 +97,7 @@ bool MakeFolders(std::string_view given) {
         if (!made.empty() && made.back() != '/') made += '/';
         made += part;
         // The resolved path already carries the spelling of every folder that exists.
-        struct stat status{};
+        struct stat status {};
         if (::stat(made.c_str(), &status) == 0) {
             if (S_ISDIR(status.st_mode)) continue;
             errno = ENOTDIR;
@@ -111,7 +111,7 @@ bool MakeFolders(std::string_view given) {
 
 bool RemoveFile(std::string_view given) {
     const std::string path = ResolvePath(given);
-    struct stat status{};
+    struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return false;
     if (IsReadOnly(status)) {
         errno = EACCES;
@@ -132,7 +132,8 @@ bool RemoveFolder(std::string_view given) {
 bool RenameFile(std::string_view givenFrom, std::string_view givenTo) {
     const std::string from = ResolvePath(givenFrom);
     const std::string to = ResolvePath(givenTo);
-    struct stat source{}, target{};
+    struct stat source {
+    }, target{};
     if (::stat(from.c_str(), &source) != 0) return false;
     if (::stat(to.c_str(), &target) == 0) {
         // The target exists under some spelling; only the source itself may take a new spelling of its name.
@@ -160,7 +161,7 @@ bool RenameFile(std::string_view givenFrom, std::string_view givenTo) {
 bool ReplaceFile(std::string_view givenFrom, std::string_view givenTo) {
     const std::string from = ResolvePath(givenFrom);
     const std::string to = ResolvePath(givenTo);
-    struct stat target{};
+    struct stat target {};
     if (::stat(to.c_str(), &target) == 0 && IsReadOnly(target)) {
         errno = EACCES;
         return false;

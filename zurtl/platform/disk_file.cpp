@@ -20,29 +20,41 @@ constexpr std::size_t kTextPiece = 4096;
 
 int OpenFlags(const FileOpenOptions& options) {
     int flags = O_CLOEXEC;
-    if (options.read && options.write) flags |= O_RDWR;
-    else if (options.write) flags |= O_WRONLY;
-    else flags |= O_RDONLY;
+    if (options.read && options.write)
+        flags |= O_RDWR;
+    else if (options.write)
+        flags |= O_WRONLY;
+    else
+        flags |= O_RDONLY;
     if (options.append) flags |= O_APPEND;
     switch (options.disposition) {
-        case FileDisposition::kOpenExisting: break;
-        case FileDisposition::kCreateNew: flags |= O_CREAT | O_EXCL; break;
-        case FileDisposition::kCreateAlways: flags |= O_CREAT | O_TRUNC; break;
-        case FileDisposition::kOpenAlways: flags |= O_CREAT; break;
-        case FileDisposition::kTruncateExisting: flags |= O_TRUNC; break;
+        case FileDisposition::kOpenExisting:
+            break;
+        case FileDisposition::kCreateNew:
+            flags |= O_CREAT | O_EXCL;
+            break;
+        case FileDisposition::kCreateAlways:
+            flags |= O_CREAT | O_TRUNC;
+            break;
+        case FileDisposition::kOpenAlways:
+            flags |= O_CREAT;
+            break;
+        case FileDisposition::kTruncateExisting:
+            flags |= O_TRUNC;
+            break;
     }
     return flags;
 }
 
 bool Creates(const FileOpenOptions& options) {
-    return options.disposition == FileDisposition::kCreateNew || options.disposition == FileDisposition::kCreateAlways ||
-           options.disposition == FileDisposition::kOpenAlways;
+    return options.disposition == FileDisposition::kCreateNew ||
+           options.disposition == FileDisposition::kCreateAlways || options.disposition == FileDisposition::kOpenAlways;
 }
 
 // What may not be opened: a read-only file for writing, and a folder in any way, which callers of a file
 // interface take for access denied.
 bool Refused(const std::string& path, const FileOpenOptions& options) {
-    struct stat status{};
+    struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return false;
     if (S_ISDIR(status.st_mode) || (options.write && (status.st_mode & kWriteBits) == 0)) {
         errno = EACCES;
@@ -59,7 +71,7 @@ int OpenResolved(const std::string& path, const FileOpenOptions& options) {
 }
 
 bool TooLarge(int descriptor) {
-    struct stat status{};
+    struct stat status {};
     return ::fstat(descriptor, &status) == 0 && static_cast<std::uint64_t>(status.st_size) > kMaxFileSize;
 }
 
@@ -120,12 +132,14 @@ int OpenFile(const std::string& given, const FileOpenOptions& options) {
         if (descriptor < 0 && (errno == ENOENT || errno == ENOTDIR)) {
             const int error = errno;
             const std::string resolved = ResolvePath(given);
-            if (resolved != given) descriptor = OpenResolved(resolved, options);
-            else errno = error;
+            if (resolved != given)
+                descriptor = OpenResolved(resolved, options);
+            else
+                errno = error;
         }
     } else {
         const std::string path = ResolvePath(given);
-        struct stat status{};
+        struct stat status {};
         const bool existed = ::stat(path.c_str(), &status) == 0;
         descriptor = OpenResolved(path, options);
         if (descriptor >= 0 && !existed) ForgetListing(ParentFolder(path));
@@ -169,10 +183,17 @@ std::size_t WriteFile(int descriptor, const void* buffer, std::size_t size, bool
 std::int64_t SeekFile(int descriptor, std::int64_t offset, int origin) {
     std::int64_t base = 0;
     switch (origin) {
-        case SEEK_SET: break;
-        case SEEK_CUR: base = FilePosition(descriptor); break;
-        case SEEK_END: base = FileLength(descriptor); break;
-        default: errno = EINVAL; return -1;
+        case SEEK_SET:
+            break;
+        case SEEK_CUR:
+            base = FilePosition(descriptor);
+            break;
+        case SEEK_END:
+            base = FileLength(descriptor);
+            break;
+        default:
+            errno = EINVAL;
+            return -1;
     }
     if (base < 0) return -1;
     const std::int64_t target = base + offset;
@@ -190,7 +211,7 @@ std::int64_t SeekFile(int descriptor, std::int64_t offset, int origin) {
 std::int64_t FilePosition(int descriptor) { return ::lseek(descriptor, 0, SEEK_CUR); }
 
 std::int64_t FileLength(int descriptor) {
-    struct stat status{};
+    struct stat status {};
     if (::fstat(descriptor, &status) != 0) return -1;
     return status.st_size;
 }

@@ -36,7 +36,7 @@ void Append(std::string& path, std::string_view component) {
 }
 
 bool Exists(const std::string& path) {
-    struct stat status{};
+    struct stat status {};
     return ::stat(path.c_str(), &status) == 0;
 }
 

@@ -80,7 +80,7 @@ public:
     // Calls `use` with the folder's current names while the cache is locked; false when the folder cannot be read.
     template <typename Use>
     bool With(const std::string& folder, Use&& use) {
-        struct stat status{};
+        struct stat status {};
         if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
         const std::lock_guard lock(mutex_);
         auto found = listings_.find(folder);
@@ -158,7 +158,7 @@ std::vector<FileInfo> ListFolder(std::string_view folder, std::string_view mask)
     entries.reserve(names.size());
     const std::string prefix = resolved.empty() || resolved.back() == '/' ? resolved : resolved + '/';
     for (std::string& name : names) {
-        struct stat status{};
+        struct stat status {};
         if (::stat((prefix + name).c_str(), &status) != 0) continue; // gone since the listing, or a broken link
         FileInfo info;
         info.name = std::move(name);

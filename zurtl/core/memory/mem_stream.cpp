@@ -99,13 +99,17 @@ unsigned ZuMemStream::Seek(int offset, OriginTypes origin) {
     if (!m_open) return 0;
     std::int64_t target = offset;
     switch (origin) {
-        case kFromBegin: break;
-        case kFromCurrent: target += m_position; break;
+        case kFromBegin:
+            break;
+        case kFromCurrent:
+            target += m_position;
+            break;
         case kFromEnd:
             if (offset > 0) throw badSeek();
             target += m_size;
             break;
-        default: throw badSeek();
+        default:
+            throw badSeek();
     }
     if (target < 0 || target > m_size) throw badSeek();
     m_position = static_cast<unsigned>(target);

@@ -13,8 +13,8 @@ struct StreamModes {
     using OpenMode_t = std::uint32_t;
     static constexpr OpenMode_t kRead = 0x1;
     static constexpr OpenMode_t kWrite = 0x2;
-    static constexpr OpenMode_t kAppend = 0x4;   ///< streams start at the end of the file
-    static constexpr OpenMode_t kAtEnd = 0x8;    ///< the same
+    static constexpr OpenMode_t kAppend = 0x4; ///< streams start at the end of the file
+    static constexpr OpenMode_t kAtEnd = 0x8;  ///< the same
     static constexpr OpenMode_t kTruncate = 0x10;
 };
 

@@ -18,9 +18,7 @@ basic_filebuf<char>* basic_filebuf<char>::open(const FileOpenStruct* request) {
     if (m_raw) return nullptr;
     try {
         m_raw = std::make_unique<RawBuffer>(request);
-    } catch (const ZuFileException&) {
-        return nullptr;
-    }
+    } catch (const ZuFileException&) { return nullptr; }
     ClearAreas();
     if (request->mode & (StreamModes::kAppend | StreamModes::kAtEnd))
         seekoff(0, std::ios_base::end, std::ios_base::in | std::ios_base::out);
@@ -148,11 +146,10 @@ FileOpenStruct Request(ZuFileManager* manager, const com::zustring& name, unsign
 
 } // namespace
 
-basic_ofstream<char>::basic_ofstream(ZuFileManager* manager, const com::zustring& name, unsigned mode,
-                                     unsigned flags, FileCreationDisp_t disposition)
-    : std::ostream(nullptr),
-      m_request(Request(manager, name, (mode | StreamModes::kWrite) & ~StreamModes::kRead, flags | kShareWrite,
-                        disposition)) {
+basic_ofstream<char>::basic_ofstream(ZuFileManager* manager, const com::zustring& name, unsigned mode, unsigned flags,
+                                     FileCreationDisp_t disposition)
+    : std::ostream(nullptr), m_request(Request(manager, name, (mode | StreamModes::kWrite) & ~StreamModes::kRead,
+                                               flags | kShareWrite, disposition)) {
     init(&m_buffer);
     if (!m_buffer.open(&m_request)) setstate(std::ios_base::failbit);
 }
@@ -164,11 +161,10 @@ void basic_ofstream<char>::close() {
     if (!m_buffer.close()) setstate(wasOpen ? std::ios_base::badbit : std::ios_base::failbit);
 }
 
-basic_ifstream<char>::basic_ifstream(ZuFileManager* manager, const com::zustring& name, unsigned mode,
-                                     unsigned flags, FileCreationDisp_t disposition)
-    : std::istream(nullptr),
-      m_request(Request(manager, name, (mode | StreamModes::kRead) & ~StreamModes::kWrite, flags | kShareRead,
-                        disposition)) {
+basic_ifstream<char>::basic_ifstream(ZuFileManager* manager, const com::zustring& name, unsigned mode, unsigned flags,
+                                     FileCreationDisp_t disposition)
+    : std::istream(nullptr), m_request(Request(manager, name, (mode | StreamModes::kRead) & ~StreamModes::kWrite,
+                                               flags | kShareRead, disposition)) {
     init(&m_buffer);
     if (!m_buffer.open(&m_request)) setstate(std::ios_base::failbit);
 }

@@ -69,9 +69,7 @@ void RawArchiveBase<Buffer>::ReadError(const com::zustring& message, unsigned fl
 }
 
 template <typename Buffer>
-void RawArchiveBase<Buffer>::WriteError(const com::zustring& message, unsigned flags)
-    requires kOnFile
-{
+void RawArchiveBase<Buffer>::WriteError(const com::zustring& message, unsigned flags) requires kOnFile {
     Fail<writeError>(message, flags);
 }
 
@@ -81,9 +79,7 @@ void RawArchiveBase<Buffer>::SizeError(const com::zustring& message, unsigned fl
 }
 
 template <typename Buffer>
-void RawArchiveBase<Buffer>::HeaderError(const com::zustring& message, unsigned flags)
-    requires kOnFile
-{
+void RawArchiveBase<Buffer>::HeaderError(const com::zustring& message, unsigned flags) requires kOnFile {
     Fail<BadArchive>(message, flags);
 }
 
@@ -94,8 +90,10 @@ void RawArchiveBase<Buffer>::FormatError(const com::zustring& message, unsigned 
 
 template <typename Buffer>
 void RawArchiveBase<Buffer>::ShortWrite() {
-    if constexpr (kOnFile) WriteError("amount of written bytes not equal to requested", kError);
-    else SizeError("amount of written bytes not equal to requested", kError);
+    if constexpr (kOnFile)
+        WriteError("amount of written bytes not equal to requested", kError);
+    else
+        SizeError("amount of written bytes not equal to requested", kError);
 }
 
 template <typename Buffer>
@@ -127,9 +125,7 @@ void RawArchiveBase<Buffer>::WriteString(const com::zustring& text) {
 }
 
 template <typename Buffer>
-void RawArchiveBase<Buffer>::Open(void* descriptor, const FileOpenStruct& request)
-    requires kOnFile
-{
+void RawArchiveBase<Buffer>::Open(void* descriptor, const FileOpenStruct& request) requires kOnFile {
     if (m_state & kOpen) return;
     m_request = request;
     const bool writeOnly = (request.mode & StreamModes::kWrite) && !(request.mode & StreamModes::kRead);

@@ -80,18 +80,15 @@ public:
 
     /// Each records `flags` in the state and raises its error unless the archive is quiet.
     void ReadError(const com::zustring& message, unsigned flags);
-    void WriteError(const com::zustring& message, unsigned flags)
-        requires kOnFile;
+    void WriteError(const com::zustring& message, unsigned flags) requires kOnFile;
     void SizeError(const com::zustring& message, unsigned flags);
-    void HeaderError(const com::zustring& message, unsigned flags)
-        requires kOnFile;
+    void HeaderError(const com::zustring& message, unsigned flags) requires kOnFile;
     void FormatError(const com::zustring& message, unsigned flags);
 
     /// Opens the file of `request` (once: an open archive stays as it is). A write-only request writes a new file,
     /// which starts with the 32-byte `descriptor` after "bar " and version 1 have been put into its first 8 bytes;
     /// any other request reads, and checks that header.
-    void Open(void* descriptor, const FileOpenStruct& request)
-        requires kOnFile;
+    void Open(void* descriptor, const FileOpenStruct& request) requires kOnFile;
 
     [[nodiscard]] unsigned GetState() const { return m_state; }
     /// Hosts set or clear `kQuiet` here.

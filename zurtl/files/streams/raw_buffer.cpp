@@ -119,16 +119,32 @@ int RawBuffer::Put(int c) {
     return Write(&byte, 1) == 1 ? c : -1;
 }
 
-int RawBuffer::PutBack(int c) {
-    const unsigned position = Position();
-    if (position == 0) return -1;
-    if (m_cursor > m_start) {
-        --m_cursor;
-    } else {
-        Seek(-1, 1);
-        Update();
-        if (m_cursor == m_end) return -1; // the file shrank under us
+bool RawBuffer::StepBackIntoFile() {
+    // The byte before the window joins it at the front, so that what the window holds, bytes put back included,
+    // stays; a full window gives up its last byte, which a later refill reads again.
+    Sync();
+    const unsigned before = m_windowPosition - 1;
+    char byte = 0;
+    const bool got = SeekFileTo(*m_file, before) == before && m_file->Read(&byte, 1) == 1;
+    if (got) {
+        if (m_end == m_limit) --m_end;
+        std::memmove(m_start + 1, m_start, static_cast<std::size_t>(m_end - m_start));
+        ++m_end;
+        *m_start = byte;
+        m_windowPosition = before;
+        m_cursor = m_start;
     }
+    // Whatever happened, the file goes back to the end of the window's data.
+    SeekFileTo(*m_file, m_windowPosition + static_cast<unsigned>(m_end - m_start));
+    return got;
+}
+
+int RawBuffer::PutBack(int c) {
+    if (Position() == 0) return -1;
+    if (m_cursor > m_start)
+        --m_cursor;
+    else if (!StepBackIntoFile())
+        return -1;
     m_atEnd = false;
     // Only the window changes: a file being read is never written by putting a byte back.
     if (c == -1) return static_cast<unsigned char>(*m_cursor);
@@ -140,10 +156,16 @@ unsigned RawBuffer::Seek(int offset, int origin) {
     const unsigned size = m_file->GetSize();
     std::int64_t target = offset;
     switch (origin) {
-        case 0: break;
-        case 1: target += Position(); break;
-        case 2: target += size; break;
-        default: return kFailed;
+        case 0:
+            break;
+        case 1:
+            target += Position();
+            break;
+        case 2:
+            target += size;
+            break;
+        default:
+            return kFailed;
     }
     if (target < 0 || target >= kFailed) return kFailed;
     Sync();

@@ -86,6 +86,8 @@ private:
     unsigned WriteSlow(const char* source, unsigned size);
     /// Writes back and starts an empty window after the old one's data; false when the write-back failed.
     bool RestartWindow();
+    /// Takes the byte before the window into it; false when the file cannot give it.
+    bool StepBackIntoFile();
 
     BaseFile* m_file = nullptr;
     char m_bytes[kWindow + 2]; ///< the window and a terminating zero after a full one

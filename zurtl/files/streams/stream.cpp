@@ -69,8 +69,7 @@ void FileBuffer::EmptyWindow() {
 
 unsigned FileBuffer::SetPos(unsigned position) {
     if (m_writing && !WritePending()) return kFailed;
-    const unsigned reached =
-        position <= INT_MAX ? m_file->Seek(static_cast<int>(position), 0) : BaseFile::kSeekFailed;
+    const unsigned reached = position <= INT_MAX ? m_file->Seek(static_cast<int>(position), 0) : BaseFile::kSeekFailed;
     if (reached == BaseFile::kSeekFailed) return reached;
     m_windowPosition = reached;
     EmptyWindow();
