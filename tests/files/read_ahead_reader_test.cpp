@@ -54,13 +54,14 @@ TEST_F(ReadAhead, SeeksInsideAndOutsideTheWindow) {
     MakeFile("abc.txt", "abcdefghijklmnop");
     rtl::FileBufferizator reader("abc.txt", &disk_, 4);
     char c = 0;
-    reader.Read(&c, 1, 4); // "abcd"; the next read refills
+    char bytes[4];
+    reader.Read(bytes, 1, 4); // "abcd"; the next read refills
     reader.Read(&c, 1, 1);
     EXPECT_EQ(c, 'e');
     EXPECT_EQ(reader.Seek(-1, ZuFile::kFromCurrent), 4); // leaves the window: the file's position
     reader.Read(&c, 1, 1);
     EXPECT_EQ(c, 'e');
-    reader.Read(&c, 1, 2); // "fg": the third byte of the window "efgh"
+    reader.Read(bytes, 1, 2); // "fg": the third byte of the window "efgh"
     EXPECT_EQ(reader.Seek(-5, ZuFile::kFromCurrent), 2);
     reader.Read(&c, 1, 1);
     EXPECT_EQ(c, 'c');
