@@ -33,20 +33,25 @@ TEST(FileExceptions, NameTheClassAndQuoteTheFile) {
     EXPECT_STREQ(base.what(), "accessDenied 'x'");
 }
 
-TEST(FileExceptions, ErrnoMapsOntoTheFileErrors) {
+TEST(FileExceptions, SystemCodesMapOntoTheFileErrors) {
+    // The errno map of the C library's calls, and the finer map of the calls that create and open files.
     const struct {
         int code;
-        const char* text;
+        const char *errnoText, *finerText;
     } cases[] = {
-        {ENOENT, "fileNotFound 'f'"},
-        {EMFILE, "tooManyOpenFiles 'f'"},
-        {EACCES, "accessDenied 'f'"},
-        {EINVAL, "badSeek 'f'"},
-        {ENOSPC, "diskFull 'f'"},
-        {EEXIST, "fileAlreadyExist 'f'"},
-        {ENOMEM, "notEnoughMemoryError 'f'"},
-        {EBADF, "badFileHandle"},
-        {EIO, "generic 'f'"},
+        {ENOENT, "fileNotFound 'f'", "fileNotFound 'f'"},
+        {ENOTDIR, "generic 'f'", "badPath 'f'"},
+        {EMFILE, "tooManyOpenFiles 'f'", "tooManyOpenFiles 'f'"},
+        {EACCES, "accessDenied 'f'", "accessDenied 'f'"},
+        {EINVAL, "badSeek 'f'", "generic 'f'"},
+        {ENOSPC, "diskFull 'f'", "diskFull 'f'"},
+        {EEXIST, "fileAlreadyExist 'f'", "fileAlreadyExist 'f'"},
+        {ENOMEM, "notEnoughMemoryError 'f'", "notEnoughMemoryError 'f'"},
+        {EBADF, "badFileHandle", "badFileHandle 'f'"},
+        {EROFS, "generic 'f'", "writeProtectError 'f'"},
+        {EBUSY, "generic 'f'", "sharingViolation 'f'"},
+        {EWOULDBLOCK, "generic 'f'", "lockViolation 'f'"},
+        {EIO, "generic 'f'", "generic 'f'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -54,30 +59,14 @@ TEST(FileExceptions, ErrnoMapsOntoTheFileErrors) {
                       errno = c.code;
                       ThrowErrnoFileException("f");
                   }),
-                  c.text);
-    }
-    errno = 0;
-    EXPECT_NO_THROW(ThrowErrnoFileException("f"));
-}
-
-TEST(FileExceptions, TheFinerMapTellsPathsMediaAndLocksApart) {
-    const struct {
-        int code;
-        const char* text;
-    } cases[] = {
-        {ENOENT, "fileNotFound 'f'"},       {ENOTDIR, "badPath 'f'"},
-        {EROFS, "writeProtectError 'f'"},   {EBUSY, "sharingViolation 'f'"},
-        {EWOULDBLOCK, "lockViolation 'f'"}, {ENOSPC, "diskFull 'f'"},
-        {EBADF, "badFileHandle 'f'"},       {EIO, "generic 'f'"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
+                  c.errnoText);
         EXPECT_EQ(RaisedText([&] {
                       errno = c.code;
                       ThrowWin32FileException("f");
                   }),
-                  c.text);
+                  c.finerText);
     }
     errno = 0;
+    EXPECT_NO_THROW(ThrowErrnoFileException("f"));
     EXPECT_NO_THROW(ThrowWin32FileException("f"));
 }

@@ -1,5 +1,4 @@
-#include <tests/support/current_folder.h>
-#include <tests/support/temp_user_folder.h>
+#include <tests/support/disk_files.h>
 #include <zurtl/core/referenced.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/plane_file.h>
@@ -24,23 +23,6 @@ constexpr unsigned kWrite = ZuFileManager::kWrite;
 constexpr unsigned kAppend = ZuFileManager::kAppend;
 constexpr unsigned kText = ZuFile::kTextMode;
 
-void MakeFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path().empty() ? "." : path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> Entries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A file from the manager that is released at the end of the scope.
 class Opened {
 public:
@@ -55,12 +37,7 @@ private:
     ZuFile* file_;
 };
 
-class DiskFiles : public ::testing::Test {
-protected:
-    zurtl_test::TempUserFolder folder_;
-    zurtl_test::CurrentFolder current_{folder_.path()};
-    ZuPlaneFileManager disk_;
-};
+class DiskFiles : public zurtl_test::ScratchDiskTest {};
 
 } // namespace
 
@@ -82,9 +59,9 @@ TEST_F(DiskFiles, WritingMakesTheFoldersAndAppendingKeepsWhatIsThere) {
         Opened file(disk_, "logs/today/run.txt", kAppend);
         file->Write("second", 1, 6);
     }
-    EXPECT_EQ(ReadFile("logs/today/run.txt"), "first second");
+    EXPECT_EQ(zurtl_test::ReadWholeFile("logs/today/run.txt"), "first second");
     { Opened file(disk_, "logs/today/run.txt", kWrite); }
-    EXPECT_EQ(ReadFile("logs/today/run.txt"), "");
+    EXPECT_EQ(zurtl_test::ReadWholeFile("logs/today/run.txt"), "");
 }
 
 TEST_F(DiskFiles, AnUnknownAccessIsRefusedAfterTheFoldersAreMade) {
@@ -100,7 +77,7 @@ TEST_F(DiskFiles, TextModeWritesCarriageReturnsAndReadsBytesAsTheyAre) {
         file->Write("end");
         EXPECT_FALSE(file->IsBinary());
     }
-    EXPECT_EQ(ReadFile("text.txt"), "a\r\nb\r\nend");
+    EXPECT_EQ(zurtl_test::ReadWholeFile("text.txt"), "a\r\nb\r\nend");
     Opened file(disk_, "text.txt", kRead | kText);
     char bytes[9];
     file->Read(bytes, 1, 9);
@@ -109,7 +86,7 @@ TEST_F(DiskFiles, TextModeWritesCarriageReturnsAndReadsBytesAsTheyAre) {
 }
 
 TEST_F(DiskFiles, AShortReadRaisesEndOfFileWithTheBytesItGot) {
-    MakeFile("ten.bin", "0123456789");
+    zurtl_test::WriteWholeFile("ten.bin", "0123456789");
     Opened file(disk_, "ten.bin", kRead);
     EXPECT_EQ(file->Seek(0, ZuFile::kFromEnd), 10u);
     EXPECT_EQ(file->FileSize(), 10u);
@@ -123,7 +100,7 @@ TEST_F(DiskFiles, AShortReadRaisesEndOfFileWithTheBytesItGot) {
 }
 
 TEST_F(DiskFiles, NamesIgnoreCaseAndNeverMakeTwins) {
-    MakeFile("Data/Maps/Level.txt", "old");
+    zurtl_test::WriteWholeFile("Data/Maps/Level.txt", "old");
     {
         Opened file(disk_, "data/MAPS/level.TXT", kRead);
         EXPECT_EQ(file->FileSize(), 3u);
@@ -132,23 +109,23 @@ TEST_F(DiskFiles, NamesIgnoreCaseAndNeverMakeTwins) {
         Opened file(disk_, "DATA\\maps\\LEVEL.txt", kWrite);
         file->Write("new", 1, 3);
     }
-    EXPECT_EQ(Entries("."), std::vector<std::string>{"Data"});
-    EXPECT_EQ(Entries("Data/Maps"), std::vector<std::string>{"Level.txt"});
-    EXPECT_EQ(ReadFile("Data/Maps/Level.txt"), "new");
+    EXPECT_EQ(zurtl_test::FolderEntries("."), std::vector<std::string>{"Data"});
+    EXPECT_EQ(zurtl_test::FolderEntries("Data/Maps"), std::vector<std::string>{"Level.txt"});
+    EXPECT_EQ(zurtl_test::ReadWholeFile("Data/Maps/Level.txt"), "new");
 
     // The exact spelling wins where both exist.
-    MakeFile("Data/Maps/level.txt", "lower");
+    zurtl_test::WriteWholeFile("Data/Maps/level.txt", "lower");
     Opened exact(disk_, "Data/Maps/level.txt", kRead);
     EXPECT_EQ(exact->FileSize(), 5u);
 }
 
 TEST_F(DiskFiles, ListingsAreReadAgainWhenTheFolderChanges) {
-    MakeFile("Cache/a.txt", "a");
+    zurtl_test::WriteWholeFile("Cache/a.txt", "a");
     // An old folder's listing is kept...
     fs::last_write_time("Cache", fs::file_time_type::clock::now() - std::chrono::hours(1));
     EXPECT_TRUE(disk_.FileExist("cache/A.TXT"));
     // ...until the folder changes behind the library's back.
-    MakeFile("Cache/b.txt", "b");
+    zurtl_test::WriteWholeFile("Cache/b.txt", "b");
     EXPECT_TRUE(disk_.FileExist("CACHE/B.txt"));
     fs::remove("Cache/a.txt");
     EXPECT_FALSE(disk_.FileExist("cache/a.txt"));
@@ -161,7 +138,7 @@ TEST_F(DiskFiles, ThereAreNoDrives) {
     EXPECT_THROW(disk_.CreateBaseFile(&request), badPath);
     EXPECT_EQ(disk_.PreparePath("D:dir/c.txt"), rtl::kFail);
     EXPECT_FALSE(disk_.FileExist("D:/a.txt"));
-    EXPECT_TRUE(Entries(".").empty());
+    EXPECT_TRUE(zurtl_test::FolderEntries(".").empty());
 }
 
 TEST_F(DiskFiles, PreparingAPathMakesFoldersOfEveryName) {
@@ -189,7 +166,7 @@ TEST_F(DiskFiles, PreparingAPathMakesFoldersOfEveryName) {
     EXPECT_EQ(disk_.PreparePath("/rootfile.txt"), rtl::kOk);
     EXPECT_EQ(disk_.PreparePath("here.txt"), rtl::kOk);
     // A file where a folder should be cannot be passed.
-    MakeFile("plain", "x");
+    zurtl_test::WriteWholeFile("plain", "x");
     EXPECT_EQ(disk_.PreparePath("plain/x.txt"), rtl::kFail);
 }
 
@@ -199,35 +176,35 @@ TEST_F(DiskFiles, NamesThatBeginWithASlashStartAtTheRoot) {
         Opened file(disk_, absolute.c_str(), kWrite);
         file->Write("x", 1, 1);
     }
-    EXPECT_EQ(ReadFile("Abs/file.txt"), "x");
+    EXPECT_EQ(zurtl_test::ReadWholeFile("Abs/file.txt"), "x");
     EXPECT_TRUE(disk_.FileExist((folder_.path() / "abs/FILE.txt").string().c_str()));
 }
 
 TEST_F(DiskFiles, RenamingNeverReplacesAFile) {
-    MakeFile("a.txt", "a");
-    MakeFile("B.txt", "b");
+    zurtl_test::WriteWholeFile("a.txt", "a");
+    zurtl_test::WriteWholeFile("B.txt", "b");
     EXPECT_THROW(disk_.Rename("a.txt", "B.txt"), fileAlreadyExist);
     EXPECT_THROW(disk_.Rename("a.txt", "b.TXT"), fileAlreadyExist);
     EXPECT_THROW(disk_.Rename("missing.txt", "c.txt"), fileNotFound);
     EXPECT_THROW(disk_.Rename("", "c.txt"), badFileName);
     EXPECT_EQ(disk_.Rename("a.txt", "c.txt"), rtl::kOk);
     EXPECT_EQ(disk_.Rename("C.TXT", "C.txt"), rtl::kOk); // a new spelling of its own name
-    EXPECT_EQ(Entries("."), (std::vector<std::string>{"B.txt", "C.txt"}));
-    EXPECT_EQ(ReadFile("B.txt"), "b");
+    EXPECT_EQ(zurtl_test::FolderEntries("."), (std::vector<std::string>{"B.txt", "C.txt"}));
+    EXPECT_EQ(zurtl_test::ReadWholeFile("B.txt"), "b");
 }
 
 TEST_F(DiskFiles, RemovingRefusesWhatCannotGo) {
-    MakeFile("gone.txt", "x");
+    zurtl_test::WriteWholeFile("gone.txt", "x");
     fs::create_directory("empty");
     EXPECT_THROW(disk_.Remove(""), badFileName);
     EXPECT_THROW(disk_.Remove("missing.txt"), accessDenied);
     EXPECT_EQ(disk_.Remove("GONE.txt"), rtl::kOk);
     EXPECT_EQ(disk_.Remove("Empty"), rtl::kOk);
-    EXPECT_TRUE(Entries(".").empty());
+    EXPECT_TRUE(zurtl_test::FolderEntries(".").empty());
 }
 
 TEST_F(DiskFiles, ReadOnlyIsTheLackOfWriteBits) {
-    MakeFile("locked.txt", "keep");
+    zurtl_test::WriteWholeFile("locked.txt", "keep");
     EXPECT_EQ(disk_.SetAttributes("LOCKED.txt", ZuFileStatus::kReadOnly), rtl::kOk);
     ZuFileStatus status;
     ASSERT_EQ(disk_.GetStatus(&status, "locked.TXT"), rtl::kOk);
@@ -238,7 +215,7 @@ TEST_F(DiskFiles, ReadOnlyIsTheLackOfWriteBits) {
     EXPECT_THROW(disk_.FileOpen("locked.txt", kWrite, nullptr), accessDenied);
     EXPECT_THROW(disk_.Remove("locked.txt"), accessDenied);
     EXPECT_EQ(zurtl_test::OpenDescriptorCount(), before);
-    EXPECT_EQ(ReadFile("locked.txt"), "keep");
+    EXPECT_EQ(zurtl_test::ReadWholeFile("locked.txt"), "keep");
 
     EXPECT_EQ(disk_.SetAttributes("locked.txt", 0), rtl::kOk);
     EXPECT_EQ(disk_.Remove("locked.txt"), rtl::kOk);
@@ -246,7 +223,7 @@ TEST_F(DiskFiles, ReadOnlyIsTheLackOfWriteBits) {
 }
 
 TEST_F(DiskFiles, StatusDescribesFilesAndFolders) {
-    MakeFile("sub/file.bin", std::string(1234, 'x'));
+    zurtl_test::WriteWholeFile("sub/file.bin", std::string(1234, 'x'));
     ZuFileStatus status;
     ASSERT_EQ(disk_.GetStatus(&status, "SUB"), rtl::kOk);
     EXPECT_EQ(status.attributes, ZuFileStatus::kFolder);
@@ -294,7 +271,7 @@ TEST_F(DiskFiles, FilesBeyondThirtyTwoBitsAreRefused) {
 }
 
 TEST_F(DiskFiles, SearchesIgnoreCaseAndComeSorted) {
-    for (const char* name : {"b.TXT", "a.txt", "C.txt", "README", "notes.doc"}) MakeFile(name, "x");
+    for (const char* name : {"b.TXT", "a.txt", "C.txt", "README", "notes.doc"}) zurtl_test::WriteWholeFile(name, "x");
     fs::create_directory("Sub.txt");
     ZuFileFinder* finder = disk_.GetFileFinder();
     const auto all = [&](const char* pattern) {

@@ -1,6 +1,4 @@
-#include <tests/support/current_folder.h>
-#include <tests/support/failing_file_manager.h>
-#include <tests/support/temp_user_folder.h>
+#include <tests/support/disk_files.h>
 #include <zurtl/core/referenced.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/read_ahead_reader.h>
@@ -13,19 +11,12 @@
 
 namespace {
 
-class ReadAhead : public ::testing::Test {
-protected:
-    void MakeFile(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
-
-    zurtl_test::TempUserFolder folder_;
-    zurtl_test::CurrentFolder current_{folder_.path()};
-    zurtl_test::FailingFileManager disk_;
-};
+class ReadAhead : public zurtl_test::ScratchDiskTest {};
 
 } // namespace
 
 TEST_F(ReadAhead, TheWindowIsNeverLargerThanTheFile) {
-    MakeFile("ten.txt", "0123456789");
+    zurtl_test::WriteWholeFile("ten.txt", "0123456789");
     {
         rtl::FileBufferizator reader("ten.txt", &disk_, 100'000);
         EXPECT_EQ(reader.GetEnd() - reader.GetCursor(), 10);
@@ -43,7 +34,7 @@ TEST_F(ReadAhead, TheWindowIsNeverLargerThanTheFile) {
 }
 
 TEST_F(ReadAhead, AnEmptyFileLeavesNothingOpen) {
-    MakeFile("empty.txt", "");
+    zurtl_test::WriteWholeFile("empty.txt", "");
     EXPECT_THROW(rtl::FileBufferizator("empty.txt", &disk_, 100), endOfFile);
     EXPECT_THROW(rtl::FileBufferizator("missing.txt", &disk_, 100), fileNotFound);
     EXPECT_EQ(disk_.OpenedFiles(), 1);
@@ -51,7 +42,7 @@ TEST_F(ReadAhead, AnEmptyFileLeavesNothingOpen) {
 }
 
 TEST_F(ReadAhead, SeeksInsideAndOutsideTheWindow) {
-    MakeFile("abc.txt", "abcdefghijklmnop");
+    zurtl_test::WriteWholeFile("abc.txt", "abcdefghijklmnop");
     rtl::FileBufferizator reader("abc.txt", &disk_, 4);
     char c = 0;
     char bytes[4];
@@ -77,7 +68,7 @@ TEST_F(ReadAhead, SeeksInsideAndOutsideTheWindow) {
 }
 
 TEST_F(ReadAhead, WordsAreLowByteFirstAcrossWindows) {
-    MakeFile("words.bin", std::string("\x34\x12\x78\x56\xBC\x9A", 6));
+    zurtl_test::WriteWholeFile("words.bin", std::string("\x34\x12\x78\x56\xBC\x9A", 6));
     rtl::FileBufferizator reader("words.bin", &disk_, 3);
     EXPECT_EQ(reader.GetWord(), 0x1234);
     EXPECT_EQ(reader.GetWord(), 0x5678); // straddles the first and second window

@@ -1,6 +1,4 @@
-#include <tests/support/current_folder.h>
-#include <tests/support/failing_file_manager.h>
-#include <tests/support/temp_user_folder.h>
+#include <tests/support/disk_files.h>
 #include <zurtl/files/file.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/safe_replacement.h>
@@ -20,23 +18,7 @@ namespace {
 
 constexpr unsigned kWriteText = ZuFileManager::kWrite | ZuFile::kTextMode;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> Entries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    return names;
-}
-
-class SafeReplacement : public ::testing::Test {
-protected:
-    zurtl_test::TempUserFolder folder_;
-    zurtl_test::CurrentFolder current_{folder_.path()};
-    zurtl_test::FailingFileManager disk_;
-};
+class SafeReplacement : public zurtl_test::ScratchDiskTest {};
 
 } // namespace
 
@@ -45,11 +27,11 @@ TEST_F(SafeReplacement, TheNewFileTakesTheOldOnesPlace) {
     std::ofstream("cfg/Variables.cfg") << "old";
     rtl::ReplaceFileSafely(disk_, "CFG/variables.cfg", kWriteText, "BlackBoard",
                            [](ZuFile& file) { file.Write("var a \"1\"\n"); });
-    EXPECT_EQ(Entries("cfg"), std::vector<std::string>{"Variables.cfg"});
-    EXPECT_EQ(ReadFile("cfg/Variables.cfg"), "var a \"1\"\r\n");
+    EXPECT_EQ(zurtl_test::FolderEntries("cfg"), std::vector<std::string>{"Variables.cfg"});
+    EXPECT_EQ(zurtl_test::ReadWholeFile("cfg/Variables.cfg"), "var a \"1\"\r\n");
 
     rtl::ReplaceFileSafely(disk_, "new/made.cfg", kWriteText, nullptr, [](ZuFile& file) { file.Write("x"); });
-    EXPECT_EQ(ReadFile("new/made.cfg"), "x");
+    EXPECT_EQ(zurtl_test::ReadWholeFile("new/made.cfg"), "x");
     EXPECT_EQ(disk_.OpenFiles(), 0);
 }
 
@@ -70,8 +52,8 @@ TEST_F(SafeReplacement, AFailedSaveLeavesTheOldFile) {
     EXPECT_THROW(
         rtl::ReplaceFileSafely(disk_, "keep.cfg", kWriteText, nullptr, [](ZuFile& file) { file.Write("new"); }),
         accessDenied);
-    EXPECT_EQ(Entries("."), std::vector<std::string>{"keep.cfg"});
-    EXPECT_EQ(ReadFile("keep.cfg"), "old");
+    EXPECT_EQ(zurtl_test::FolderEntries("."), std::vector<std::string>{"keep.cfg"});
+    EXPECT_EQ(zurtl_test::ReadWholeFile("keep.cfg"), "old");
     EXPECT_EQ(disk_.OpenFiles(), 0);
 }
 
@@ -81,8 +63,8 @@ TEST_F(SafeReplacement, UncommittedReplacementsLeaveNoTrace) {
         ZuFile* file = disk_.FileOpen(replacement.GetTemporaryName(), ZuFileManager::kWrite, nullptr);
         file->Write("draft");
         ZuReferenced::Release(file);
-        EXPECT_EQ(Entries(".").size(), 1u);
+        EXPECT_EQ(zurtl_test::FolderEntries(".").size(), 1u);
     }
-    EXPECT_TRUE(Entries(".").empty());
+    EXPECT_TRUE(zurtl_test::FolderEntries(".").empty());
     EXPECT_THROW(rtl::SafeFileReplacement(disk_, "D:/a.cfg"), badPath);
 }

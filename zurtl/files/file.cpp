@@ -46,6 +46,35 @@ bool ZuFile::ByteCount(unsigned size, unsigned count, unsigned& bytes) {
     return true;
 }
 
+unsigned ZuFile::ReadFromMemory(void* buffer, unsigned size, unsigned count, const char* data, unsigned length,
+                                unsigned& position) {
+    const std::uint64_t bytes = static_cast<std::uint64_t>(size) * count;
+    if (bytes == 0) return 0;
+    if (TakeLookAhead(buffer, bytes)) return 1;
+    if (position + bytes > length) throw endOfFile();
+    std::memcpy(buffer, data + position, bytes);
+    position += static_cast<unsigned>(bytes);
+    return static_cast<unsigned>(bytes);
+}
+
+unsigned ZuFile::SeekWithin(int offset, OriginTypes origin, unsigned position, unsigned size) {
+    std::int64_t target = offset;
+    switch (origin) {
+        case kFromBegin:
+            break;
+        case kFromCurrent:
+            target += position;
+            break;
+        case kFromEnd:
+            target += size;
+            break;
+        default:
+            throw badSeek();
+    }
+    if (target < 0 || target > size) throw badSeek();
+    return static_cast<unsigned>(target);
+}
+
 unsigned ZuFile::Write(const char* text) {
     // One block rather than a call per character: every kind writes a block exactly as it writes its bytes one by
     // one, line-end translation included.

@@ -74,6 +74,13 @@ protected:
     bool TakeLookAhead(void* buffer, std::uint64_t bytes);
     /// size × count, or false when the product does not fit the 32-bit interface.
     static bool ByteCount(unsigned size, unsigned count, unsigned& bytes);
+    /// The read of an in-memory file whose `length` bytes lie at `data`: the look-ahead byte for a one-byte read,
+    /// else size × count bytes from `position`, which moves past them; `endOfFile` (nothing read) when fewer remain.
+    unsigned ReadFromMemory(void* buffer, unsigned size, unsigned count, const char* data, unsigned length,
+                            unsigned& position);
+    /// The position that a seek reaches in a file of `size` bytes read at `position`; `badSeek` (without a name) for
+    /// another origin or a position outside the file.
+    static unsigned SeekWithin(int offset, OriginTypes origin, unsigned position, unsigned size);
 
 private:
     void SetLookAhead(char c) {

@@ -3,7 +3,6 @@
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/file_manager.h>
 
-#include <cstring>
 #include <utility>
 
 ZuStringFile::ZuStringFile() { Open(com::zustring()); }
@@ -21,13 +20,7 @@ void ZuStringFile::Open(com::zustring text) {
 
 unsigned ZuStringFile::Read(void* buffer, unsigned size, unsigned count) {
     if (!m_open) throw readError();
-    const std::uint64_t bytes = static_cast<std::uint64_t>(size) * count;
-    if (bytes == 0) return 0;
-    if (TakeLookAhead(buffer, bytes)) return 1;
-    if (m_position + bytes > m_text.length()) throw endOfFile();
-    std::memcpy(buffer, m_text.data() + m_position, bytes);
-    m_position += static_cast<unsigned>(bytes);
-    return static_cast<unsigned>(bytes);
+    return ReadFromMemory(buffer, size, count, m_text.data(), m_text.length(), m_position);
 }
 
 unsigned ZuStringFile::Write(const void* buffer, unsigned size, unsigned count) {
@@ -56,20 +49,6 @@ unsigned ZuStringFile::Write(const void* buffer, unsigned size, unsigned count) 
 
 unsigned ZuStringFile::Seek(int offset, OriginTypes origin) {
     if (!m_open) return 0;
-    std::int64_t target = offset;
-    switch (origin) {
-        case kFromBegin:
-            break;
-        case kFromCurrent:
-            target += m_position;
-            break;
-        case kFromEnd:
-            target += m_text.length();
-            break;
-        default:
-            throw badSeek();
-    }
-    if (target < 0 || target > m_text.length()) throw badSeek();
-    m_position = static_cast<unsigned>(target);
+    m_position = SeekWithin(offset, origin, m_position, m_text.length());
     return m_position;
 }

@@ -1,6 +1,4 @@
-#include <tests/support/current_folder.h>
-#include <tests/support/failing_file_manager.h>
-#include <tests/support/temp_user_folder.h>
+#include <tests/support/disk_files.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/streams/file_streams.h>
 
@@ -17,17 +15,7 @@ namespace {
 
 constexpr unsigned kBinary = 0x20;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class FileStreams : public ::testing::Test {
-protected:
-    zurtl_test::TempUserFolder folder_;
-    zurtl_test::CurrentFolder current_{folder_.path()};
-    zurtl_test::FailingFileManager disk_;
-};
+class FileStreams : public zurtl_test::ScratchDiskTest {};
 
 } // namespace
 
@@ -39,7 +27,7 @@ TEST_F(FileStreams, WriteTextAndReadItBackLineByLine) {
         const std::string big(10'000, 'z'); // several windows
         out.write(big.data(), static_cast<std::streamsize>(big.size()));
     }
-    EXPECT_EQ(ReadFile("lists/var.txt"), "var a \"1\"\n42 2.5\n" + std::string(10'000, 'z'));
+    EXPECT_EQ(zurtl_test::ReadWholeFile("lists/var.txt"), "var a \"1\"\n42 2.5\n" + std::string(10'000, 'z'));
 
     io::basic_ifstream<char> in(&disk_, "LISTS/Var.TXT", kBinary, io::kShareRead, io::kDispositionFromMode);
     ASSERT_TRUE(in.is_open());
@@ -71,7 +59,7 @@ TEST_F(FileStreams, ReadersSeekTellAndPutBack) {
     in.unget();
     EXPECT_EQ(in.get(), '8');
     in.close();
-    EXPECT_EQ(ReadFile("digits.txt"), "0123456789");
+    EXPECT_EQ(zurtl_test::ReadWholeFile("digits.txt"), "0123456789");
     EXPECT_EQ(disk_.BaseFileWrites(), 0);
 }
 
@@ -81,7 +69,7 @@ TEST_F(FileStreams, AppendingStartsAtTheEnd) {
         io::basic_ofstream<char> out(&disk_, "log.txt", io::StreamModes::kAppend, 0, io::kOpenAlways);
         out << "two";
     }
-    EXPECT_EQ(ReadFile("log.txt"), "one two");
+    EXPECT_EQ(zurtl_test::ReadWholeFile("log.txt"), "one two");
 }
 
 TEST_F(FileStreams, AMissingFileFailsTheStreamAndDeliversNothing) {

@@ -1,6 +1,4 @@
-#include <tests/support/current_folder.h>
-#include <tests/support/failing_file_manager.h>
-#include <tests/support/temp_user_folder.h>
+#include <tests/support/disk_files.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/streams/raw_archive.h>
 
@@ -22,11 +20,6 @@ using MemoryArchive = io::RawArchiveBase<io::MemRawBuffer>;
 constexpr unsigned kRead = io::StreamModes::kRead;
 constexpr unsigned kWrite = io::StreamModes::kWrite;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 const std::string kHeader = std::string("bar \x01\0\0\0", 8) + std::string(24, 'd');
 
 // The text of whatever file error `raise` throws.
@@ -38,13 +31,8 @@ std::string RaisedText(Raise raise) {
     return "nothing raised";
 }
 
-class RawArchives : public ::testing::Test {
+class RawArchives : public zurtl_test::ScratchDiskTest {
 protected:
-    void MakeFile(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
-
-    zurtl_test::TempUserFolder folder_;
-    zurtl_test::CurrentFolder current_{folder_.path()};
-    zurtl_test::FailingFileManager disk_;
     char descriptor_[32] = "12345678ddddddddddddddddddddddd";
 };
 
@@ -62,7 +50,8 @@ TEST_F(RawArchives, WritingStartsWithTheHeaderAndTheCreatorsBytes) {
         PackCheckPoint(archive, 0x1F, "");
     }
     EXPECT_EQ(std::memcmp(descriptor_, "bar \x01\0\0\0", 8), 0);
-    EXPECT_EQ(ReadFile("out.bar"), kHeader + std::string("\x44\x33\x22\x11\0\0\0\0\x02\0\0\0hi\x1F", 15));
+    EXPECT_EQ(zurtl_test::ReadWholeFile("out.bar"),
+              kHeader + std::string("\x44\x33\x22\x11\0\0\0\0\x02\0\0\0hi\x1F", 15));
     EXPECT_EQ(disk_.OpenFiles(), 0);
 
     io::RawArchive archive(nullptr, &disk_, "out.bar", kRead | kWrite, 0, io::kDispositionFromMode);
@@ -80,10 +69,10 @@ TEST_F(RawArchives, WritingStartsWithTheHeaderAndTheCreatorsBytes) {
 }
 
 TEST_F(RawArchives, ShortAndWrongHeadersAreTold) {
-    MakeFile("short.bar", "bar \x01");
+    zurtl_test::WriteWholeFile("short.bar", "bar \x01");
     EXPECT_EQ(RaisedText<readError>([&] { io::RawArchive(nullptr, &disk_, "short.bar", kRead, 0, 0); }),
               "readError 'short.bar - amount of read bytes not equal to requested (current position = 0x5)'");
-    MakeFile("v2.bar", std::string("bar \x02\0\0\0", 8) + std::string(24, 'x'));
+    zurtl_test::WriteWholeFile("v2.bar", std::string("bar \x02\0\0\0", 8) + std::string(24, 'x'));
     EXPECT_EQ(RaisedText<FileArchive::BadArchive>([&] { io::RawArchive(nullptr, &disk_, "v2.bar", kRead, 0, 0); }),
               "BadArchive 'v2.bar - bad archive header (current position = 0x20)'");
     EXPECT_THROW(io::RawArchive(nullptr, &disk_, "missing.bar", kRead, 0, 0), fileNotFound);
@@ -111,7 +100,7 @@ TEST_F(RawArchives, StringLengthsAreCheckedBeforeAnythingIsHeld) {
     const auto withLength = [&](std::uint32_t length) {
         std::string bytes = kHeader;
         for (int i = 0; i < 4; ++i) bytes += static_cast<char>(length >> (8 * i));
-        MakeFile("strings.bar", bytes + "abc");
+        zurtl_test::WriteWholeFile("strings.bar", bytes + "abc");
     };
     const struct {
         std::uint32_t length;
@@ -138,7 +127,7 @@ TEST_F(RawArchives, StringLengthsAreCheckedBeforeAnythingIsHeld) {
 }
 
 TEST_F(RawArchives, ACheckPointNamesBothBytes) {
-    MakeFile("check.bar", kHeader + "A");
+    zurtl_test::WriteWholeFile("check.bar", kHeader + "A");
     io::RawArchive archive(nullptr, &disk_, "check.bar", kRead, 0, 0);
     EXPECT_EQ(RaisedText<FileArchive::ArchiveFormatError>([&] { PackCheckPoint(archive, 'B', ""); }),
               "ArchiveFormatError 'check.bar - check point failed: 'B' expected, 'A' has been read (current position "

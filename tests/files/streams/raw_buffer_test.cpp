@@ -1,6 +1,4 @@
-#include <tests/support/current_folder.h>
-#include <tests/support/failing_file_manager.h>
-#include <tests/support/temp_user_folder.h>
+#include <tests/support/disk_files.h>
 #include <zurtl/files/streams/mem_raw_buffer.h>
 #include <zurtl/files/streams/raw_buffer.h>
 
@@ -21,24 +19,14 @@ std::string Pattern(std::size_t size) {
     return bytes;
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class RawBufferFiles : public ::testing::Test {
+class RawBufferFiles : public zurtl_test::ScratchDiskTest {
 protected:
-    void MakeFile(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
     io::FileOpenStruct Reading(const char* name) {
         return {&disk_, name, io::StreamModes::kRead, 0, io::kOpenExisting};
     }
     io::FileOpenStruct Writing(const char* name) {
         return {&disk_, name, io::StreamModes::kWrite, 0, io::kCreateAlways};
     }
-
-    zurtl_test::TempUserFolder folder_;
-    zurtl_test::CurrentFolder current_{folder_.path()};
-    zurtl_test::FailingFileManager disk_;
 };
 
 } // namespace
@@ -51,13 +39,13 @@ TEST_F(RawBufferFiles, OneLargeWriteReachesTheFileWhole) {
         EXPECT_EQ(buffer.Write(bytes.data(), 10'000), 10'000u);
         EXPECT_EQ(buffer.Position(), 10'000u);
     }
-    EXPECT_EQ(ReadFile("out.bin"), bytes);
+    EXPECT_EQ(zurtl_test::ReadWholeFile("out.bin"), bytes);
     EXPECT_EQ(disk_.OpenFiles(), 0);
 }
 
 TEST_F(RawBufferFiles, SmallReadsDeliverEveryByteInOrder) {
     const std::string bytes = Pattern(5'000);
-    MakeFile("in.bin", bytes);
+    zurtl_test::WriteWholeFile("in.bin", bytes);
     const io::FileOpenStruct request = Reading("in.bin");
     io::RawBuffer buffer(&request);
     std::string got;
@@ -73,7 +61,7 @@ TEST_F(RawBufferFiles, SmallReadsDeliverEveryByteInOrder) {
 
 TEST_F(RawBufferFiles, LargeReadsGoStraightToTheFile) {
     const std::string bytes = Pattern(20'000);
-    MakeFile("in.bin", bytes);
+    zurtl_test::WriteWholeFile("in.bin", bytes);
     const io::FileOpenStruct request = Reading("in.bin");
     io::RawBuffer buffer(&request);
     std::string got(9'000, '\0');
@@ -90,7 +78,7 @@ TEST_F(RawBufferFiles, LargeReadsGoStraightToTheFile) {
 }
 
 TEST_F(RawBufferFiles, SeeksMoveTheWindowOrRefuse) {
-    MakeFile("in.bin", Pattern(100));
+    zurtl_test::WriteWholeFile("in.bin", Pattern(100));
     const io::FileOpenStruct request = Reading("in.bin");
     io::RawBuffer buffer(&request);
     EXPECT_EQ(buffer.Seek(0, 2), 100u);
@@ -107,7 +95,7 @@ TEST_F(RawBufferFiles, SeeksMoveTheWindowOrRefuse) {
 
 TEST_F(RawBufferFiles, PuttingBackNeverWritesTheFile) {
     const std::string bytes = Pattern(5'000);
-    MakeFile("in.bin", bytes);
+    zurtl_test::WriteWholeFile("in.bin", bytes);
     {
         const io::FileOpenStruct request = Reading("in.bin");
         io::RawBuffer buffer(&request);
@@ -125,7 +113,7 @@ TEST_F(RawBufferFiles, PuttingBackNeverWritesTheFile) {
         EXPECT_EQ(std::string(two, 2), std::string(1, bytes[98]) + "y");
     }
     EXPECT_EQ(disk_.BaseFileWrites(), 0);
-    EXPECT_EQ(ReadFile("in.bin"), bytes);
+    EXPECT_EQ(zurtl_test::ReadWholeFile("in.bin"), bytes);
 }
 
 TEST_F(RawBufferFiles, AShortWriteBackShowsInEveryLaterWrite) {

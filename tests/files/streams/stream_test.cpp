@@ -1,6 +1,4 @@
-#include <tests/support/current_folder.h>
-#include <tests/support/failing_file_manager.h>
-#include <tests/support/temp_user_folder.h>
+#include <tests/support/disk_files.h>
 #include <zurtl/core/life_cycle.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/streams/stream.h>
@@ -16,17 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class Streams : public ::testing::Test {
-protected:
-    zurtl_test::TempUserFolder folder_;
-    zurtl_test::CurrentFolder current_{folder_.path()};
-    zurtl_test::FailingFileManager disk_;
-};
+class Streams : public zurtl_test::ScratchDiskTest {};
 
 } // namespace
 
@@ -39,7 +27,7 @@ TEST_F(Streams, WritingCreatesTheFileWhateverTheDisposition) {
     EXPECT_EQ(stream.LongWrite(block.data(), 10'000), 10'000u);
     stream.Close();
     EXPECT_EQ(stream.GetState(), 0u);
-    EXPECT_EQ(ReadFile("old.bin"), block);
+    EXPECT_EQ(zurtl_test::ReadWholeFile("old.bin"), block);
 
     stream.Open("old.bin", io::StreamModes::kRead, 0, io::kOpenExisting);
     std::string back(10'000, '\0');
@@ -93,5 +81,5 @@ TEST_F(Streams, MovingAWritingBufferWritesItsPendingBytesFirst) {
         stream.LongWrite("!", 1);
         stream.Close();
     }
-    EXPECT_EQ(ReadFile("moved.bin"), std::string("abc\0\0\0\0\0\0\0xyz\0\0!", 16));
+    EXPECT_EQ(zurtl_test::ReadWholeFile("moved.bin"), std::string("abc\0\0\0\0\0\0\0xyz\0\0!", 16));
 }

@@ -64,13 +64,7 @@ void ZuMemStream::Close() {
 
 unsigned ZuMemStream::Read(void* buffer, unsigned size, unsigned count) {
     if (!m_open) throw readError();
-    const std::uint64_t bytes = static_cast<std::uint64_t>(size) * count;
-    if (bytes == 0) return 0;
-    if (TakeLookAhead(buffer, bytes)) return 1;
-    if (m_position + bytes > m_size) throw endOfFile();
-    std::memcpy(buffer, m_data + m_position, bytes);
-    m_position += static_cast<unsigned>(bytes);
-    return static_cast<unsigned>(bytes);
+    return ReadFromMemory(buffer, size, count, m_data, m_size, m_position);
 }
 
 void ZuMemStream::Grow(std::uint64_t needed) {
@@ -97,21 +91,6 @@ unsigned ZuMemStream::Write(const void* buffer, unsigned size, unsigned count) {
 
 unsigned ZuMemStream::Seek(int offset, OriginTypes origin) {
     if (!m_open) return 0;
-    std::int64_t target = offset;
-    switch (origin) {
-        case kFromBegin:
-            break;
-        case kFromCurrent:
-            target += m_position;
-            break;
-        case kFromEnd:
-            if (offset > 0) throw badSeek();
-            target += m_size;
-            break;
-        default:
-            throw badSeek();
-    }
-    if (target < 0 || target > m_size) throw badSeek();
-    m_position = static_cast<unsigned>(target);
+    m_position = SeekWithin(offset, origin, m_position, m_size);
     return m_position;
 }
