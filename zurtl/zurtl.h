@@ -20,6 +20,7 @@
 #include <zurtl/core/referenced.h>
 #include <zurtl/core/resource.h>
 #include <zurtl/core/status.h>
+#include <zurtl/core/system/current_folder.h>
 #include <zurtl/core/system/messages.h>
 #include <zurtl/core/system/pointer_checks.h>
 #include <zurtl/core/text/case_compare.h>
