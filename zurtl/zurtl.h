@@ -42,6 +42,9 @@
 #include <zurtl/core/variant/xti_variant.h>
 #include <zurtl/core/variant/zu_variant.h>
 #include <zurtl/data/chunk/chunk_item_type.h>
+#include <zurtl/data/containers/byte_stream.h>
+#include <zurtl/data/containers/data_file.h>
+#include <zurtl/data/containers/mem_data_file.h>
 #include <zurtl/data/parsers/configurable_parser.h>
 #include <zurtl/data/parsers/parser.h>
 #include <zurtl/files/disk_base_file.h>
