@@ -114,7 +114,8 @@ public:
     /// The text; empty for an item of another type.
     [[nodiscard]] com::zustring GetString(int* count) const;
 
-    /// `AddItem` and `Add` on the node that holds this item.
+    /// `AddItem` and `Add` on the node that holds this item; null for an item of a disk reader, which stands in no
+    /// tree.
     ZuDataItem* AddBrother(const com::zustring& name);
     template <class T>
     ZuDataItem* AddBrother(const com::zustring& name, const T* elements, int count);
@@ -206,7 +207,7 @@ private:
 template <class T>
 ZuDataFileAbstract::ZuDataItem* ZuDataFileAbstract::ZuDataItem::AddBrother(const com::zustring& name, const T* elements,
                                                                            int count) {
-    return owner_->Add(name, elements, count);
+    return owner_ ? owner_->Add(name, elements, count) : nullptr;
 }
 
 #define ZURTL_DATA_ELEMENT(T, type)                                                                                    \

@@ -103,6 +103,6 @@ com::zustring Item::GetString(int* count) const {
     return elements_ ? com::zustring(reinterpret_cast<const char*>(elements_.get())) : com::zustring();
 }
 
-Item* Item::AddBrother(const com::zustring& name) { return owner_->AddItem(name); }
+Item* Item::AddBrother(const com::zustring& name) { return owner_ ? owner_->AddItem(name) : nullptr; }
 
 } // namespace rtl
