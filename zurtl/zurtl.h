@@ -45,6 +45,7 @@
 #include <zurtl/data/containers/byte_stream.h>
 #include <zurtl/data/containers/data_file.h>
 #include <zurtl/data/containers/disk_data_file.h>
+#include <zurtl/data/containers/mark_file.h>
 #include <zurtl/data/containers/mem_data_file.h>
 #include <zurtl/data/parsers/configurable_parser.h>
 #include <zurtl/data/parsers/parser.h>
