@@ -1,5 +1,6 @@
 #include <benchmarks/support/heap_usage.h>
 #include <benchmarks/support/ratio_table.h>
+#include <benchmarks/support/scratch_folder.h>
 #include <zurtl/data/containers/disk_data_file.h>
 #include <zurtl/data/containers/mem_data_file.h>
 #include <zurtl/files/file.h>
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,11 +28,7 @@ constexpr std::size_t kHeldLimit = 1024 * 1024;
 // The file of one run, made once and removed at the end.
 class WalkFile {
 public:
-    WalkFile() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zurtl-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        folder_ = pattern;
-        name_ = (folder_ / "walk.zud").string();
+    WalkFile() : name_(folder_.File("walk.zud")) {
         rtl::ZuMemDataFile file;
         const std::vector<float> elements(kFloatsPerItem, 1.0f);
         const float small[] = {1, 2, 3};
@@ -47,13 +43,10 @@ public:
         if (!file.SaveToBinary(out)) std::abort();
         ZuReferenced::Release(out);
     }
-    ~WalkFile() { std::filesystem::remove_all(folder_); }
-    WalkFile(const WalkFile&) = delete;
-    WalkFile& operator=(const WalkFile&) = delete;
     [[nodiscard]] const std::string& Name() const { return name_; }
 
 private:
-    std::filesystem::path folder_;
+    zurtl_bench::ScratchFolder folder_;
     std::string name_;
 };
 

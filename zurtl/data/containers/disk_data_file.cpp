@@ -117,41 +117,42 @@ void ZuDiskDataFile::SkipPending(Level& level) {
         internal::SeekForward(*file_, level.pendingBytes);
 }
 
-void ZuDiskDataFile::FinishLevelsFrom(std::size_t depth) {
-    while (levels_.size() > depth) {
-        Level& level = levels_.back();
-        SkipPending(level);
-        if (level.itemsRead < level.itemCount) {
-            ++level.itemsRead;
-            com::zustring name;
-            int type = 0, count = 0;
-            ReadItemHeader(level, name, type, count);
-        } else if (level.nodesRead < level.childCount) {
-            ++level.nodesRead;
-            EnterNodeHeader();
-        } else {
-            levels_.pop_back();
-        }
+int ZuDiskDataFile::ReadNextHeader(Level& level, com::zustring& name, int& type, int& count) {
+    SkipPending(level);
+    if (level.itemsRead < level.itemCount) {
+        ++level.itemsRead;
+        ReadItemHeader(level, name, type, count);
+        return ZuDataObject::kItem;
     }
+    if (level.nodesRead < level.childCount) {
+        ++level.nodesRead;
+        EnterNodeHeader();
+        return ZuDataObject::kNode;
+    }
+    return ZuDataObject::kEnd;
+}
+
+void ZuDiskDataFile::FinishLevelsFrom(std::size_t depth) {
+    com::zustring name;
+    int type = 0, count = 0;
+    while (levels_.size() > depth)
+        if (ReadNextHeader(levels_.back(), name, type, count) == ZuDataObject::kEnd) levels_.pop_back();
 }
 
 void ZuDiskDataFile::NextInLevel() {
     FinishLevelsFrom(entered_);
-    Level& level = levels_[entered_ - 1];
-    SkipPending(level);
-    if (level.itemsRead < level.itemCount) {
-        ++level.itemsRead;
-        com::zustring name;
-        int type = 0, count = 0;
-        ReadItemHeader(level, name, type, count);
-        current_.item_.Show(name, type, count);
-        current_.type_ = ZuDataObject::kItem;
-    } else if (level.nodesRead < level.childCount) {
-        ++level.nodesRead;
-        EnterNodeHeader();
-        ShowNode(levels_.back());
-    } else {
-        ShowEnd();
+    com::zustring name;
+    int type = 0, count = 0;
+    switch (ReadNextHeader(levels_[entered_ - 1], name, type, count)) {
+        case ZuDataObject::kItem:
+            current_.item_.Show(name, type, count);
+            current_.type_ = ZuDataObject::kItem;
+            break;
+        case ZuDataObject::kNode:
+            ShowNode(levels_.back());
+            break;
+        default:
+            ShowEnd();
     }
 }
 

@@ -153,6 +153,9 @@ private:
     /// Reads the header of the level's next item, whose elements become pending.
     void ReadItemHeader(Level& level, com::zustring& name, int& type, int& count);
     void SkipPending(Level& level);
+    /// Passes what is pending in the level and reads the header of its next object: an item's into the arguments,
+    /// a node's into a new innermost level. Which of them came, or the end.
+    int ReadNextHeader(Level& level, com::zustring& name, int& type, int& count);
     /// Passes the rest of every level from `depth` on, innermost first, and drops them.
     void FinishLevelsFrom(std::size_t depth);
     /// Moves to the next object of the innermost entered node.
