@@ -2,6 +2,12 @@
 
 // Every public header of the library.
 
+#include <zurtl/console/commands/processor.h>
+#include <zurtl/console/commands/processor_impl.h>
+#include <zurtl/console/commands/tokenizer.h>
+#include <zurtl/console/variables/bb_var.h>
+#include <zurtl/console/variables/bb_var_registry.h>
+#include <zurtl/console/variables/variables_file.h>
 #include <zurtl/core/application_data.h>
 #include <zurtl/core/exception.h>
 #include <zurtl/core/export.h>

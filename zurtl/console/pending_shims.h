@@ -1,0 +1,89 @@
+#pragma once
+// TEMPORARY: stand-ins until the text utilities and tokenizers land in main. Delete this file then.
+
+#include <zurtl/core/text/zustring.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace com {
+inline int stricmp(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        const int x = std::tolower(static_cast<unsigned char>(*a));
+        const int y = std::tolower(static_cast<unsigned char>(*b));
+        if (x != y) return x < y ? -1 : 1;
+        if (x == 0) return 0;
+    }
+}
+inline int stricmp(const zustring& a, const zustring& b) { return stricmp(a.c_str(), b.c_str()); }
+inline int iequals(const zustring& a, const zustring& b) {
+    return a.length() == b.length() && stricmp(a, b) == 0 ? 0 : -1;
+}
+} // namespace com
+
+namespace rtl {
+inline int stoi(const char* t) { return std::atoi(t); }
+inline double stod(const char* t) { return std::strtod(t, nullptr); }
+} // namespace rtl
+
+class ZuPartialMatch {
+public:
+    ZuPartialMatch(const char* prefix, bool listing) : listing_(listing), prefix_(prefix) {}
+    bool Try(const char* candidate) {
+        if (!*candidate || prefix_.empty()) return false;
+        if (std::strncmp(candidate, prefix_.c_str(), prefix_.length()) != 0) return false;
+        ++count_;
+        return listing_;
+    }
+    unsigned NumMatches() const { return count_; }
+
+private:
+    bool listing_;
+    com::zustring prefix_;
+    unsigned count_ = 0;
+};
+
+class ZuParser {
+public:
+    ZuParser(const char* text, unsigned, const char*) : p_(text) {}
+    const char* GetToken() {
+        token_.clear();
+        for (;;) {
+            while (*p_ && static_cast<unsigned char>(*p_) <= 32) ++p_;
+            if (p_[0] == '/' && p_[1] == '/') {
+                while (*p_ && *p_ != '\n') ++p_;
+                continue;
+            }
+            if (p_[0] == '/' && p_[1] == '*') {
+                p_ += 2;
+                while (*p_ && !(p_[0] == '*' && p_[1] == '/')) ++p_;
+                if (*p_) p_ += 2;
+                continue;
+            }
+            break;
+        }
+        if (!*p_) {
+            end_ = true;
+            return "";
+        }
+        if (*p_ == '"') {
+            ++p_;
+            while (*p_ && *p_ != '"') {
+                if (*p_ == '\\' && p_[1]) ++p_;
+                token_ += *p_++;
+            }
+            if (*p_) ++p_;
+            return token_.c_str();
+        }
+        while (*p_ && static_cast<unsigned char>(*p_) > 32 && !(p_[0] == '/' && (p_[1] == '/' || p_[1] == '*')))
+            token_ += *p_++;
+        return token_.c_str();
+    }
+    bool IsEnd() const { return end_ && token_.empty(); }
+
+private:
+    const char* p_;
+    com::zustring token_;
+    bool end_ = false;
+};
