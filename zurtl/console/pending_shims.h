@@ -3,29 +3,7 @@
 
 #include <zurtl/core/text/zustring.h>
 
-#include <cctype>
-#include <cstdlib>
 #include <cstring>
-
-namespace com {
-inline int stricmp(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        const int x = std::tolower(static_cast<unsigned char>(*a));
-        const int y = std::tolower(static_cast<unsigned char>(*b));
-        if (x != y) return x < y ? -1 : 1;
-        if (x == 0) return 0;
-    }
-}
-inline int stricmp(const zustring& a, const zustring& b) { return stricmp(a.c_str(), b.c_str()); }
-inline int iequals(const zustring& a, const zustring& b) {
-    return a.length() == b.length() && stricmp(a, b) == 0 ? 0 : -1;
-}
-} // namespace com
-
-namespace rtl {
-inline int stoi(const char* t) { return std::atoi(t); }
-inline double stod(const char* t) { return std::strtod(t, nullptr); }
-} // namespace rtl
 
 class ZuPartialMatch {
 public:

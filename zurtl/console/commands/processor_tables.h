@@ -3,16 +3,13 @@
 // The processor's tables, shared by its sources; not part of the library's interface.
 
 #include <zurtl/console/commands/processor_impl.h>
-#include <zurtl/console/pending_shims.h>
+#include <zurtl/core/text/case_compare.h>
 
 #include <deque>
 #include <map>
 
+// Names compare without regard to case, and listings come out in the maps' order.
 struct ZuProcessorImpl::Tables {
-    // Case-insensitive, a name that another begins with first: listings come out in this order.
-    struct NameLess {
-        bool operator()(const com::zustring& a, const com::zustring& b) const { return com::stricmp(a, b) < 0; }
-    };
     struct Command {
         ZuCommandCallback callback;
         void* userData;
@@ -24,7 +21,7 @@ struct ZuProcessorImpl::Tables {
         bool busy;
     };
 
-    std::map<com::zustring, Command, NameLess> commands;
-    std::map<com::zustring, Alias, NameLess> aliases;
+    std::map<com::zustring, Command, com::NameLess> commands;
+    std::map<com::zustring, Alias, com::NameLess> aliases;
     std::deque<com::zustring> queue;
 };

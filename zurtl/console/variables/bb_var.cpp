@@ -1,7 +1,7 @@
 #include <zurtl/console/variables/bb_var.h>
 
-#include <zurtl/console/pending_shims.h>
 #include <zurtl/console/variables/bb_var_registry.h>
+#include <zurtl/core/text/number_text.h>
 
 #include <algorithm>
 
@@ -42,9 +42,9 @@ void ZuBBVar::Set(const com::zustring& value) {
         NotifyUpdate(value);
 }
 
-void ZuBBVar::Set(int value) { Set(com::fmt("%d", value)); }
-void ZuBBVar::Set(bool value) { Set(com::fmt("%d", value ? 1 : 0)); }
-void ZuBBVar::Set(float value) { Set(com::fmt("%g", static_cast<double>(value))); }
+void ZuBBVar::Set(int value) { Set(rtl::itos(value)); }
+void ZuBBVar::Set(bool value) { Set(rtl::itos(value ? 1 : 0)); }
+void ZuBBVar::Set(float value) { Set(rtl::ftos(value)); }
 
 void ZuBBVar::NotifyUpdate(const com::zustring& text) {
     m_changed = true;

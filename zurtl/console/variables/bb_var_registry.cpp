@@ -4,6 +4,7 @@
 #include <zurtl/console/pending_shims.h>
 #include <zurtl/console/variables/variables_file.h>
 #include <zurtl/core/text/global_outputs.h>
+#include <zurtl/core/text/number_text.h>
 
 #include <algorithm>
 #include <ostream>
@@ -19,10 +20,6 @@ bool HasLetter(const com::zustring& letters, char upper) {
 }
 
 } // namespace
-
-bool BBVarRegistry::CaseLess::operator()(const com::zustring& a, const com::zustring& b) const {
-    return com::stricmp(a, b) < 0;
-}
 
 BBVarRegistry& BBVarRegistry::Instance() {
     static BBVarRegistry registry;

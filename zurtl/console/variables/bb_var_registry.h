@@ -3,6 +3,7 @@
 #include <zurtl/console/variables/bb_var.h>
 #include <zurtl/core/export.h>
 #include <zurtl/core/status.h>
+#include <zurtl/core/text/case_compare.h>
 #include <zurtl/core/text/zustring.h>
 
 #include <iosfwd>
@@ -73,10 +74,6 @@ public:
     static unsigned FlagsFromLetters(const com::zustring& letters);
 
 private:
-    struct CaseLess {
-        bool operator()(const com::zustring& a, const com::zustring& b) const;
-    };
-
     BBVarRegistry();
     ~BBVarRegistry();
     friend class ZuBBVar;
@@ -84,7 +81,7 @@ private:
 
     std::vector<std::unique_ptr<ZuBBMasterVar>> m_masters;
     std::vector<std::pair<com::zustring, ZuBBVar*>> m_waiting;
-    std::map<com::zustring, com::zustring, CaseLess> m_kept;
+    std::map<com::zustring, com::zustring, com::NameLess> m_kept;
 };
 
 } // namespace rtl

@@ -2,10 +2,10 @@
 
 #include <zurtl/console/commands/processor.h>
 #include <zurtl/console/commands/tokenizer.h>
-#include <zurtl/console/pending_shims.h>
 #include <zurtl/console/variables/bb_var_registry.h>
 #include <zurtl/console/variables/variables_file.h>
 #include <zurtl/core/text/global_outputs.h>
+#include <zurtl/core/text/number_text.h>
 
 #include <cstring>
 #include <vector>
@@ -63,7 +63,7 @@ void ProcessorCmd_toggle(void*, const char* line) {
     }
     ZuBBMasterVar* master = Registry().Find(tokens[1]);
     if (!master) return WarnUndeclared(tokens[1]);
-    ChangeAndSave(*master, com::fmt("%d", rtl::stoi(master->GetValue().c_str()) == 0 ? 1 : 0));
+    ChangeAndSave(*master, rtl::itos(rtl::stoi(master->GetValue()) == 0 ? 1 : 0));
 }
 
 void ProcessorCmd_cycle(void*, const char* line) {
@@ -110,7 +110,7 @@ void Step(const char* line, const char* usage, float direction) {
     ZuBBMasterVar* master = Registry().Find(tokens[1]);
     if (!master) return WarnUndeclared(tokens[1]);
     const float value = static_cast<float>(rtl::stod(master->GetValue().c_str())) + direction * step;
-    ChangeAndSave(*master, com::fmt("%g", static_cast<double>(value)));
+    ChangeAndSave(*master, rtl::ftos(value));
 }
 
 void ProcessorCmd_inc(void*, const char* line) { Step(line, "inc <varname> [step]\n", 1.0f); }
