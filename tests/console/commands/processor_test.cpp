@@ -1,5 +1,6 @@
 #include <zurtl/console/commands/processor_impl.h>
 #include <zurtl/console/commands/tokenizer.h>
+#include <zurtl/console/variables/bb_var_registry.h>
 #include <zurtl/core/exception.h>
 #include <zurtl/core/life_cycle.h>
 
@@ -192,6 +193,37 @@ TEST_F(Processor, AnAliasInterruptedByAnExceptionRunsAgain) {
         EXPECT_EQ(outputs_.TakeLog(), "before \n");
         EXPECT_EQ(outputs_.TakeWarnings(), "");
     }
+}
+
+TEST_F(Processor, TracesCommandsWhenAsked) {
+    auto& registry = rtl::BBVarRegistry::Instance();
+    ASSERT_EQ(registry.SetValue("rtl_debugProcessor", "1"), rtl::kOk);
+    Run("echo traced");
+    ASSERT_EQ(registry.SetValue("rtl_debugProcessor", "0"), rtl::kOk);
+    Run("echo quiet");
+    EXPECT_EQ(outputs_.TakeLog(), "RTL processor: executing echo traced\ntraced \nquiet \n");
+    Run("rtl_private");
+    EXPECT_EQ(outputs_.TakeLog(), "You are developer? Really? Cool!!!\n");
+}
+
+TEST_F(Processor, TheFirstRequestForTheProcessorRegistersTheVariableCommands) {
+    std::ostringstream before;
+    rtl::g_pProcessor->WriteCommandList(before);
+    EXPECT_EQ(before.str().find("cmd \"set\""), std::string::npos);
+
+    ZuProcessor* processor = rtl::GetProcessor();
+    EXPECT_EQ(processor, rtl::g_pProcessor);
+    std::ostringstream after;
+    processor->WriteCommandList(after);
+    for (const char* name : {"cycle", "dec", "declare", "inc", "rtl_resetCVars", "set", "seta", "toggle", "varlist"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(after.str().find("cmd \"" + std::string(name) + "\" \"  \""), std::string::npos);
+    }
+
+    EXPECT_EQ(rtl::GetProcessor(), processor);
+    std::ostringstream again;
+    processor->WriteCommandList(again);
+    EXPECT_EQ(again.str(), after.str());
 }
 
 TEST(Tokenizer, KeepsAtMostFortyWordsInItsBuffer) {
