@@ -5,23 +5,6 @@
 
 #include <cstring>
 
-class ZuPartialMatch {
-public:
-    ZuPartialMatch(const char* prefix, bool listing) : listing_(listing), prefix_(prefix) {}
-    bool Try(const char* candidate) {
-        if (!*candidate || prefix_.empty()) return false;
-        if (std::strncmp(candidate, prefix_.c_str(), prefix_.length()) != 0) return false;
-        ++count_;
-        return listing_;
-    }
-    unsigned NumMatches() const { return count_; }
-
-private:
-    bool listing_;
-    com::zustring prefix_;
-    unsigned count_ = 0;
-};
-
 class ZuParser {
 public:
     ZuParser(const char* text, unsigned, const char*) : p_(text) {}

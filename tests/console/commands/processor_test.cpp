@@ -1,8 +1,10 @@
 #include <zurtl/console/commands/processor_impl.h>
 #include <zurtl/console/commands/tokenizer.h>
+#include <zurtl/console/variables/bb_var.h>
 #include <zurtl/console/variables/bb_var_registry.h>
 #include <zurtl/core/exception.h>
 #include <zurtl/core/life_cycle.h>
+#include <zurtl/core/text/partial_match.h>
 
 #include <tests/support/captured_outputs.h>
 
@@ -224,6 +226,30 @@ TEST_F(Processor, TheFirstRequestForTheProcessorRegistersTheVariableCommands) {
     std::ostringstream again;
     processor->WriteCommandList(again);
     EXPECT_EQ(again.str(), after.str());
+}
+
+TEST_F(Processor, CompletesCommandsAndVariablesButDeveloperOnesOnlyInDeveloperMode) {
+    rtl::g_pProcessor->RegisterCommand("test_mDev", Record, nullptr, "D", "hidden");
+    rtl::g_pProcessor->RegisterCommand("test_mCmd", Record, nullptr, "", "");
+    const rtl::ZuBBVar plain("test_mVar", "1", "E", "a variable", true);
+    const rtl::ZuBBVar secret("test_mSecret", "2", "D", "", true);
+
+    ZuPartialMatch counting("TEST_m", false);
+    rtl::g_pProcessor->ListMatches(counting);
+    EXPECT_EQ(counting.NumMatches(), 2u);
+    EXPECT_STREQ(counting.GetMatched(), "test_m");
+    EXPECT_EQ(outputs_.TakeLog(), "");
+
+    auto& registry = rtl::BBVarRegistry::Instance();
+    ASSERT_EQ(registry.SetValue("rtl_developer", "1"), rtl::kOk);
+    ZuPartialMatch listing("test_m", true);
+    rtl::g_pProcessor->ListMatches(listing);
+    ASSERT_EQ(registry.SetValue("rtl_developer", "0"), rtl::kOk);
+    EXPECT_EQ(listing.NumMatches(), 4u);
+    EXPECT_EQ(outputs_.TakeLog(), "  test_mCmd\n"
+                                  "  ^3test_mDev^7^6  :  hidden\n"
+                                  "  ^3test_mSecret^7 \"2\" default: 2\n"
+                                  "  ^2test_mVar^7 \"1\" default: 1^6  :  a variable\n");
 }
 
 TEST(Tokenizer, KeepsAtMostFortyWordsInItsBuffer) {

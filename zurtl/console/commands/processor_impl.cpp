@@ -3,10 +3,10 @@
 #include <zurtl/console/commands/processor_tables.h>
 
 #include <zurtl/console/commands/tokenizer.h>
-#include <zurtl/console/pending_shims.h>
 #include <zurtl/console/variables/bb_var.h>
 #include <zurtl/console/variables/bb_var_registry.h>
 #include <zurtl/core/text/global_outputs.h>
+#include <zurtl/core/text/partial_match.h>
 
 #include <ostream>
 #include <vector>

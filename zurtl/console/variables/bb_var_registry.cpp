@@ -1,10 +1,10 @@
 #include <zurtl/console/variables/bb_var_registry.h>
 
 #include <zurtl/console/commands/tokenizer.h>
-#include <zurtl/console/pending_shims.h>
 #include <zurtl/console/variables/variables_file.h>
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/core/text/number_text.h>
+#include <zurtl/core/text/partial_match.h>
 
 #include <algorithm>
 #include <ostream>
