@@ -73,8 +73,10 @@ TEST_F(Processor, SplitsLinesIntoCommandsAndWords) {
 TEST_F(Processor, WaitDefersTheRestToTheNextTick) {
     Run("wait;echo x");
     EXPECT_EQ(outputs_.TakeLog(), "");
+    EXPECT_FALSE(ZuProcessorImpl::Instance().IsIdle());
     Tick();
     EXPECT_EQ(outputs_.TakeLog(), "x \n");
+    EXPECT_TRUE(ZuProcessorImpl::Instance().IsIdle());
 
     // Inside a tick, a queued wait ends the tick's work; the rest runs one frame later.
     Run("echo 1;wait;echo 2", ZuProcessor::kQueueBack);

@@ -224,3 +224,5 @@ void ZuProcessorImpl::TimeTick() {
         if (m_waiting) break;
     }
 }
+
+bool ZuProcessorImpl::IsIdle() const { return !m_tables || m_tables->queue.empty(); }

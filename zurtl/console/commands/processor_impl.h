@@ -37,6 +37,8 @@ public:
     void ExecuteLine(const com::zustring& line);
     /// Once a frame: ends a pending wait and runs queued lines until the queue is empty or a line waits again.
     void TimeTick();
+    /// True when no line waits in the queue, so that a host may stop once its lines are done.
+    [[nodiscard]] bool IsIdle() const;
 
 private:
     struct Tables;
