@@ -1,5 +1,6 @@
 #include "host_data.h"
 
+#include <zurtl/core/system/current_folder.h>
 #include <zurtl/core/text/global_outputs.h>
 
 #include <filesystem>
@@ -10,16 +11,11 @@ namespace {
 // Where the build lays out the host's own data, beside the program.
 constexpr const char* kOwnData = "examples/host/data";
 
-std::filesystem::path ProgramFolder(const char* programPath) {
-    std::error_code failure;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failure);
-    return (failure ? std::filesystem::absolute(programPath, failure) : self).parent_path();
-}
-
 } // namespace
 
-bool EnterDataFolder(const std::vector<std::string>& folders, const char* programPath) {
-    const std::filesystem::path folder = folders.empty() ? ProgramFolder(programPath) / kOwnData : folders.front();
+bool EnterDataFolder(const std::vector<std::string>& folders) {
+    const std::filesystem::path folder =
+        folders.empty() ? std::filesystem::path(Sys_GetCurrentFolder().c_str()) / kOwnData : folders.front();
     // The disk file manager reads one folder; further ones are not searched.
     for (std::size_t i = 1; i < folders.size(); ++i)
         *rtl::g_pWarning << "^3Warning! only the first folder is searched, not " << folders[i].c_str() << endl;

@@ -1,6 +1,6 @@
 #include <zurtl/console/commands/tokenizer.h>
 
-#include <zurtl/console/pending_shims.h>
+#include <zurtl/data/parsers/parser.h>
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 namespace {
 
 // Command lines: delimiters are separators, '#' is an ordinary character, "//" and "/*" begin comments.
-constexpr unsigned kCommandLineMode = 3;
+constexpr unsigned kCommandLineMode = ZuParser::kSkipDelimiters | ZuParser::kNoHashComments;
 
 } // namespace
 
