@@ -48,6 +48,7 @@
 #include <zurtl/core/variant/xti_variant.h>
 #include <zurtl/core/variant/zu_variant.h>
 #include <zurtl/data/chunk/chunk_item_type.h>
+#include <zurtl/data/parsers/file_parser.h>
 #include <zurtl/data/parsers/parser.h>
 #include <zurtl/files/disk_base_file.h>
 #include <zurtl/files/file.h>

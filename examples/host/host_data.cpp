@@ -14,8 +14,9 @@ constexpr const char* kOwnData = "examples/host/data";
 } // namespace
 
 bool EnterDataFolder(const std::vector<std::string>& folders) {
-    const std::filesystem::path folder =
-        folders.empty() ? std::filesystem::path(Sys_GetCurrentFolder().c_str()) / kOwnData : folders.front();
+    const std::filesystem::path folder = folders.empty()
+                                             ? std::filesystem::path(Sys_GetCurrentFolder().c_str()) / kOwnData
+                                             : std::filesystem::path(folders.front());
     // The disk file manager reads one folder; further ones are not searched.
     for (std::size_t i = 1; i < folders.size(); ++i)
         *rtl::g_pWarning << "^3Warning! only the first folder is searched, not " << folders[i].c_str() << endl;

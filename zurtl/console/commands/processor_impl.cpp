@@ -3,6 +3,7 @@
 #include <zurtl/console/commands/processor_tables.h>
 
 #include <zurtl/console/commands/tokenizer.h>
+#include <zurtl/console/flag_letters.h>
 #include <zurtl/console/variables/bb_var.h>
 #include <zurtl/console/variables/bb_var_registry.h>
 #include <zurtl/core/text/global_outputs.h>
@@ -18,11 +19,6 @@ constinit ZuProcessorImpl g_processor;
 
 rtl::ZuBBVar s_debugProcessor("rtl_debugProcessor", "0", "ND", "Enable console commands tracing", true);
 rtl::ZuBBVar s_developer("rtl_developer", "0", "A", "Enable developer mode", true);
-
-bool HasLetter(const com::zustring& letters, char upper) {
-    const char lower = static_cast<char>(upper - 'A' + 'a');
-    return letters.find(upper) != com::zustring::npos || letters.find(lower) != com::zustring::npos;
-}
 
 // Splits a text into the pieces between ';' outside double quotes; a backslash inside quotes keeps the character
 // after it, so an escaped quote does not end the quoted part.
@@ -124,8 +120,8 @@ void ZuProcessorImpl::Execute(const com::zustring& text, int mode) {
 void ZuProcessorImpl::RegisterCommand(const char* name, ZuCommandCallback callback, void* userData,
                                       const com::zustring& flagLetters, const com::zustring& help) {
     unsigned flags = 0;
-    if (HasLetter(flagLetters, 'D')) flags |= kDeveloper;
-    if (HasLetter(flagLetters, 'E')) flags |= kEmphasis;
+    if (rtl::HasFlagLetter(flagLetters, 'D')) flags |= kDeveloper;
+    if (rtl::HasFlagLetter(flagLetters, 'E')) flags |= kEmphasis;
     RegisterCommand(name, callback, userData, flags, help);
 }
 

@@ -1,6 +1,7 @@
 #include <zurtl/console/variables/bb_var_registry.h>
 
 #include <zurtl/console/commands/tokenizer.h>
+#include <zurtl/console/flag_letters.h>
 #include <zurtl/console/variables/variables_file.h>
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/core/text/number_text.h>
@@ -13,11 +14,6 @@ namespace rtl {
 namespace {
 
 constinit bool g_registryAlive = false;
-
-bool HasLetter(const com::zustring& letters, char upper) {
-    const char lower = static_cast<char>(upper - 'A' + 'a');
-    return letters.find(upper) != com::zustring::npos || letters.find(lower) != com::zustring::npos;
-}
 
 } // namespace
 
@@ -45,10 +41,10 @@ BBVarRegistry::~BBVarRegistry() {
 
 unsigned BBVarRegistry::FlagsFromLetters(const com::zustring& letters) {
     unsigned flags = 0;
-    if (HasLetter(letters, 'A')) flags |= kBBArchive;
-    if (HasLetter(letters, 'R')) flags |= kBBReadOnlyMark;
-    if (HasLetter(letters, 'D')) flags |= kBBDeveloper;
-    if (HasLetter(letters, 'E')) flags |= kBBEmphasis;
+    if (HasFlagLetter(letters, 'A')) flags |= kBBArchive;
+    if (HasFlagLetter(letters, 'R')) flags |= kBBReadOnlyMark;
+    if (HasFlagLetter(letters, 'D')) flags |= kBBDeveloper;
+    if (HasFlagLetter(letters, 'E')) flags |= kBBEmphasis;
     return flags;
 }
 
