@@ -2,6 +2,12 @@
 
 // Every public header of the library.
 
+#include <zurtl/console/commands/processor.h>
+#include <zurtl/console/commands/processor_impl.h>
+#include <zurtl/console/commands/tokenizer.h>
+#include <zurtl/console/variables/bb_var.h>
+#include <zurtl/console/variables/bb_var_registry.h>
+#include <zurtl/console/variables/variables_file.h>
 #include <zurtl/core/application_data.h>
 #include <zurtl/core/checksum.h>
 #include <zurtl/core/events/flush_caches.h>
@@ -42,6 +48,7 @@
 #include <zurtl/core/variant/xti_variant.h>
 #include <zurtl/core/variant/zu_variant.h>
 #include <zurtl/data/chunk/chunk_item_type.h>
+#include <zurtl/data/parsers/file_parser.h>
 #include <zurtl/data/parsers/parser.h>
 #include <zurtl/files/disk_base_file.h>
 #include <zurtl/files/file.h>
