@@ -6,6 +6,10 @@
 #include <zurtl/core/exception.h>
 #include <zurtl/core/export.h>
 #include <zurtl/core/life_cycle.h>
+#include <zurtl/core/memory/alloc_logger.h>
+#include <zurtl/core/memory/heap.h>
+#include <zurtl/core/memory/memory_pool.h>
+#include <zurtl/core/memory/memory_vault.h>
 #include <zurtl/core/referenced.h>
 #include <zurtl/core/resource.h>
 #include <zurtl/core/status.h>
