@@ -9,6 +9,8 @@
 #include <zurtl/core/memory/alloc_logger.h>
 #include <zurtl/core/memory/allocator.h>
 #include <zurtl/core/memory/heap.h>
+#include <zurtl/core/memory/hunk_manager.h>
+#include <zurtl/core/memory/mem_manager.h>
 #include <zurtl/core/memory/memory_pool.h>
 #include <zurtl/core/memory/memory_vault.h>
 #include <zurtl/core/numeric_cast.h>
