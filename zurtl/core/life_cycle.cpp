@@ -1,6 +1,7 @@
 #include <zurtl/core/life_cycle.h>
 
 #include <zurtl/core/application_data.h>
+#include <zurtl/core/crash/crash_handler.h>
 #include <zurtl/core/memory/hunk_manager.h>
 #include <zurtl/core/memory/mem_manager.h>
 #include <zurtl/core/text/global_outputs.h>
@@ -52,10 +53,12 @@ public:
     EntryPoint() {
         com::g_underDebugger = platform::IsDebuggerAttached();
         platform::WriteDebugOutput("ZuRtl Initializing!\n");
+        com::SetupCrashHandler();
     }
     ~EntryPoint() {
         if (platform::stderr_capture::IsActive()) DeliverStdErrAndStop();
         platform::WriteDebugOutput("ZuRtl Terminating!\n");
+        com::RemoveCrashHandler();
     }
     EntryPoint(const EntryPoint&) = delete;
     EntryPoint& operator=(const EntryPoint&) = delete;
