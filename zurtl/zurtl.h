@@ -3,6 +3,9 @@
 // Every public header of the library.
 
 #include <zurtl/core/application_data.h>
+#include <zurtl/core/crash/crash_handler.h>
+#include <zurtl/core/crash/fault_description.h>
+#include <zurtl/core/crash/fault_record.h>
 #include <zurtl/core/exception.h>
 #include <zurtl/core/export.h>
 #include <zurtl/core/life_cycle.h>
