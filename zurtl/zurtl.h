@@ -3,11 +3,18 @@
 // Every public header of the library.
 
 #include <zurtl/core/application_data.h>
+#include <zurtl/core/checksum.h>
 #include <zurtl/core/crash/crash_handler.h>
 #include <zurtl/core/crash/fault_description.h>
 #include <zurtl/core/crash/fault_record.h>
+#include <zurtl/core/events/flush_caches.h>
+#include <zurtl/core/events/self_linking.h>
+#include <zurtl/core/events/subscriber.h>
 #include <zurtl/core/exception.h>
 #include <zurtl/core/export.h>
+#include <zurtl/core/hierarchy/hierarchy.h>
+#include <zurtl/core/hierarchy/hierarchy_hosts.h>
+#include <zurtl/core/hierarchy/sequence.h>
 #include <zurtl/core/life_cycle.h>
 #include <zurtl/core/memory/alloc_logger.h>
 #include <zurtl/core/memory/allocator.h>
@@ -16,10 +23,14 @@
 #include <zurtl/core/memory/mem_manager.h>
 #include <zurtl/core/memory/memory_pool.h>
 #include <zurtl/core/memory/memory_vault.h>
+#include <zurtl/core/memory/named_memory.h>
 #include <zurtl/core/numeric_cast.h>
 #include <zurtl/core/referenced.h>
 #include <zurtl/core/resource.h>
 #include <zurtl/core/status.h>
+#include <zurtl/core/system/current_folder.h>
+#include <zurtl/core/system/messages.h>
+#include <zurtl/core/system/pointer_checks.h>
 #include <zurtl/core/text/case_compare.h>
 #include <zurtl/core/text/case_tables.h>
 #include <zurtl/core/text/color_codes.h>
@@ -27,7 +38,18 @@
 #include <zurtl/core/text/number_text.h>
 #include <zurtl/core/text/output.h>
 #include <zurtl/core/text/output_sinks.h>
+#include <zurtl/core/text/partial_match.h>
 #include <zurtl/core/text/text_utils.h>
+#include <zurtl/core/text/value_text.h>
 #include <zurtl/core/text/zustring.h>
 #include <zurtl/core/text/zustring_allocator.h>
+#include <zurtl/core/threads/sync_objects.h>
+#include <zurtl/core/time/calendar_time.h>
+#include <zurtl/core/time/clocks.h>
+#include <zurtl/core/time/stopwatch.h>
+#include <zurtl/core/variant/xti_variant.h>
+#include <zurtl/core/variant/zu_variant.h>
+#include <zurtl/data/chunk/chunk_item_type.h>
+#include <zurtl/data/parsers/parser.h>
+#include <zurtl/files/file_name.h>
 #include <zurtl/math/math_types.h>

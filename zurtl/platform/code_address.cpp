@@ -1,15 +1,14 @@
 #include <zurtl/platform/code_address.h>
 
+#include <zurtl/platform/memory_access.h>
+
 #include <backtrace.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <sys/auxv.h>
-#include <sys/uio.h>
 #include <unistd.h>
 #include <unwind.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <exception>
 
@@ -119,47 +118,6 @@ _Unwind_Reason_Code OnFrame(_Unwind_Context* context, void* data) {
     return _URC_NO_REASON;
 }
 
-// Calls `visit(start, end, permissions)` for each mapping of the process until it returns false.
-template <typename Visit>
-void ForEachMapping(Visit visit) {
-    const int maps = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
-    if (maps < 0) return;
-    char buffer[4096];
-    std::size_t kept = 0;
-    bool going = true;
-    while (going) {
-        const ssize_t got = ::read(maps, buffer + kept, sizeof buffer - kept);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        kept += static_cast<std::size_t>(got);
-        std::size_t lineStart = 0;
-        for (std::size_t i = 0; i < kept && going; ++i) {
-            if (buffer[i] != '\n') continue;
-            // "start-end perms ...": hexadecimal addresses, then four permission letters.
-            const char* at = buffer + lineStart;
-            std::uintptr_t start = 0, end = 0;
-            auto hex = [&at](std::uintptr_t& value) {
-                for (;; ++at) {
-                    const char c = *at;
-                    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-                    if (digit < 0) return;
-                    value = value * 16 + static_cast<std::uintptr_t>(digit);
-                }
-            };
-            hex(start);
-            ++at;
-            hex(end);
-            ++at;
-            going = visit(start, end, at);
-            lineStart = i + 1;
-        }
-        std::memmove(buffer, buffer + lineStart, kept - lineStart);
-        kept -= lineStart;
-        if (kept == sizeof buffer) break; // a line longer than the buffer: give up
-    }
-    ::close(maps);
-}
-
 } // namespace
 
 void PrepareSymbols() {
@@ -235,47 +193,10 @@ std::uintptr_t ThrowSite() {
 }
 
 bool ReadOwnMemory(std::uintptr_t address, void* buffer, std::size_t size) {
-    iovec local{buffer, size};
-    iovec remote{reinterpret_cast<void*>(address), size};
-    const ssize_t got = ::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0);
-    if (got == static_cast<ssize_t>(size)) return true;
-    if (got >= 0 || (errno != ENOSYS && errno != EPERM)) return false;
-    // Where the call is not allowed, the memory map tells whether the read is safe.
-    bool readable = false;
-    std::uintptr_t covered = address;
-    ForEachMapping([&](std::uintptr_t start, std::uintptr_t end, const char* permissions) {
-        if (start <= covered && covered < end && permissions[0] == 'r') covered = end;
-        readable = covered >= address + size;
-        return !readable && start <= covered;
-    });
-    if (readable) std::memcpy(buffer, reinterpret_cast<const void*>(address), size);
-    return readable;
-}
-
-bool IsExecutableCode(const void* address) {
-    const auto at = reinterpret_cast<std::uintptr_t>(address);
-    bool executable = false;
-    ForEachMapping([&](std::uintptr_t start, std::uintptr_t end, const char* permissions) {
-        if (start <= at && at < end) {
-            executable = permissions[2] == 'x';
-            return false;
-        }
-        return true;
-    });
-    return executable;
-}
-
-bool IsWritableMemory(const void* address, std::size_t size) {
-    if (size == 0) return true;
-    const auto from = reinterpret_cast<std::uintptr_t>(address);
-    std::uintptr_t covered = from;
-    bool writable = false;
-    ForEachMapping([&](std::uintptr_t start, std::uintptr_t end, const char* permissions) {
-        if (start <= covered && covered < end && permissions[1] == 'w') covered = end;
-        writable = covered - from >= size;
-        return !writable && start <= covered;
-    });
-    return writable;
+    const auto* source = reinterpret_cast<const void*>(address);
+    if (!IsMemoryAccessible(source, size, MemoryAccess::kRead)) return false;
+    std::memcpy(buffer, source, size);
+    return true;
 }
 
 const char* ProgramName() {

@@ -41,13 +41,8 @@ int WalkStack(StackFrame* frames, int capacity);
 std::uintptr_t ThrowSite();
 
 /// Copies `size` bytes of this process's memory at `address`; false, with nothing faulting, when they are not all
-/// readable.
+/// readable. Async-signal safe.
 bool ReadOwnMemory(std::uintptr_t address, void* buffer, std::size_t size);
-
-/// Whether `address` lies in executable code of this process; whether `size` bytes at `address` are writable.
-/// Both read the process's memory map without allocating.
-bool IsExecutableCode(const void* address);
-bool IsWritableMemory(const void* address, std::size_t size);
 
 /// The base name of the running program's file; kept from the first call, which `PrepareSymbols` makes.
 const char* ProgramName();

@@ -1,6 +1,8 @@
 #include <zurtl/core/numeric_cast.h>
 #include <zurtl/core/text/number_text.h>
 
+#include <zurtl/core/text/output_sinks.h>
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -128,7 +130,10 @@ TEST(NumberText, IsTheSameUnderADecimalCommaLocale) {
     const double read = rtl::stod("1.5");
     const com::zustring written = rtl::dtos(2.25);
     const std::string fixed = Written(0.5, rtl::RealForm::kFixed, 3);
+    ZuStringOutput output;
+    output << 1.25 << " " << com::fmt("%.1f", 3.5);
     std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(output.GetString(), "1.250000 3.5");
     EXPECT_EQ(read, 1.5);
     EXPECT_EQ(written, "2.25");
     EXPECT_EQ(fixed, "0.500");

@@ -5,7 +5,9 @@
 #include <zurtl/platform/code_address.h>
 #include <zurtl/platform/crash_report_file.h>
 #include <zurtl/platform/debug_output.h>
+#include <zurtl/core/system/messages.h>
 #include <zurtl/platform/fault_handler.h>
+#include <zurtl/platform/memory_access.h>
 
 #include <algorithm>
 #include <atomic>
@@ -48,6 +50,10 @@ FaultRecord ToRecord(const platform::FaultContext& context) {
     return record;
 }
 
+bool IsCode(CrashHandlerFilter filter) {
+    return platform::IsMemoryAccessible(reinterpret_cast<const void*>(filter), 1, platform::MemoryAccess::kExecute);
+}
+
 bool IsOurs(std::uint64_t address) {
     if (g_limitModules.empty()) return true;
     char name[64];
@@ -70,7 +76,7 @@ int TopLevelFilter(const platform::FaultContext& context) {
     if (!filter) return 0;
     const FaultRecord record = ToRecord(context);
     if (!IsOurs(record.address)) return 0;
-    return platform::IsExecutableCode(reinterpret_cast<const void*>(filter)) ? filter(&record) : 0;
+    return IsCode(filter) ? filter(&record) : 0;
 }
 
 // The registers are kept out of the stack's way: a deep stack (an overflow) gives up its outer frames instead.
@@ -142,7 +148,7 @@ int SetCrashHandlerFilter(CrashHandlerFilter filter) {
         RemoveCrashHandler();
         return 1;
     }
-    if (!platform::IsExecutableCode(reinterpret_cast<const void*>(filter))) return 0;
+    if (!IsCode(filter)) return 0;
     g_userFilter.store(filter);
     if (!g_installed) {
         platform::InstallFaultHandler(TopLevelFilter);
@@ -160,7 +166,7 @@ int AddCrashHandlerLimitModule(void* module) {
 unsigned GetLimitModuleCount() { return static_cast<unsigned>(g_limitModules.size()); }
 
 int GetLimitModulesArray(void** modules, unsigned size) {
-    if (!platform::IsWritableMemory(modules, std::size_t{size} * sizeof(void*))) return -1;
+    if (!platform::IsMemoryAccessible(modules, std::size_t{size} * sizeof(void*), platform::MemoryAccess::kWrite)) return -1;
     if (size < g_limitModules.size()) return -2;
     std::copy(g_limitModules.begin(), g_limitModules.end(), modules);
     return 1;
@@ -173,8 +179,9 @@ std::int32_t DefaultCrashHandlerFilter(const FaultRecord* fault) {
     RemoveCrashHandler();
     if (g_reportMade.exchange(true)) return 0;
     BuildReport(fault);
-    // The file is complete before anything else is tried.
+    // The file is complete before any window is tried.
     WriteReportFile();
+    Sys_MessageBox("Error!", g_report, kMessageBoxOkCancel | kMessageBoxStop);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include <zurtl/core/text/text_utils.h>
 
 #include <zurtl/core/memory/allocator.h>
+#include <zurtl/platform/formatting.h>
 
 #include <cstdio>
 #include <cstring>
@@ -55,7 +56,7 @@ void strcat(char* destination, unsigned int size, const char* source) {
 
 void vsprintf(char* destination, unsigned int size, const char* format, va_list arguments) {
     if (size == 0) return;
-    if (std::vsnprintf(destination, size, format, arguments) < 0) destination[0] = '\0';
+    if (platform::FormatText(destination, size, format, arguments) < 0) destination[0] = '\0';
     destination[size - 1] = '\0';
 }
 

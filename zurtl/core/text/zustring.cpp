@@ -1,5 +1,7 @@
 #include <zurtl/core/text/zustring.h>
 
+#include <zurtl/platform/formatting.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <istream>
@@ -297,7 +299,7 @@ zustring operator+(const zustring& left, char right) {
 
 zustring vfmt(const char* format, va_list arguments) {
     char buffer[kFormatBufferSize];
-    const int written = std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    const int written = platform::FormatText(buffer, sizeof buffer, format, arguments);
     if (written < 0) return zustring();
     const auto length = std::min<std::size_t>(static_cast<std::size_t>(written), sizeof buffer - 1);
     return zustring(buffer, buffer + length);
