@@ -44,6 +44,8 @@
 #include <zurtl/core/text/zustring.h>
 #include <zurtl/core/text/zustring_allocator.h>
 #include <zurtl/core/threads/sync_objects.h>
+#include <zurtl/core/threads/thread.h>
+#include <zurtl/core/threads/thread_resource.h>
 #include <zurtl/core/time/calendar_time.h>
 #include <zurtl/core/time/clocks.h>
 #include <zurtl/core/time/stopwatch.h>

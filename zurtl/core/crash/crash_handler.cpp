@@ -2,10 +2,10 @@
 
 #include <zurtl/core/crash/fault_description.h>
 #include <zurtl/core/crash/fixed_text.h>
+#include <zurtl/core/system/messages.h>
 #include <zurtl/platform/code_address.h>
 #include <zurtl/platform/crash_report_file.h>
 #include <zurtl/platform/debug_output.h>
-#include <zurtl/core/system/messages.h>
 #include <zurtl/platform/fault_handler.h>
 #include <zurtl/platform/memory_access.h>
 
@@ -166,7 +166,8 @@ int AddCrashHandlerLimitModule(void* module) {
 unsigned GetLimitModuleCount() { return static_cast<unsigned>(g_limitModules.size()); }
 
 int GetLimitModulesArray(void** modules, unsigned size) {
-    if (!platform::IsMemoryAccessible(modules, std::size_t{size} * sizeof(void*), platform::MemoryAccess::kWrite)) return -1;
+    if (!platform::IsMemoryAccessible(modules, std::size_t{size} * sizeof(void*), platform::MemoryAccess::kWrite))
+        return -1;
     if (size < g_limitModules.size()) return -2;
     std::copy(g_limitModules.begin(), g_limitModules.end(), modules);
     return 1;
