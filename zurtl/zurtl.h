@@ -7,6 +7,7 @@
 #include <zurtl/core/crash/crash_handler.h>
 #include <zurtl/core/crash/fault_description.h>
 #include <zurtl/core/crash/fault_record.h>
+#include <zurtl/core/events/event_chain.h>
 #include <zurtl/core/events/flush_caches.h>
 #include <zurtl/core/events/self_linking.h>
 #include <zurtl/core/events/subscriber.h>

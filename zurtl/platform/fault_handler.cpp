@@ -240,23 +240,13 @@ const char* DescribeCurrentException() {
     std::abort();
 }
 
-// The alternate stack of one thread; the main thread's lives as long as the process.
-struct AlternateStack {
-    void* memory = nullptr;
-    ~AlternateStack() {
-        if (!memory) return;
-        stack_t off = {};
-        off.ss_flags = SS_DISABLE;
-        ::sigaltstack(&off, nullptr);
-        ::munmap(memory, kAlternateStackSize);
-    }
-};
-
 } // namespace
 
-void PrepareThreadForFaults() {
-    static thread_local AlternateStack stack;
-    if (stack.memory) return;
+AlternateSignalStack::AlternateSignalStack() {
+    stack_t current = {};
+    if (::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) &&
+        current.ss_size >= kAlternateStackSize)
+        return;
     void* memory = ::mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) return;
     stack_t alternate = {};
@@ -266,14 +256,23 @@ void PrepareThreadForFaults() {
         ::munmap(memory, kAlternateStackSize);
         return;
     }
-    stack.memory = memory;
+    memory_ = memory;
+}
+
+AlternateSignalStack::~AlternateSignalStack() {
+    if (!memory_) return;
+    stack_t off = {};
+    off.ss_flags = SS_DISABLE;
+    ::sigaltstack(&off, nullptr);
+    ::munmap(memory_, kAlternateStackSize);
 }
 
 void InstallFaultHandler(FaultCallback callback) {
     g_callback.store(callback);
     if (g_installed) return;
     PrepareSymbols();
-    PrepareThreadForFaults();
+    static const AlternateSignalStack* const installingThread = new AlternateSignalStack; // kept for good
+    static_cast<void>(installingThread);
     struct sigaction action = {};
     action.sa_sigaction = OnSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;

@@ -57,8 +57,18 @@ void InstallFaultHandler(FaultCallback callback);
 /// Gives the signals and the unhandled-exception hook back to what was installed before.
 void RemoveFaultHandler();
 
-/// Gives the calling thread an alternate signal stack of its own, so that its stack overflows are caught; it lasts
-/// until the thread ends. The thread that installs the handler gets one at once.
-void PrepareThreadForFaults();
+/// Gives the calling thread an alternate signal stack of its own while it lives, so that the thread's stack
+/// overflows are caught; nothing when the thread has one already. The thread that installs the handler gets one for
+/// good. Made and destroyed on the same thread.
+class AlternateSignalStack {
+public:
+    AlternateSignalStack();
+    ~AlternateSignalStack();
+    AlternateSignalStack(const AlternateSignalStack&) = delete;
+    AlternateSignalStack& operator=(const AlternateSignalStack&) = delete;
+
+private:
+    void* memory_ = nullptr;
+};
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -16,6 +17,7 @@ namespace {
 struct Launch {
     SystemThread::Entry entry;
     void* argument;
+    std::atomic<bool>* finished;
     std::mutex lock;
     std::condition_variable told;
     std::uint32_t id = 0;
@@ -25,7 +27,8 @@ void* Trampoline(void* data) {
     auto& launch = *static_cast<Launch*>(data);
     const SystemThread::Entry entry = launch.entry;
     void* const argument = launch.argument;
-    PrepareThreadForFaults();
+    std::atomic<bool>* const finished = launch.finished;
+    const AlternateSignalStack alternateStack;
     {
         // Told under the lock: `launch` lives on the starter's stack, which may go as soon as the lock is free.
         const std::lock_guard<std::mutex> guard(launch.lock);
@@ -33,6 +36,7 @@ void* Trampoline(void* data) {
         launch.told.notify_one();
     }
     entry(argument);
+    finished->store(true);
     return nullptr;
 }
 
@@ -45,6 +49,8 @@ bool SystemThread::Start(Entry entry, void* argument) {
     Launch launch;
     launch.entry = entry;
     launch.argument = argument;
+    launch.finished = &finished_;
+    finished_.store(false);
     pthread_t handle;
     if (::pthread_create(&handle, nullptr, Trampoline, &launch) != 0) return false;
     std::unique_lock<std::mutex> guard(launch.lock);
@@ -57,7 +63,7 @@ bool SystemThread::Start(Entry entry, void* argument) {
 
 void SystemThread::StopAndJoin() {
     if (!started_) return;
-    ::pthread_cancel(static_cast<pthread_t>(handle_));
+    if (!finished_.load()) ::pthread_cancel(static_cast<pthread_t>(handle_));
     Join();
 }
 

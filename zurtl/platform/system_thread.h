@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace platform {
@@ -34,6 +35,7 @@ private:
     unsigned long handle_ = 0;
     std::uint32_t id_ = 0;
     bool started_ = false;
+    std::atomic<bool> finished_{false}; // set when the entry has returned
 };
 
 } // namespace platform
