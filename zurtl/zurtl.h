@@ -16,6 +16,7 @@
 #include <zurtl/core/hierarchy/hierarchy.h>
 #include <zurtl/core/hierarchy/hierarchy_hosts.h>
 #include <zurtl/core/hierarchy/sequence.h>
+#include <zurtl/core/interfaces/interface_holder.h>
 #include <zurtl/core/life_cycle.h>
 #include <zurtl/core/memory/alloc_logger.h>
 #include <zurtl/core/memory/allocator.h>
