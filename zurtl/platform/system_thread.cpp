@@ -18,9 +18,10 @@ struct Launch {
     SystemThread::Entry entry;
     void* argument;
     std::atomic<bool>* finished;
+    std::atomic<std::uint32_t>* id; // the thread's own, told before the entry runs
     std::mutex lock;
     std::condition_variable told;
-    std::uint32_t id = 0;
+    bool running = false;
 };
 
 void* Trampoline(void* data) {
@@ -32,7 +33,8 @@ void* Trampoline(void* data) {
     {
         // Told under the lock: `launch` lives on the starter's stack, which may go as soon as the lock is free.
         const std::lock_guard<std::mutex> guard(launch.lock);
-        launch.id = static_cast<std::uint32_t>(::syscall(SYS_gettid));
+        launch.id->store(static_cast<std::uint32_t>(::syscall(SYS_gettid)));
+        launch.running = true;
         launch.told.notify_one();
     }
     entry(argument);
@@ -50,13 +52,13 @@ bool SystemThread::Start(Entry entry, void* argument) {
     launch.entry = entry;
     launch.argument = argument;
     launch.finished = &finished_;
+    launch.id = &id_;
     finished_.store(false);
     pthread_t handle;
     if (::pthread_create(&handle, nullptr, Trampoline, &launch) != 0) return false;
     std::unique_lock<std::mutex> guard(launch.lock);
-    launch.told.wait(guard, [&launch] { return launch.id != 0; });
+    launch.told.wait(guard, [&launch] { return launch.running; });
     handle_ = handle;
-    id_ = launch.id;
     started_ = true;
     return true;
 }

@@ -28,12 +28,12 @@ public:
     void Join();
 
     [[nodiscard]] bool IsStarted() const { return started_; }
-    /// The kernel's id of the thread; 0 before `Start`.
-    [[nodiscard]] std::uint32_t Id() const { return id_; }
+    /// The kernel's id of the thread; 0 before `Start`. The thread itself may ask from its first instruction on.
+    [[nodiscard]] std::uint32_t Id() const { return id_.load(); }
 
 private:
     unsigned long handle_ = 0;
-    std::uint32_t id_ = 0;
+    std::atomic<std::uint32_t> id_{0};
     bool started_ = false;
     std::atomic<bool> finished_{false}; // set when the entry has returned
 };
