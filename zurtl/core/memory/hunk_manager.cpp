@@ -48,7 +48,8 @@ public:
     MemorySystem(const MemorySystem&) = delete;
     MemorySystem& operator=(const MemorySystem&) = delete;
 
-    void* AllocLow(std::uint32_t size, const char* name) {
+    // `name` is the block's name already cut and padded to the header's eight bytes.
+    void* AllocLow(std::uint32_t size, const char (&name)[HunkBlock::kNameSize]) {
         const std::uint64_t need = Need(size);
         if (need > Gap()) Fail(NeedText("ZuMemorySystemImpl::AllocLow(): failed on %" PRIu64 " bytes\n", need));
         auto* block = reinterpret_cast<HunkBlock*>(start_ + lowUsed_);
@@ -56,7 +57,7 @@ public:
         return Label(block, need, name);
     }
 
-    void* AllocHigh(std::uint32_t size, const char* name) {
+    void* AllocHigh(std::uint32_t size, const char (&name)[HunkBlock::kNameSize]) {
         const std::uint64_t need = Need(size);
         if (need > Gap()) Fail(NeedText("ZuMemorySystemImpl::AllocHigh(): failed on %" PRIu64 " bytes\n", need));
         highUsed_ += static_cast<std::uint32_t>(need);
@@ -96,10 +97,10 @@ private:
         return (std::uint64_t{size} + kGranule - 1) / kGranule * kGranule + sizeof(HunkBlock);
     }
 
-    static void* Label(HunkBlock* block, std::uint64_t need, const char* name) {
+    static void* Label(HunkBlock* block, std::uint64_t need, const char (&name)[HunkBlock::kNameSize]) {
         block->guard = HunkBlock::kGuard;
         block->size = static_cast<std::uint32_t>(need);
-        CopyName(block->name, HunkBlock::kNameSize, name ? name : "");
+        std::memcpy(block->name, name, HunkBlock::kNameSize);
         return block + 1;
     }
 
@@ -136,7 +137,7 @@ public:
     static constexpr std::uint32_t kFreeTag = 0x7FFFFFFF;
 
     explicit DynamicMemorySystem(MemorySystem& hunk)
-        : base_(static_cast<unsigned char*>(hunk.AllocLow(kSize, "dynamic"))) {
+        : base_(static_cast<unsigned char*>(hunk.AllocLow(kSize, kBlockName))) {
         HeapBlock& whole = At(0);
         whole = {HeapBlock::kGuard, kSize, kFreeTag, kSentinel, kSentinel, 0};
         sentinel_ = {HeapBlock::kGuard, 0, 0, 0, 0, 0};
@@ -204,6 +205,7 @@ public:
 
 private:
     static constexpr std::uint32_t kSize = ZuHunkMemManager::kDynamicSize;
+    static constexpr char kBlockName[HunkBlock::kNameSize] = "dynamic";
     static constexpr std::uint32_t kSentinel = 0xFFFFFFFF;
     static constexpr std::uint32_t kGranule = 8;
     // A block is split only when what is left over is worth a block of its own.
@@ -296,14 +298,16 @@ struct ZuHunkMemManager::State {
         }
         void Open(const char* name) {
             CopyName(name_, kNameSize, name ? name : "unnamed");
+            CopyName(blockName_, HunkBlock::kNameSize, name_);
             mark_ = high_ ? owner_->hunk.HighUsed() : owner_->hunk.LowUsed();
         }
 
-        void* Alloc(std::uint32_t size) override { return Alloc(size, name_); }
+        void* Alloc(std::uint32_t size) override { return Take(size, blockName_); }
         void Free(void*) override {}
         void* Alloc(std::uint32_t size, const char* name) override {
-            CheckOnTop();
-            return high_ ? owner_->hunk.AllocHigh(size, name) : owner_->hunk.AllocLow(size, name);
+            char blockName[HunkBlock::kNameSize];
+            CopyName(blockName, HunkBlock::kNameSize, name ? name : "");
+            return Take(size, blockName);
         }
         // Checked before anything is released: a frame below the top would free memory that frames above it use.
         void Pop() override {
@@ -316,6 +320,10 @@ struct ZuHunkMemManager::State {
         }
 
     private:
+        void* Take(std::uint32_t size, const char (&blockName)[HunkBlock::kNameSize]) {
+            CheckOnTop();
+            return high_ ? owner_->hunk.AllocHigh(size, blockName) : owner_->hunk.AllocLow(size, blockName);
+        }
         std::uint32_t& Count() const { return high_ ? owner_->highCount : owner_->lowCount; }
         void CheckOnTop() const {
             if (Count() != index_ + 1) Fail("Stacked memory allocator desync.\n");
@@ -324,6 +332,7 @@ struct ZuHunkMemManager::State {
         std::uint32_t mark_ = 0;
         State* owner_ = nullptr;
         char name_[kNameSize] = {};
+        char blockName_[HunkBlock::kNameSize] = {}; // the name cut for the blocks' headers
         std::uint32_t index_ = 0;
         bool high_ = false;
     };
