@@ -21,10 +21,6 @@
 
 namespace platform {
 
-const char* const FaultContext::kRegisterNames[kRegisterCount] = {
-    "RAX", "RBX", "RCX", "RDX", "RSI", "RDI", "RBP", "RSP", "R8", "R9", "R10", "R11",
-    "R12", "R13", "R14", "R15", "RIP", "FLG", "CS",  "DS",  "SS", "ES", "FS",  "GS"};
-
 namespace {
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
@@ -70,7 +66,7 @@ std::uint16_t ReadSegment(int which) {
     return value;
 }
 
-// Copies the registers of a machine context in the order of `kRegisterNames`.
+// Copies the registers of a machine context in the order that `FaultContext` keeps them.
 void ReadRegisters(const ucontext_t& context, std::uint64_t* registers) {
     const greg_t* g = context.uc_mcontext.gregs;
     const int order[] = {REG_RAX, REG_RBX, REG_RCX, REG_RDX, REG_RSI, REG_RDI, REG_RBP, REG_RSP, REG_R8,

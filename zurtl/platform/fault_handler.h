@@ -6,9 +6,8 @@ namespace platform {
 
 /// What the fault handler knows of a fault, filled while the faulting thread waits in the handler.
 struct FaultContext {
+    /// RAX RBX RCX RDX RSI RDI RBP RSP R8-R15 RIP FLG CS DS SS ES FS GS, full width.
     static constexpr int kRegisterCount = 24;
-    /// The registers, full width, in the order of `kRegisterNames`.
-    static const char* const kRegisterNames[kRegisterCount];
     static constexpr int kInstructionPointer = 16;
     static constexpr int kCodeSegment = 18;
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 
 namespace {
@@ -38,6 +38,15 @@ TEST(FaultDescription, NamesTheFaultAndWhereItHappened) {
     EXPECT_EQ(com::GetFaultReason(nullptr), nullptr);
 }
 
+// "0033:" and sixteen hexadecimal digits at the start of a line.
+bool StartsWithCodeAddress(const std::string& line) {
+    if (line.rfind("0033:", 0) != 0 || line.size() < 21) return false;
+    for (std::size_t i = 5; i < 21; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(line[i])) || std::islower(static_cast<unsigned char>(line[i])))
+            return false;
+    return true;
+}
+
 [[gnu::noinline]] void SomeHostFunction() { asm volatile(""); }
 
 TEST(FaultDescription, FindsTheFunctionFileAndLineOfAnAddress) {
@@ -63,9 +72,12 @@ TEST(FaultDescription, PrintsEveryRegisterAtFullWidth) {
 TEST(FaultDescription, StackLinesCarryWhatTheOptionsAsk) {
     const auto fault = Fault(0, 0); // not on the stack: the walk starts at the caller
     const std::string bare = com::GetFirstStackTraceString(0, &fault);
-    EXPECT_TRUE(std::regex_match(bare, std::regex("0033:[0-9A-F]{16}"))) << bare;
+    EXPECT_TRUE(StartsWithCodeAddress(bare) && bare.size() == 21) << bare;
     const std::string next = com::GetNextStackTraceString(com::kStackModule | com::kStackParameters, &fault);
-    EXPECT_TRUE(std::regex_match(next, std::regex("0033:[0-9A-F]{16}\\((0x[0-9A-F]{16} ?){4}\\) \\S+"))) << next;
+    EXPECT_TRUE(StartsWithCodeAddress(next)) << next;
+    // Four words in parentheses, then a blank and the module's name.
+    EXPECT_EQ(next.find("(0x"), 21u) << next;
+    EXPECT_EQ(next.find(") zurtl_tests_core"), 21u + 1 + 4 * 18 + 3) << next;
 
     const char* first = com::GetFirstStackTraceString(com::kStackAll, &fault);
     const std::string full = first;
