@@ -38,6 +38,7 @@ std::atomic<FaultCallback> g_callback{nullptr};
 std::atomic<long> g_decidingThread{0};
 sigjmp_buf g_guard;
 char g_exceptionText[512];
+const AlternateSignalStack* g_installingThreadStack = nullptr;
 
 long ThreadId() { return ::syscall(SYS_gettid); }
 
@@ -267,8 +268,7 @@ void InstallFaultHandler(FaultCallback callback) {
     g_callback.store(callback);
     if (g_installed) return;
     PrepareSymbols();
-    static const AlternateSignalStack* const installingThread = new AlternateSignalStack; // kept for good
-    static_cast<void>(installingThread);
+    if (!g_installingThreadStack) g_installingThreadStack = new AlternateSignalStack; // kept for good
     struct sigaction action = {};
     action.sa_sigaction = OnSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
