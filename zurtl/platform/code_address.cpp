@@ -192,10 +192,13 @@ std::uintptr_t ThrowSite() {
     return 0;
 }
 
-bool ReadOwnMemory(std::uintptr_t address, void* buffer, std::size_t size) {
-    const auto* source = reinterpret_cast<const void*>(address);
-    if (!IsMemoryAccessible(source, size, MemoryAccess::kRead)) return false;
-    std::memcpy(buffer, source, size);
+// Stack words that belong to other frames are read on purpose here, so the address checker must not object; the
+// copy is by hand because it would check a library copy.
+__attribute__((no_sanitize("address"))) bool ReadOwnMemory(std::uintptr_t address, void* buffer, std::size_t size) {
+    const auto* source = reinterpret_cast<const volatile unsigned char*>(address);
+    if (!IsMemoryAccessible(reinterpret_cast<const void*>(address), size, MemoryAccess::kRead)) return false;
+    auto* target = static_cast<unsigned char*>(buffer);
+    for (std::size_t i = 0; i < size; ++i) target[i] = source[i];
     return true;
 }
 

@@ -215,7 +215,9 @@ TEST(DefaultMemManager, ServesFromTheHeapAndSurvivesRelease) {
     manager->PrintStats(&out, true);
     EXPECT_EQ(out.GetString(), "Not implemented\n");
     manager->Release();
-    EXPECT_NE(manager->GetDynamicAllocator()->Alloc(1), nullptr);
+    void* after = manager->GetDynamicAllocator()->Alloc(1);
+    EXPECT_NE(after, nullptr);
+    manager->GetDynamicAllocator()->Free(after);
 }
 
 TEST(MemManagerChoice, HunkStaysAfterAWrongVersionAndReleaseReturnsToTheDefault) {
