@@ -10,6 +10,10 @@
 #include <zurtl/console/variables/variables_file.h>
 #include <zurtl/core/application_data.h>
 #include <zurtl/core/checksum.h>
+#include <zurtl/core/crash/crash_handler.h>
+#include <zurtl/core/crash/fault_description.h>
+#include <zurtl/core/crash/fault_record.h>
+#include <zurtl/core/events/event_chain.h>
 #include <zurtl/core/events/flush_caches.h>
 #include <zurtl/core/events/self_linking.h>
 #include <zurtl/core/events/subscriber.h>
@@ -18,9 +22,16 @@
 #include <zurtl/core/hierarchy/hierarchy.h>
 #include <zurtl/core/hierarchy/hierarchy_hosts.h>
 #include <zurtl/core/hierarchy/sequence.h>
+#include <zurtl/core/interfaces/interface_holder.h>
 #include <zurtl/core/life_cycle.h>
+#include <zurtl/core/memory/alloc_logger.h>
 #include <zurtl/core/memory/allocator.h>
+#include <zurtl/core/memory/heap.h>
+#include <zurtl/core/memory/hunk_manager.h>
+#include <zurtl/core/memory/mem_manager.h>
 #include <zurtl/core/memory/mem_stream.h>
+#include <zurtl/core/memory/memory_pool.h>
+#include <zurtl/core/memory/memory_vault.h>
 #include <zurtl/core/memory/named_memory.h>
 #include <zurtl/core/numeric_cast.h>
 #include <zurtl/core/referenced.h>
@@ -42,6 +53,8 @@
 #include <zurtl/core/text/zustring.h>
 #include <zurtl/core/text/zustring_allocator.h>
 #include <zurtl/core/threads/sync_objects.h>
+#include <zurtl/core/threads/thread.h>
+#include <zurtl/core/threads/thread_resource.h>
 #include <zurtl/core/time/calendar_time.h>
 #include <zurtl/core/time/clocks.h>
 #include <zurtl/core/time/stopwatch.h>

@@ -31,13 +31,15 @@ ZURTL_API Status Init(ZuMemManagerType type, const com::zustring& applicationNam
 /// pending wait and run queued lines. Always 0.
 ZURTL_API Status TimeTick();
 
-/// Delivers what still waits on standard error and restores the stream. Always 0.
+/// Gives up a hunk manager that `rtl::Init` made, delivers what still waits on standard error and restores the
+/// stream. Always 0.
 ZURTL_API Status Release();
 
 /// The command processor (`rtl::g_pProcessor`). The first call registers the library's built-in commands.
 ZURTL_API ZuProcessor* GetProcessor();
 
-/// The memory manager that `rtl::Init` chose; null after a failed choice.
+/// The memory manager that serves the host: the static default manager at load and after `rtl::Release`, else the
+/// one that `rtl::Init` chose; null after a failed choice.
 ZURTL_API ZuMemManager* GetMemManager();
 
 /// The current file manager; null until the host sets one. The library does not own it.
