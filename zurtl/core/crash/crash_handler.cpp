@@ -16,6 +16,11 @@
 #include <vector>
 
 namespace com {
+
+// The setting lives in the console (crash_handler_variables.cpp); reading it is one plain integer read, which a
+// signal handler may do.
+bool BugReportsEnabled();
+
 namespace {
 
 using crash_text::FixedText;
@@ -26,9 +31,6 @@ constexpr std::size_t kSeparatorLength = 55;
 constexpr std::size_t kHeaderSize = 128;
 constexpr std::uint32_t kStackOverflow = 0xC00000FD;
 static_assert(FaultRecord::kRegisterCount == platform::FaultContext::kRegisterCount);
-
-// Stands for the console variable rtl_enableBugReports until the console joins it: 0 turns reports off.
-constexpr int kEnableBugReports = 1;
 
 std::atomic<CrashHandlerFilter> g_userFilter{nullptr};
 bool g_installed = false;
@@ -174,7 +176,7 @@ int GetLimitModulesArray(void** modules, unsigned size) {
 }
 
 std::int32_t DefaultCrashHandlerFilter(const FaultRecord* fault) {
-    if (kEnableBugReports == 0) return 1;
+    if (!BugReportsEnabled()) return 1;
     if (platform::IsDebuggerAttached()) return 0;
     std::feclearexcept(FE_ALL_EXCEPT);
     RemoveCrashHandler();

@@ -15,8 +15,6 @@ namespace {
 
 constexpr std::size_t kReservedRequests = 100;
 
-std::atomic<bool> g_threadingEnabled{false};
-
 void RemoveAll(std::vector<ThreadObj*>& queue, const ThreadObj* object, bool onlyFirst) {
     if (onlyFirst) {
         const auto found = std::find(queue.begin(), queue.end(), object);
@@ -162,9 +160,5 @@ void ThreadResource::RefuseLoadingInternal(ThreadObj* object) {
     // The worker took an earlier request of it: wait for that load to end.
     if (beingLoaded) const std::lock_guard<std::mutex> load(worker.loadLock);
 }
-
-void ThreadResource::EnableThreading(bool enabled) { g_threadingEnabled.store(enabled); }
-
-bool ThreadResource::IsThreadingEnabled() { return g_threadingEnabled.load(); }
 
 } // namespace rtl
