@@ -1,5 +1,7 @@
 #include <zurtl/core/memory/alloc_logger.h>
 
+#include <zurtl/core/memory/internal/alloc_report.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -83,5 +85,50 @@ unsigned int alloc_size() {
 }
 
 void clear_used() { std::vector<Record>().swap(MemLogger::Get().groups); }
+
+namespace internal {
+namespace {
+
+bool SameStack(const MarkerStack& a, const MarkerStack& b) {
+    if (a.count != b.count) return false;
+    for (int i = 0; i < a.count; ++i) {
+        const Marker& x = a.markers[i];
+        const Marker& y = b.markers[i];
+        if (x.file != y.file || x.function != y.function || x.line != y.line) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void WriteAllocReport(std::ostream& out) {
+    MemLogger& logger = MemLogger::Get();
+    const Suspension suspension(logger);
+    // Groups in the order of their first record; each sums its sizes and counts its records.
+    std::vector<std::uint32_t> counts;
+    for (const Record& record : logger.records) {
+        std::size_t group = 0;
+        while (group < logger.groups.size() && !SameStack(logger.groups[group].stack, record.stack)) ++group;
+        if (group == logger.groups.size()) {
+            logger.groups.push_back({record.stack, 0});
+            counts.push_back(0);
+        }
+        logger.groups[group].size += record.size;
+        ++counts[group];
+    }
+    for (std::size_t group = 0; group < logger.groups.size(); ++group) {
+        const Record& entry = logger.groups[group];
+        out << entry.size << ", " << counts[group] << ", ";
+        for (int i = entry.stack.count - 1; i >= 0; --i) {
+            const Marker& marker = entry.stack.markers[i];
+            if (i != entry.stack.count - 1) out << ", ";
+            out << marker.file << ", " << marker.function << ", " << marker.line;
+        }
+        out << '\n';
+    }
+    clear_used();
+}
+
+} // namespace internal
 
 } // namespace rtl

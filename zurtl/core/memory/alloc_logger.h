@@ -45,4 +45,8 @@ ZURTL_API unsigned int alloc_size();
 /// Frees the storage of the last report's groups.
 ZURTL_API void clear_used();
 
+/// Writes the report to `fileName` through the current file manager: one line per group of records, its summed size,
+/// its record count and its markers from the innermost out. Nothing is written when the file cannot be made.
+ZURTL_API void print_mem_data_to_txt(const char* fileName);
+
 } // namespace rtl
