@@ -2,6 +2,7 @@
 
 #include <zurtl/core/application_data.h>
 #include <zurtl/core/text/global_outputs.h>
+#include <zurtl/math/linear/routines.h>
 #include <zurtl/platform/debug_output.h>
 #include <zurtl/platform/stderr_capture.h>
 
@@ -42,6 +43,8 @@ public:
     EntryPoint() {
         com::g_underDebugger = platform::IsDebuggerAttached();
         platform::WriteDebugOutput("ZuRtl Initializing!\n");
+        // The math kernels are chosen here, before any host code runs, so that every caller finds them in place.
+        mt::InitMath();
     }
     ~EntryPoint() {
         if (platform::stderr_capture::IsActive()) DeliverStdErrAndStop();

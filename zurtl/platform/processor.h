@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+/// The processor's identification instruction, its time-stamp counter and a monotonic clock. Safe from any thread.
+namespace platform {
+
+/// Registers EAX, EBX, ECX and EDX of one identification leaf.
+struct CpuidRegisters {
+    std::uint32_t eax, ebx, ecx, edx;
+};
+
+/// True when the processor has the identification instruction (always, on x86-64).
+bool HasCpuid();
+
+/// The registers of `leaf` (sub-leaf 0).
+CpuidRegisters Cpuid(std::uint32_t leaf);
+
+/// The processor's time-stamp counter.
+std::uint64_t ReadTimeStampCounter();
+
+/// Microseconds of a monotonic clock with an arbitrary origin.
+std::uint64_t MonotonicMicroseconds();
+
+void SleepMilliseconds(unsigned milliseconds);
+
+} // namespace platform
