@@ -1,6 +1,7 @@
 #pragma once
 
 #include <zurtl/core/export.h>
+#include <zurtl/math/angles.h>
 #include <zurtl/math/vector.h>
 
 /// Keeps a direction within an angular window around +y. `a` is the window's full opening in the x direction and
@@ -12,8 +13,6 @@
 ///     mt::VectorInAnglesGuard guard(mt::kPi / 2, mt::kPi / 2);   // 45° either way from straight up
 ///     if (!guard.CheckVectorInAngles(aim)) Warn();                  // aim now lies on the edge
 namespace mt {
-
-inline constexpr float kPi = 3.14159265358979f;
 
 /// True when v is inside the window (v unchanged), false when it was moved onto the edge. A zero vector is inside.
 ZURTL_API bool ReturnVectorIntoAngles(Vector3& v, float a, float b);
