@@ -2,8 +2,10 @@
 
 #include <xmmintrin.h>
 
-// The batch transforms keep the matrix in registers and turn four points at a time from x, y, z triples into one
-// register per coordinate. Both paths do the same operations in the same order, so a point's result does not depend
+// The batch transforms work on four points, twelve floats, at a time and keep them in their x, y, z order: each of
+// the three output registers holds the results of the points whose floats it covers, so each input register is
+// spread so that every lane sees its own point's coordinate, and each matrix column is laid out in the lanes'
+// pattern of x, y and z. Both paths do the same operations in the same order, so a point's result does not depend
 // on where it falls in the batch.
 namespace mt {
 namespace {
@@ -13,37 +15,47 @@ namespace {
 constexpr unsigned kBatch = 4;
 constexpr float kResetBound = 1'000'000.0f;
 
-struct Soa {
-    __m128 x, y, z;
+// One input coordinate per lane, for the point whose result lands in that lane: registers for points (0, 0, 0, 1),
+// (1, 1, 2, 2) and (2, 3, 3, 3). Named one by one, so that they stay in registers.
+struct Spread {
+    __m128 x0, y0, z0, x1, y1, z1, x2, y2, z2;
 };
 
-// Twelve floats, four points, into one register per coordinate.
-inline Soa LoadFour(const Vector3* in) {
+inline Spread LoadFour(const Vector3* in) {
     const float* p = &in->x;
+    // (x0 y0 z0 x1) (y1 z1 x2 y2) (z2 x3 y3 z3)
     const __m128 v0 = _mm_loadu_ps(p), v1 = _mm_loadu_ps(p + 4), v2 = _mm_loadu_ps(p + 8);
-    const __m128 x = _mm_shuffle_ps(v0, _mm_shuffle_ps(v1, v2, ZURTL_SHUFFLE(2, 2, 1, 1)), ZURTL_SHUFFLE(0, 3, 0, 2));
-    const __m128 y = _mm_shuffle_ps(_mm_shuffle_ps(v0, v1, ZURTL_SHUFFLE(1, 1, 0, 0)),
-                                    _mm_shuffle_ps(v1, v2, ZURTL_SHUFFLE(3, 3, 2, 2)), ZURTL_SHUFFLE(0, 2, 0, 2));
-    const __m128 z = _mm_shuffle_ps(_mm_shuffle_ps(v0, v1, ZURTL_SHUFFLE(2, 2, 1, 1)), v2, ZURTL_SHUFFLE(0, 2, 0, 3));
-    return {x, y, z};
+    const __m128 low = _mm_unpacklo_ps(v0, v1);                           // x0 y1 y0 z1
+    const __m128 z01 = _mm_shuffle_ps(v0, v1, ZURTL_SHUFFLE(2, 2, 1, 1)); // z0 z0 z1 z1
+    const __m128 x23 = _mm_shuffle_ps(v1, v2, ZURTL_SHUFFLE(2, 2, 1, 1)); // x2 x2 x3 x3
+    const __m128 y23 = _mm_shuffle_ps(v1, v2, ZURTL_SHUFFLE(3, 3, 2, 2)); // y2 y2 y3 y3
+    return {_mm_shuffle_ps(v0, v0, ZURTL_SHUFFLE(0, 0, 0, 3)),   _mm_shuffle_ps(low, low, ZURTL_SHUFFLE(2, 2, 2, 1)),
+            _mm_shuffle_ps(z01, z01, ZURTL_SHUFFLE(0, 0, 0, 2)), _mm_shuffle_ps(v0, v1, ZURTL_SHUFFLE(3, 3, 2, 2)),
+            _mm_shuffle_ps(v1, v1, ZURTL_SHUFFLE(0, 0, 3, 3)),   _mm_shuffle_ps(v1, v2, ZURTL_SHUFFLE(1, 1, 0, 0)),
+            _mm_shuffle_ps(x23, x23, ZURTL_SHUFFLE(0, 2, 2, 2)), _mm_shuffle_ps(y23, y23, ZURTL_SHUFFLE(0, 2, 2, 2)),
+            _mm_shuffle_ps(v2, v2, ZURTL_SHUFFLE(0, 3, 3, 3))};
 }
 
-inline void StoreFour(Vector3* out, const Soa& v) {
-    float* p = &out->x;
-    const __m128 w0 = _mm_shuffle_ps(_mm_shuffle_ps(v.x, v.y, ZURTL_SHUFFLE(0, 0, 0, 0)),
-                                     _mm_shuffle_ps(v.z, v.x, ZURTL_SHUFFLE(0, 0, 1, 1)), ZURTL_SHUFFLE(0, 2, 0, 2));
-    const __m128 w1 = _mm_shuffle_ps(_mm_shuffle_ps(v.y, v.z, ZURTL_SHUFFLE(1, 1, 1, 1)),
-                                     _mm_shuffle_ps(v.x, v.y, ZURTL_SHUFFLE(2, 2, 2, 2)), ZURTL_SHUFFLE(0, 2, 0, 2));
-    const __m128 w2 = _mm_shuffle_ps(_mm_shuffle_ps(v.z, v.x, ZURTL_SHUFFLE(2, 2, 3, 3)),
-                                     _mm_shuffle_ps(v.y, v.z, ZURTL_SHUFFLE(3, 3, 3, 3)), ZURTL_SHUFFLE(0, 2, 0, 2));
-    _mm_storeu_ps(p, w0);
-    _mm_storeu_ps(p + 4, w1);
-    _mm_storeu_ps(p + 8, w2);
+// A row of the transform laid out for one output register: lane l holds the coefficient of the output component
+// (x 0, y 1, z 2) that lane l carries. The three registers carry the components (x y z x), (y z x y), (z x y z).
+inline __m128 Lanes(const float* component, int r) {
+    return _mm_setr_ps(component[r % 3], component[(r + 1) % 3], component[(r + 2) % 3], component[r % 3]);
 }
+
+// The coefficients of x, y and z and the constant, per output register, from `byInput[j][k]`: what input j (x, y,
+// z, then the constant 1) contributes to output component k.
+struct Columns {
+    explicit Columns(const float (&byInput)[4][3])
+        : x0(Lanes(byInput[0], 0)), y0(Lanes(byInput[1], 0)), z0(Lanes(byInput[2], 0)), t0(Lanes(byInput[3], 0)),
+          x1(Lanes(byInput[0], 1)), y1(Lanes(byInput[1], 1)), z1(Lanes(byInput[2], 1)), t1(Lanes(byInput[3], 1)),
+          x2(Lanes(byInput[0], 2)), y2(Lanes(byInput[1], 2)), z2(Lanes(byInput[2], 2)), t2(Lanes(byInput[3], 2)) {}
+
+    __m128 x0, y0, z0, t0, x1, y1, z1, t1, x2, y2, z2, t2;
+};
 
 // ((x·a + y·b) + z·c) + d, the order of both paths.
-inline __m128 Combine(const Soa& v, __m128 a, __m128 b, __m128 c, __m128 d) {
-    return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(v.x, a), _mm_mul_ps(v.y, b)), _mm_mul_ps(v.z, c)), d);
+inline __m128 Combine(__m128 x, __m128 y, __m128 z, __m128 a, __m128 b, __m128 c, __m128 d) {
+    return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, a), _mm_mul_ps(y, b)), _mm_mul_ps(z, c)), d);
 }
 inline float Combine(const Vector3& v, float a, float b, float c, float d) {
     return ((v.x * a + v.y * b) + v.z * c) + d;
@@ -71,52 +83,60 @@ inline Vector3 Projective(const Vector3& v, const Matrix4& m) {
 
 void Vec3Multiply(Vector3* out, const Vector3* in, const MatrixAf* m, unsigned count, Vector3* boxMax,
                   Vector3* boxMin) {
+    const MatrixAf local = *m; // out may alias the matrix as far as the compiler knows
     if (boxMax) {
         for (unsigned i = 0; i < count; ++i) {
-            out[i] = Affine(in[i], *m);
+            out[i] = Affine(in[i], local);
             Include(*boxMax, *boxMin, out[i]);
         }
         return;
     }
-    const __m128 e0 = _mm_set1_ps(m->m11), e1 = _mm_set1_ps(m->m21), e2 = _mm_set1_ps(m->m31), e3 = _mm_set1_ps(m->m41);
-    const __m128 e4 = _mm_set1_ps(m->m12), e5 = _mm_set1_ps(m->m22), e6 = _mm_set1_ps(m->m32), e7 = _mm_set1_ps(m->m42);
-    const __m128 e8 = _mm_set1_ps(m->m13), e9 = _mm_set1_ps(m->m23), e10 = _mm_set1_ps(m->m33),
-                 e11 = _mm_set1_ps(m->m43);
+    const float byInput[4][3] = {{local.m11, local.m12, local.m13},
+                                 {local.m21, local.m22, local.m23},
+                                 {local.m31, local.m32, local.m33},
+                                 {local.m41, local.m42, local.m43}};
+    const Columns c(byInput);
     unsigned i = 0;
     for (; i + kBatch <= count; i += kBatch) {
-        const Soa v = LoadFour(in + i);
-        StoreFour(out + i, {Combine(v, e0, e1, e2, e3), Combine(v, e4, e5, e6, e7), Combine(v, e8, e9, e10, e11)});
+        const Spread s = LoadFour(in + i);
+        float* p = &out[i].x;
+        _mm_storeu_ps(p, Combine(s.x0, s.y0, s.z0, c.x0, c.y0, c.z0, c.t0));
+        _mm_storeu_ps(p + 4, Combine(s.x1, s.y1, s.z1, c.x1, c.y1, c.z1, c.t1));
+        _mm_storeu_ps(p + 8, Combine(s.x2, s.y2, s.z2, c.x2, c.y2, c.z2, c.t2));
     }
-    for (; i < count; ++i) out[i] = Affine(in[i], *m);
+    for (; i < count; ++i) out[i] = Affine(in[i], local);
 }
 
 void Vec3Multiply(Vector3* out, const Vector3* in, const Matrix4* m, unsigned count, Vector3* boxMax, Vector3* boxMin) {
+    const Matrix4 local = *m;
     if (boxMin) {
         *boxMax = {-kResetBound, -kResetBound, -kResetBound};
         *boxMin = {kResetBound, kResetBound, kResetBound};
         for (unsigned i = 0; i < count; ++i) {
-            out[i] = Projective(in[i], *m);
+            out[i] = Projective(in[i], local);
             Include(*boxMax, *boxMin, out[i]);
         }
         return;
     }
-    const __m128 c11 = _mm_set1_ps(m->m11), c21 = _mm_set1_ps(m->m21), c31 = _mm_set1_ps(m->m31),
-                 c41 = _mm_set1_ps(m->m41);
-    const __m128 c12 = _mm_set1_ps(m->m12), c22 = _mm_set1_ps(m->m22), c32 = _mm_set1_ps(m->m32),
-                 c42 = _mm_set1_ps(m->m42);
-    const __m128 c13 = _mm_set1_ps(m->m13), c23 = _mm_set1_ps(m->m23), c33 = _mm_set1_ps(m->m33),
-                 c43 = _mm_set1_ps(m->m43);
-    const __m128 c14 = _mm_set1_ps(m->m14), c24 = _mm_set1_ps(m->m24), c34 = _mm_set1_ps(m->m34),
-                 c44 = _mm_set1_ps(m->m44);
+    const float byInput[4][3] = {{local.m11, local.m12, local.m13},
+                                 {local.m21, local.m22, local.m23},
+                                 {local.m31, local.m32, local.m33},
+                                 {local.m41, local.m42, local.m43}};
+    const Columns c(byInput);
+    const __m128 w14 = _mm_set1_ps(local.m14), w24 = _mm_set1_ps(local.m24), w34 = _mm_set1_ps(local.m34),
+                 w44 = _mm_set1_ps(local.m44);
     unsigned i = 0;
     for (; i + kBatch <= count; i += kBatch) {
-        const Soa v = LoadFour(in + i);
-        const __m128 w = Combine(v, c14, c24, c34, c44);
-        StoreFour(out + i,
-                  {_mm_div_ps(Combine(v, c11, c21, c31, c41), w), _mm_div_ps(Combine(v, c12, c22, c32, c42), w),
-                   _mm_div_ps(Combine(v, c13, c23, c33, c43), w)});
+        const Spread s = LoadFour(in + i);
+        float* p = &out[i].x;
+        const __m128 wa = Combine(s.x0, s.y0, s.z0, w14, w24, w34, w44);
+        const __m128 wb = Combine(s.x1, s.y1, s.z1, w14, w24, w34, w44);
+        const __m128 wc = Combine(s.x2, s.y2, s.z2, w14, w24, w34, w44);
+        _mm_storeu_ps(p, _mm_div_ps(Combine(s.x0, s.y0, s.z0, c.x0, c.y0, c.z0, c.t0), wa));
+        _mm_storeu_ps(p + 4, _mm_div_ps(Combine(s.x1, s.y1, s.z1, c.x1, c.y1, c.z1, c.t1), wb));
+        _mm_storeu_ps(p + 8, _mm_div_ps(Combine(s.x2, s.y2, s.z2, c.x2, c.y2, c.z2, c.t2), wc));
     }
-    for (; i < count; ++i) out[i] = Projective(in[i], *m);
+    for (; i < count; ++i) out[i] = Projective(in[i], local);
 }
 
 } // namespace mt

@@ -166,11 +166,10 @@ void Mat4Inverse(Matrix4* out, const Matrix4* m) {
     const __m128 y = _mm_sub_ps(_mm_mul_ps(detB, c), Mat2MulAdj(d, ab));
     const __m128 z = _mm_sub_ps(_mm_mul_ps(detC, b), Mat2MulAdj(a, dc));
 
-    // det M = det A·det D + det B·det C − trace(ab·dc).
-    const __m128 traceTerms = _mm_mul_ps(ab, _mm_shuffle_ps(dc, dc, ZURTL_SHUFFLE(0, 2, 1, 3)));
-    const __m128 trace2 = _mm_add_ps(traceTerms, _mm_movehl_ps(traceTerms, traceTerms));
-    const __m128 trace = _mm_add_ss(trace2, _mm_shuffle_ps(trace2, trace2, ZURTL_SHUFFLE(1, 1, 1, 1)));
-    const __m128 det = _mm_sub_ss(_mm_add_ss(_mm_mul_ss(detA, detD), _mm_mul_ss(detB, detC)), trace);
+    // det M is row 1 of M times column 1 of its adjugate, (x3, −x2, z3, −z2).
+    const __m128 terms = _mm_mul_ps(r0, _mm_shuffle_ps(x, z, ZURTL_SHUFFLE(3, 2, 3, 2)));
+    const __m128 pairs = _mm_sub_ps(terms, _mm_shuffle_ps(terms, terms, ZURTL_SHUFFLE(1, 0, 3, 2)));
+    const __m128 det = _mm_add_ps(pairs, _mm_movehl_ps(pairs, pairs));
     const __m128 inverseDet = _mm_div_ps(_mm_set_ps(1.0f, -1.0f, -1.0f, 1.0f), Splat(det, 0));
 
     // Each block of the result is the adjugate of x, y, z or w: (b11, −b01, −b10, b00) / det M.
