@@ -44,11 +44,21 @@ struct ZuCatmullRomInterpolator::Sampler {
         sample += d1;
         d1 += d2;
         d2 += d3;
+        ++steps;
         return (sample - previous).Length();
+    }
+
+    /// Walks while the next sample's parameter stays below t, stopping one short of the segment's last sample;
+    /// returns the length walked.
+    float WalkBelow(float t, std::uint32_t subdivisions, float h) {
+        float walked = 0;
+        while (steps + 1 < subdivisions && static_cast<float>(steps + 1) * h < t) walked += Advance();
+        return walked;
     }
 
     Vector3 sample, previous{0, 0, 0};
     Vector3 d1, d2, d3;
+    std::uint32_t steps = 0;
 };
 
 ZuCatmullRomInterpolator::ZuCatmullRomInterpolator(unsigned count, const Vector3* points, float step)
@@ -200,16 +210,14 @@ ZuCatmullRomInterpolator::const_iterator ZuCatmullRomInterpolator::PointFromDist
     const Cubic cubic = Segment(s);
     Sampler sampler(cubic, m_step, m_step2, m_step3);
     float walked = 0, length = 0;
-    std::uint32_t step = 0;
-    while (step < m_subdivisions) {
+    while (sampler.steps < m_subdivisions) {
         length = sampler.Advance();
-        ++step;
         if (walked + length >= r) break;
         walked += length;
     }
     float f = length > 0 ? (r - walked) / length : 0;
     if (f > 1) f = 1;
-    const float t = static_cast<float>(step) * m_step - (1 - f) * m_step;
+    const float t = static_cast<float>(sampler.steps) * m_step - (1 - f) * m_step;
     const_iterator it;
     it.m_curve = this;
     it.m_position = sampler.previous + (sampler.sample - sampler.previous) * f;
@@ -232,13 +240,8 @@ ZuCatmullRomInterpolator::const_iterator ZuCatmullRomInterpolator::PointFromPara
 
     const Cubic cubic = Segment(s);
     Sampler sampler(cubic, m_step, m_step2, m_step3);
-    float walked = 0;
-    std::uint32_t step = 0;
-    while (step + 1 < m_subdivisions && static_cast<float>(step + 1) * m_step < local) {
-        walked += sampler.Advance();
-        ++step;
-    }
-    const float t = static_cast<float>(step) * m_step;
+    const float walked = sampler.WalkBelow(local, m_subdivisions, m_step);
+    const float t = static_cast<float>(sampler.steps) * m_step;
     const float f = (local - t) / m_step;
     const float next = sampler.Advance();
     const_iterator it;
@@ -286,13 +289,8 @@ ZuCatmullRomInterpolator::const_iterator ZuCatmullRomInterpolator::GetNearestPoi
     // The chord fraction serves as the curve parameter.
     const Cubic cubic = Segment(best);
     Sampler sampler(cubic, m_step, m_step2, m_step3);
-    float walked = 0;
-    std::uint32_t step = 0;
-    while (step + 1 < m_subdivisions && static_cast<float>(step + 1) * m_step < bestFraction) {
-        walked += sampler.Advance();
-        ++step;
-    }
-    const float t = static_cast<float>(step) * m_step;
+    const float walked = sampler.WalkBelow(bestFraction, m_subdivisions, m_step);
+    const float t = static_cast<float>(sampler.steps) * m_step;
     const float f = (bestFraction - t) / m_step;
     const Vector3 next = cubic.At(t + m_step);
     it.m_position = sampler.sample + (next - sampler.sample) * f;

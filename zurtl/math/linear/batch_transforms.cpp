@@ -1,5 +1,7 @@
 #include <zurtl/math/linear/vector_functions.h>
 
+#include <zurtl/math/linear/sse_shuffle.h>
+
 #include <xmmintrin.h>
 
 // The batch transforms work on four points, twelve floats, at a time and keep them in their x, y, z order: each of
@@ -9,8 +11,6 @@
 // on where it falls in the batch.
 namespace mt {
 namespace {
-
-#define ZURTL_SHUFFLE(a, b, c, d) _MM_SHUFFLE(d, c, b, a)
 
 constexpr unsigned kBatch = 4;
 constexpr float kResetBound = 1'000'000.0f;
@@ -42,13 +42,17 @@ inline __m128 Lanes(const float* component, int r) {
     return _mm_setr_ps(component[r % 3], component[(r + 1) % 3], component[(r + 2) % 3], component[r % 3]);
 }
 
-// The coefficients of x, y and z and the constant, per output register, from `byInput[j][k]`: what input j (x, y,
-// z, then the constant 1) contributes to output component k.
+// The coefficients of x, y and z and the constant, per output register. Both matrix forms name their elements
+// after the Matrix4 form, so element mJK multiplies input J (x, y, z, then the constant 1) into output K.
 struct Columns {
-    explicit Columns(const float (&byInput)[4][3])
-        : x0(Lanes(byInput[0], 0)), y0(Lanes(byInput[1], 0)), z0(Lanes(byInput[2], 0)), t0(Lanes(byInput[3], 0)),
-          x1(Lanes(byInput[0], 1)), y1(Lanes(byInput[1], 1)), z1(Lanes(byInput[2], 1)), t1(Lanes(byInput[3], 1)),
-          x2(Lanes(byInput[0], 2)), y2(Lanes(byInput[1], 2)), z2(Lanes(byInput[2], 2)), t2(Lanes(byInput[3], 2)) {}
+    template <typename Matrix>
+    explicit Columns(const Matrix& m) {
+        const float byInput[4][3] = {
+            {m.m11, m.m12, m.m13}, {m.m21, m.m22, m.m23}, {m.m31, m.m32, m.m33}, {m.m41, m.m42, m.m43}};
+        x0 = Lanes(byInput[0], 0), y0 = Lanes(byInput[1], 0), z0 = Lanes(byInput[2], 0), t0 = Lanes(byInput[3], 0);
+        x1 = Lanes(byInput[0], 1), y1 = Lanes(byInput[1], 1), z1 = Lanes(byInput[2], 1), t1 = Lanes(byInput[3], 1);
+        x2 = Lanes(byInput[0], 2), y2 = Lanes(byInput[1], 2), z2 = Lanes(byInput[2], 2), t2 = Lanes(byInput[3], 2);
+    }
 
     __m128 x0, y0, z0, t0, x1, y1, z1, t1, x2, y2, z2, t2;
 };
@@ -61,9 +65,14 @@ inline float Combine(const Vector3& v, float a, float b, float c, float d) {
     return ((v.x * a + v.y * b) + v.z * c) + d;
 }
 
-inline void Include(Vector3& high, Vector3& low, const Vector3& p) {
+// One by one, each result included into the box.
+template <typename Transform>
+void EachIntoBox(Vector3* out, const Vector3* in, unsigned count, Vector3& high, Vector3& low, Transform transform) {
     Box3D box = Box3D::FromBounds(high, low);
-    box.Include(p);
+    for (unsigned i = 0; i < count; ++i) {
+        out[i] = transform(in[i]);
+        box.Include(out[i]);
+    }
     high = box.max;
     low = box.min;
 }
@@ -85,17 +94,10 @@ void Vec3Multiply(Vector3* out, const Vector3* in, const MatrixAf* m, unsigned c
                   Vector3* boxMin) {
     const MatrixAf local = *m; // out may alias the matrix as far as the compiler knows
     if (boxMax) {
-        for (unsigned i = 0; i < count; ++i) {
-            out[i] = Affine(in[i], local);
-            Include(*boxMax, *boxMin, out[i]);
-        }
+        EachIntoBox(out, in, count, *boxMax, *boxMin, [&local](const Vector3& v) { return Affine(v, local); });
         return;
     }
-    const float byInput[4][3] = {{local.m11, local.m12, local.m13},
-                                 {local.m21, local.m22, local.m23},
-                                 {local.m31, local.m32, local.m33},
-                                 {local.m41, local.m42, local.m43}};
-    const Columns c(byInput);
+    const Columns c(local);
     unsigned i = 0;
     for (; i + kBatch <= count; i += kBatch) {
         const Spread s = LoadFour(in + i);
@@ -112,17 +114,10 @@ void Vec3Multiply(Vector3* out, const Vector3* in, const Matrix4* m, unsigned co
     if (boxMin) {
         *boxMax = {-kResetBound, -kResetBound, -kResetBound};
         *boxMin = {kResetBound, kResetBound, kResetBound};
-        for (unsigned i = 0; i < count; ++i) {
-            out[i] = Projective(in[i], local);
-            Include(*boxMax, *boxMin, out[i]);
-        }
+        EachIntoBox(out, in, count, *boxMax, *boxMin, [&local](const Vector3& v) { return Projective(v, local); });
         return;
     }
-    const float byInput[4][3] = {{local.m11, local.m12, local.m13},
-                                 {local.m21, local.m22, local.m23},
-                                 {local.m31, local.m32, local.m33},
-                                 {local.m41, local.m42, local.m43}};
-    const Columns c(byInput);
+    const Columns c(local);
     const __m128 w14 = _mm_set1_ps(local.m14), w24 = _mm_set1_ps(local.m24), w34 = _mm_set1_ps(local.m34),
                  w44 = _mm_set1_ps(local.m44);
     unsigned i = 0;

@@ -3,6 +3,8 @@
 #include <zurtl/math/linear/float_exceptions.h>
 #include <zurtl/math/math_exception.h>
 
+#include <zurtl/math/linear/sse_shuffle.h>
+
 #include <xmmintrin.h>
 
 #include <cmath>
@@ -11,8 +13,6 @@
 // past the end of its argument.
 namespace mt::kernels {
 namespace {
-
-#define ZURTL_SHUFFLE(a, b, c, d) _MM_SHUFFLE(d, c, b, a)
 
 inline __m128 Splat(__m128 v, int lane) {
     switch (lane) {
