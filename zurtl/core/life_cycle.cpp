@@ -1,5 +1,7 @@
 #include <zurtl/core/life_cycle.h>
 
+#include <zurtl/console/commands/processor_impl.h>
+#include <zurtl/console/variables/variable_commands.h>
 #include <zurtl/core/application_data.h>
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/math/linear/routines.h>
@@ -18,6 +20,7 @@ constexpr int kOutputPiece = 1023;
 constexpr const char* kUnknownApplication = "UnknownApplication";
 
 ZuMemManager* g_memManager = nullptr;
+bool g_builtinsRegistered = false;
 
 // Copies one chunk of captured standard error to the error output; false when nothing waited.
 bool PumpStdErrPipe() {
@@ -79,12 +82,21 @@ Status Init(ZuMemManagerType type, const com::zustring& applicationName, unsigne
 
 Status TimeTick() {
     PumpStdErrPipe();
+    ZuProcessorImpl::Instance().TimeTick();
     return kOk;
 }
 
 Status Release() {
     DeliverStdErrAndStop();
     return kOk;
+}
+
+ZuProcessor* GetProcessor() {
+    if (!g_builtinsRegistered) {
+        g_builtinsRegistered = true;
+        if (g_pProcessor) RegisterVariableCommands(*g_pProcessor);
+    }
+    return g_pProcessor;
 }
 
 ZuMemManager* GetMemManager() { return g_memManager; }

@@ -27,11 +27,15 @@ inline constexpr unsigned kInterfaceVersion = 8;
 /// made or another interface version (the chosen manager then stays in place).
 ZURTL_API Status Init(ZuMemManagerType type, const com::zustring& applicationName, unsigned version);
 
-/// Once a frame: copies what arrived on standard error to the error output. Always 0.
+/// Once a frame: copies what arrived on standard error to the error output, then lets the command processor end a
+/// pending wait and run queued lines. Always 0.
 ZURTL_API Status TimeTick();
 
 /// Delivers what still waits on standard error and restores the stream. Always 0.
 ZURTL_API Status Release();
+
+/// The command processor (`rtl::g_pProcessor`). The first call registers the library's built-in commands.
+ZURTL_API ZuProcessor* GetProcessor();
 
 /// The memory manager that `rtl::Init` chose; null after a failed choice.
 ZURTL_API ZuMemManager* GetMemManager();

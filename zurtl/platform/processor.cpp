@@ -1,7 +1,6 @@
 #include <zurtl/platform/processor.h>
 
 #include <cpuid.h>
-#include <time.h>
 #include <x86intrin.h>
 
 namespace platform {
@@ -15,16 +14,5 @@ CpuidRegisters Cpuid(std::uint32_t leaf) {
 }
 
 std::uint64_t ReadTimeStampCounter() { return __rdtsc(); }
-
-std::uint64_t MonotonicMicroseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC_RAW, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
-}
-
-void SleepMilliseconds(unsigned milliseconds) {
-    timespec rest{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1'000'000L};
-    while (::nanosleep(&rest, &rest) != 0) {}
-}
 
 } // namespace platform

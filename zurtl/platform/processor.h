@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-/// The processor's identification instruction, its time-stamp counter and a monotonic clock. Safe from any thread.
+/// The processor's identification instruction and its time-stamp counter. Safe from any thread.
 namespace platform {
 
 /// Registers EAX, EBX, ECX and EDX of one identification leaf.
@@ -18,10 +18,5 @@ CpuidRegisters Cpuid(std::uint32_t leaf);
 
 /// The processor's time-stamp counter.
 std::uint64_t ReadTimeStampCounter();
-
-/// Microseconds of a monotonic clock with an arbitrary origin.
-std::uint64_t MonotonicMicroseconds();
-
-void SleepMilliseconds(unsigned milliseconds);
 
 } // namespace platform

@@ -1,6 +1,5 @@
 #include <tests/math/math_test_support.h>
-#include <zurtl/core/text/global_outputs.h>
-#include <zurtl/core/text/output_sinks.h>
+#include <tests/support/captured_outputs.h>
 #include <zurtl/math/linear/float_exceptions.h>
 #include <zurtl/math/linear/routine_commands.h>
 #include <zurtl/math/linear/routines.h>
@@ -32,20 +31,9 @@ TEST(MathRoutines, TheLibraryLoadsWithTheSseTable) {
     EXPECT_EQ(Unit::rout.mat4_inverse, Table("SSE").mat4_inverse);
 }
 
-// Captures the log and error outputs for one command.
-struct Commands {
-    Commands() {
-        rtl::SetLogOutput(&log);
-        rtl::SetErrOutput(&error);
-    }
-    ~Commands() {
-        rtl::SetLogOutput(nullptr);
-        rtl::SetErrOutput(nullptr);
-        mt::SelectRoutines("SSE");
-    }
-    std::string Log() const { return log.GetString().c_str(); }
-    std::string Error() const { return error.GetString().c_str(); }
-    ZuStringOutput log, error;
+// Captures the outputs for one command and puts the "SSE" table back afterwards.
+struct Commands : zurtl_test::CapturedOutputs {
+    ~Commands() { mt::SelectRoutines("SSE"); }
 };
 
 TEST(MathRoutines, CommandsShowListAndSelect) {
@@ -66,16 +54,15 @@ TEST(MathRoutines, CommandsShowListAndSelect) {
         SCOPED_TRACE(c.command);
         Commands run;
         mt::RunSelectCommand(c.command);
-        EXPECT_EQ(run.Log(), c.log);
-        EXPECT_EQ(run.Error(), c.error);
+        EXPECT_EQ(run.TakeLog(), c.log);
+        EXPECT_EQ(run.TakeErrors(), c.error);
         EXPECT_EQ(mt::GetSelectedRoutines(), c.selected);
-        run.log.ClearString();
         mt::RunShowCommand();
-        EXPECT_EQ(run.Log(), std::string("Currently selected: ") + c.selected + "\n");
+        EXPECT_EQ(run.TakeLog(), std::string("Currently selected: ") + c.selected + "\n");
     }
     Commands run;
     mt::RunListCommand();
-    EXPECT_EQ(run.Log(), list);
+    EXPECT_EQ(run.TakeLog(), list);
 }
 
 TEST(MathRoutines, RegistrarsAddAndRemoveTables) {

@@ -2,6 +2,7 @@
 
 #include <zurtl/core/system/memory_status.h>
 #include <zurtl/core/text/global_outputs.h>
+#include <zurtl/platform/monotonic_clock.h>
 #include <zurtl/platform/processor.h>
 
 #include <cstring>
@@ -41,10 +42,10 @@ void SplitSignature(std::uint32_t signature, int& family, int& model, int& stepp
 
 double MeasureFrequency() {
     const std::uint64_t countsBefore = platform::ReadTimeStampCounter();
-    const std::uint64_t timeBefore = platform::MonotonicMicroseconds();
+    const std::uint64_t timeBefore = platform::MonotonicNanoseconds();
     platform::SleepMilliseconds(kClockInterval);
     const std::uint64_t countsAfter = platform::ReadTimeStampCounter();
-    const std::uint64_t timeAfter = platform::MonotonicMicroseconds();
+    const std::uint64_t timeAfter = platform::MonotonicNanoseconds();
     return cpu_id::FrequencyMHz(countsBefore, timeBefore, countsAfter, timeAfter);
 }
 

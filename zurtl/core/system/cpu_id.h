@@ -36,10 +36,10 @@ struct ZURTL_API cpu_id {
     /// "AMD", "Intel", "Cyrix", "Centaur", or "Unknown".
     [[nodiscard]] com::zustring get_manufacturer_name() const;
 
-    /// Counts of the time-stamp counter per microsecond between two readings of both clocks, that is, MHz; 0 when
-    /// no time passed.
-    [[nodiscard]] static double FrequencyMHz(std::uint64_t countsBefore, std::uint64_t microsecondsBefore,
-                                             std::uint64_t countsAfter, std::uint64_t microsecondsAfter);
+    /// Counts of the time-stamp counter per microsecond between two readings of it and of a clock in nanoseconds,
+    /// that is, MHz; 0 when no time passed.
+    [[nodiscard]] static double FrequencyMHz(std::uint64_t countsBefore, std::uint64_t nanosecondsBefore,
+                                             std::uint64_t countsAfter, std::uint64_t nanosecondsAfter);
 
     enum Manufacturer { kOther = 0, kAmd = 1, kIntel = 2, kCyrix = 3, kCentaur = 4 };
 

@@ -1,6 +1,7 @@
 #include <zurtl/core/text/output_sinks.h>
 
 #include <zurtl/platform/debug_output.h>
+#include <zurtl/platform/formatting.h>
 
 #include <cstdio>
 
@@ -12,7 +13,9 @@ void ZuDebugStringOutput::VPrintf(const char* format, va_list arguments) {
 
 ZuSTDOutOutput::~ZuSTDOutOutput() = default;
 
-void ZuSTDOutOutput::VPrintf(const char* format, va_list arguments) { std::vprintf(format, arguments); }
+void ZuSTDOutOutput::VPrintf(const char* format, va_list arguments) {
+    platform::PrintToStandardOutput(format, arguments);
+}
 
 ZuStringOutput::~ZuStringOutput() = default;
 

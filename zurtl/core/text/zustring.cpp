@@ -1,5 +1,7 @@
 #include <zurtl/core/text/zustring.h>
 
+#include <zurtl/platform/formatting.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <istream>
@@ -10,7 +12,7 @@
 namespace com {
 
 zustring_allocator zustring::repository::m_alloc;
-zustring::nil_block zustring::nilrep{{{1}, 0, 0}, {}};
+zustring::nil_block zustring::nilrep{{1, 0, 0}, {}};
 
 namespace {
 
@@ -31,7 +33,7 @@ zustring::size_type CapacityFor(zustring::size_type characters) {
 
 // A private block is kept while it fits and is not more than twice as large as needed.
 bool CanReuse(const zustring::repository* rep, zustring::size_type characters) {
-    return rep->capacity != 0 && rep->refs.load(std::memory_order_acquire) <= 1 && characters + 1 <= rep->capacity &&
+    return rep->capacity != 0 && rep->refs <= 1 && characters + 1 <= rep->capacity &&
            2 * std::max<std::uint64_t>(characters + 1, kSmallestCapacity) >= rep->capacity;
 }
 
@@ -49,7 +51,7 @@ zustring::repository* zustring::Allocate(size_type characters) {
     const size_type capacity = CapacityFor(characters);
     void* memory = repository::m_alloc.allocate(BlockBytes(capacity));
     auto* rep = static_cast<repository*>(memory);
-    rep->refs.store(1, std::memory_order_relaxed);
+    rep->refs = 1;
     rep->capacity = capacity;
     rep->length = 0;
     return rep;
@@ -103,7 +105,7 @@ zustring& zustring::operator=(const char* text) {
 }
 
 char& zustring::operator[](size_type position) {
-    if (rep_ != Nil() && rep_->refs.load(std::memory_order_acquire) > 1) {
+    if (rep_ != Nil() && rep_->refs > 1) {
         repository* fresh = Allocate(rep_->length);
         std::memcpy(fresh->chars(), rep_->chars(), rep_->length);
         fresh->length = rep_->length;
@@ -133,7 +135,7 @@ zustring& zustring::replace(size_type position, size_type count, const char* tex
     if (CanReuse(rep_, newLength)) {
         // Moving the tail first would change a source that lies in this block, so such a source is copied out first.
         std::unique_ptr<char[]> copy;
-        if (Overlaps(text, textLength, rep_)) {
+        if (com::Overlaps(text, textLength, rep_)) {
             copy.reset(new char[textLength]);
             std::memcpy(copy.get(), text, textLength);
             text = copy.get();
@@ -297,7 +299,7 @@ zustring operator+(const zustring& left, char right) {
 
 zustring vfmt(const char* format, va_list arguments) {
     char buffer[kFormatBufferSize];
-    const int written = std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    const int written = platform::FormatText(buffer, sizeof buffer, format, arguments);
     if (written < 0) return zustring();
     const auto length = std::min<std::size_t>(static_cast<std::size_t>(written), sizeof buffer - 1);
     return zustring(buffer, buffer + length);

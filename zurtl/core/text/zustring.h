@@ -3,7 +3,6 @@
 #include <zurtl/core/export.h>
 #include <zurtl/core/text/zustring_allocator.h>
 
-#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -18,7 +17,9 @@ namespace com {
 /// All empty strings share one static block. Positions and counts are 32-bit; a string holds at most 500,000,000
 /// characters (`std::length_error` beyond), and a position past the end raises `std::out_of_range`.
 ///
-/// A string is used by one thread at a time; distinct strings that share a block may live on different threads.
+/// Counts are plain, as everywhere in the library: a string and the strings sharing its block are used by one
+/// thread at a time, and a block moves to another thread only when handed over under a lock. The pool itself is
+/// safe to use from any thread.
 ///
 ///     com::zustring name = "data/maps";
 ///     com::zustring copy = name;          // shares the block
@@ -36,7 +37,7 @@ public:
     /// The shared block: count, capacity and length, then capacity + 1 characters. The text is terminated only when
     /// `c_str` asks for it.
     struct repository {
-        std::atomic<std::int32_t> refs;
+        std::int32_t refs;
         std::uint32_t capacity;
         std::uint32_t length;
 
@@ -105,9 +106,21 @@ public:
 
     zustring& operator+=(const zustring& other) { return append(other, 0, npos); }
     zustring& operator+=(const char* text) {
-        return replace(rep_->length, 0, text, static_cast<size_type>(std::strlen(text)));
+        const auto length = static_cast<size_type>(std::strlen(text));
+        if (HasRoomInPlace(length) && !Overlaps(text)) {
+            std::memcpy(rep_->chars() + rep_->length, text, length);
+            rep_->length += length;
+            return *this;
+        }
+        return replace(rep_->length, 0, text, length);
     }
-    zustring& operator+=(char c) { return replace(rep_->length, 0, 1, c); }
+    zustring& operator+=(char c) {
+        if (HasRoomInPlace(1)) {
+            rep_->chars()[rep_->length++] = c;
+            return *this;
+        }
+        return replace(rep_->length, 0, 1, c);
+    }
     zustring& append(const zustring& other, size_type position, size_type count) {
         return replace(rep_->length, 0, other, position, count);
     }
@@ -177,17 +190,25 @@ public:
     /// True when both strings refer to one block (then they are equal without comparing).
     [[nodiscard]] bool shares_block_with(const zustring& other) const noexcept { return rep_ == other.rep_; }
     /// The number of strings that share this block; 0 for the static empty block, which is not counted.
-    [[nodiscard]] std::int32_t use_count() const noexcept {
-        return rep_ == Nil() ? 0 : rep_->refs.load(std::memory_order_relaxed);
-    }
+    [[nodiscard]] std::int32_t use_count() const noexcept { return rep_ == Nil() ? 0 : rep_->refs; }
 
 private:
     static repository* Nil() noexcept { return &nilrep.rep; }
+    /// True when `added` characters can be appended without a new block: the block is private, big enough and not
+    /// more than twice as large as the result needs.
+    [[nodiscard]] bool HasRoomInPlace(size_type added) const noexcept {
+        const std::uint64_t needed = std::uint64_t{rep_->length} + added + 1;
+        return rep_->refs == 1 && needed <= rep_->capacity && 2 * (needed < 8 ? 8 : needed) >= rep_->capacity &&
+               needed - 1 <= kMaxLength;
+    }
+    [[nodiscard]] bool Overlaps(const char* text) const noexcept {
+        return text >= rep_->chars() && text <= rep_->chars() + rep_->capacity;
+    }
     static void AddRef(repository* rep) noexcept {
-        if (rep != Nil()) rep->refs.fetch_add(1, std::memory_order_relaxed);
+        if (rep != Nil()) ++rep->refs;
     }
     static void Release(repository* rep) noexcept {
-        if (rep != Nil() && rep->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) Free(rep);
+        if (rep != Nil() && --rep->refs == 0) Free(rep);
     }
     static void Free(repository* rep) noexcept;
     zustring& BecomeEmpty() noexcept;

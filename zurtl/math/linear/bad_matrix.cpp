@@ -1,30 +1,48 @@
 #include <zurtl/math/linear/matrix_functions.h>
 
 #include <zurtl/platform/append_file.h>
+#include <zurtl/platform/desktop.h>
+#include <zurtl/platform/formatting.h>
 
-#include <cstdio>
+#include <cstdarg>
 #include <string>
 
 namespace mt {
 namespace {
 
 constexpr const char* kBadMatrixLog = "logs/matrices.log";
+constexpr const char* kCaption = "ZuMath - Error! Bad matrix detected!";
+constexpr const char* kStopAsking = "\n\nClick \"no\" if you don`t want to see this message again!";
 
 // Cleared once the user has asked not to see the report again; it lasts until the library is loaded again.
 bool g_reportBadMatrices = true;
 
-void AppendLine(std::string& text, const float* values, int count) {
-    char line[160];
-    if (count == 4)
-        std::snprintf(line, sizeof line, "  %3.1f %3.1f %3.1f %3.1f\n", values[0], values[1], values[2], values[3]);
-    else
-        std::snprintf(line, sizeof line, "  %3.1f %3.1f %3.1f\n", values[0], values[1], values[2]);
+void AppendFormatted(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void AppendFormatted(std::string& text, const char* format, ...) {
+    char line[256];
+    va_list arguments;
+    va_start(arguments, format);
+    platform::FormatText(line, sizeof line, format, arguments);
+    va_end(arguments);
     text += line;
 }
 
+void AppendLine(std::string& text, const float* v, int count) {
+    if (count == 4)
+        AppendFormatted(text, "  %3.1f %3.1f %3.1f %3.1f\n", v[0], v[1], v[2], v[3]);
+    else
+        AppendFormatted(text, "  %3.1f %3.1f %3.1f\n", v[0], v[1], v[2]);
+}
+
+// The log first, complete, then the question; only a plain No stops the reports, so a desktop without windows,
+// where nobody answers, keeps logging.
 void Report(const std::string& text) {
     const std::string entry = text + "\n\n";
     platform::AppendToFile(kBadMatrixLog, entry.data(), entry.size());
+    const std::string question = text + kStopAsking;
+    const platform::MessageAnswer answer = platform::GetDesktop().ShowMessage(
+        kCaption, question.c_str(), platform::MessageButtons::kYesNo, platform::kStopIcon);
+    g_reportBadMatrices = answer != platform::MessageAnswer::kNo;
 }
 
 } // namespace

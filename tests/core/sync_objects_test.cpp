@@ -1,0 +1,137 @@
+#include <zurtl/core/threads/sync_objects.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+using rtl::SyncObject;
+
+namespace {
+
+int AcquireOnOtherThread(SyncObject& lock, unsigned timeout, bool releaseAfter = true) {
+    int result = 1;
+    std::thread other([&] {
+        result = lock.Acquire(timeout);
+        if (result == SyncObject::kAcquired && releaseAfter) lock.Release();
+    });
+    other.join();
+    return result;
+}
+
+// Runs `body` in a child process and returns its exit code.
+int InChildProcess(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) _exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string UniqueName(const char* what) { return std::string("ZuRtlTest.") + what + "." + std::to_string(getpid()); }
+
+} // namespace
+
+TEST(Mutex, ATryFailsWhileAnotherThreadHoldsItAndTheHolderMayReenter) {
+    rtl::Mutex lock;
+    ASSERT_EQ(lock.Acquire(0), SyncObject::kAcquired);
+    EXPECT_EQ(lock.Acquire(0), SyncObject::kAcquired); // re-entered
+    EXPECT_EQ(AcquireOnOtherThread(lock, 0), SyncObject::kTimedOut);
+    EXPECT_TRUE(lock.Release());
+    EXPECT_EQ(AcquireOnOtherThread(lock, 0), SyncObject::kTimedOut); // still held once
+    EXPECT_TRUE(lock.Release());
+    EXPECT_EQ(AcquireOnOtherThread(lock, 0), SyncObject::kAcquired);
+}
+
+TEST(Mutex, AnyOtherTimeOutWaitsUntilTheLockIsFree) {
+    rtl::Mutex lock;
+    ASSERT_EQ(lock.Acquire(SyncObject::kInfinite), SyncObject::kAcquired);
+    std::atomic<bool> released = false;
+    int result = 1;
+    bool sawRelease = false;
+    std::thread waiter([&] {
+        result = lock.Acquire(5);
+        sawRelease = released;
+        lock.Release();
+    });
+    // Longer than the waiter's time-out, which a section ignores.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    released = true;
+    lock.Release();
+    waiter.join();
+    EXPECT_EQ(result, SyncObject::kAcquired);
+    EXPECT_TRUE(sawRelease);
+}
+
+TEST(GlobalMutex, ProcessesExcludeEachOtherByName) {
+    const std::string name = UniqueName("Shared");
+    {
+        rtl::GlobalMutex mine(name.c_str());
+        EXPECT_EQ(mine.GetName(), name.c_str());
+        ASSERT_EQ(mine.Acquire(SyncObject::kInfinite), SyncObject::kAcquired);
+        EXPECT_EQ(InChildProcess([&] {
+                      rtl::GlobalMutex theirs(name.c_str());
+                      return theirs.Acquire(0) == SyncObject::kTimedOut && theirs.Acquire(20) == SyncObject::kTimedOut
+                                 ? 0
+                                 : 1;
+                  }),
+                  0);
+        EXPECT_TRUE(mine.Release());
+        EXPECT_EQ(InChildProcess([&] {
+                      rtl::GlobalMutex theirs(name.c_str());
+                      return theirs.Acquire(0) == SyncObject::kAcquired && theirs.Release() ? 0 : 1;
+                  }),
+                  0);
+    }
+    // The last handle took the name with it.
+    EXPECT_FALSE(std::filesystem::exists("/dev/shm/zurtl-mutex." + name));
+}
+
+TEST(GlobalMutex, AMutexLeftHeldByADeadProcessComesBackAbandoned) {
+    const std::string name = UniqueName("Abandoned");
+    rtl::GlobalMutex mine(name.c_str());
+    ASSERT_EQ(InChildProcess([&] {
+                  // Never destroyed, so the process ends holding it.
+                  auto* theirs = new rtl::GlobalMutex(name.c_str());
+                  return theirs->Acquire(SyncObject::kInfinite) == SyncObject::kAcquired ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(mine.Acquire(0), SyncObject::kAbandonedOrFailed);
+    // The caller holds it now, and it works as before.
+    EXPECT_EQ(AcquireOnOtherThread(mine, 0), SyncObject::kTimedOut);
+    EXPECT_TRUE(mine.Release());
+    EXPECT_EQ(mine.Acquire(0), SyncObject::kAcquired);
+    EXPECT_TRUE(mine.Release());
+    // The dead process never closed its handle, so the name would outlive us.
+    std::filesystem::remove("/dev/shm/zurtl-mutex." + name);
+}
+
+TEST(GlobalMutex, OnlyTheHolderReleasesAndNamesStayDistinct) {
+    const std::string name = UniqueName("a/b\\c");
+    rtl::GlobalMutex one(name.c_str());
+    rtl::GlobalMutex same(name.c_str());
+    EXPECT_FALSE(one.Release()); // not held
+    ASSERT_EQ(one.Acquire(0), SyncObject::kAcquired);
+    EXPECT_EQ(AcquireOnOtherThread(same, 0), SyncObject::kTimedOut);
+    std::thread([&] { EXPECT_FALSE(same.Release()); }).join();
+
+    // Names that a careless escaping would merge, and nameless mutexes, are different locks.
+    for (const std::string& other : {UniqueName("a%2Fb%5Cc"), UniqueName("a_b_c"), std::string()}) {
+        SCOPED_TRACE(other);
+        rtl::GlobalMutex different(other.c_str());
+        EXPECT_EQ(AcquireOnOtherThread(different, 0), SyncObject::kAcquired);
+    }
+    rtl::GlobalMutex nameless(""), alsoNameless("");
+    ASSERT_EQ(nameless.Acquire(0), SyncObject::kAcquired);
+    EXPECT_EQ(AcquireOnOtherThread(alsoNameless, 0), SyncObject::kAcquired);
+    EXPECT_EQ(AcquireOnOtherThread(nameless, 0), SyncObject::kTimedOut);
+    EXPECT_TRUE(nameless.Release());
+    EXPECT_TRUE(one.Release());
+}

@@ -1,0 +1,178 @@
+#include <zurtl/platform/disk_entries.h>
+
+#include <zurtl/platform/disk_paths.h>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <string>
+
+namespace platform {
+namespace {
+
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr mode_t kFolderMode = 0777; // less the umask, as the system applies it
+
+bool IsReadOnly(const struct stat& status) { return (status.st_mode & kWriteBits) == 0; }
+
+// The umask, read without changing it (umask(2) can only set it, which would race with other threads).
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    return 022;
+}
+
+std::string LastComponent(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string Joined(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + '/' + name;
+}
+
+bool SyncFolder(const std::string& folder) {
+    const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
+}
+
+bool SyncFile(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    const int error = errno;
+    ::close(descriptor);
+    errno = error;
+    return synced;
+}
+
+} // namespace
+
+bool GetFileInfo(std::string_view given, FileInfo& info) {
+    const std::string path = ResolvePath(given);
+    struct stat status {};
+    if (path.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (::stat(path.c_str(), &status) != 0) return false;
+    info.name = LastComponent(path);
+    info.isFolder = S_ISDIR(status.st_mode);
+    info.readOnly = IsReadOnly(status);
+    info.size = static_cast<std::uint64_t>(status.st_size);
+    info.modified = status.st_mtim.tv_sec;
+    return true;
+}
+
+bool SetReadOnly(std::string_view given, bool readOnly) {
+    const std::string path = ResolvePath(given);
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return false;
+    const mode_t kept = status.st_mode & 07777 & ~kWriteBits;
+    const mode_t mode = readOnly ? kept : kept | (kWriteBits & ~CurrentUmask()) | S_IWUSR;
+    return ::chmod(path.c_str(), mode) == 0;
+}
+
+bool MakeFolders(std::string_view given) {
+    const std::string path = ResolvePath(given);
+    std::string made = !path.empty() && path.front() == '/' ? "/" : "";
+    std::size_t start = 0;
+    while (start < path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        const std::string_view part = std::string_view(path).substr(start, slash - start);
+        start = slash + 1;
+        if (part.empty()) continue;
+        const std::string parent = made;
+        if (!made.empty() && made.back() != '/') made += '/';
+        made += part;
+        // The resolved path already carries the spelling of every folder that exists.
+        struct stat status {};
+        if (::stat(made.c_str(), &status) == 0) {
+            if (S_ISDIR(status.st_mode)) continue;
+            errno = ENOTDIR;
+            return false;
+        }
+        if (::mkdir(made.c_str(), kFolderMode) != 0 && errno != EEXIST) return false;
+        ForgetListing(parent);
+    }
+    return true;
+}
+
+bool RemoveFile(std::string_view given) {
+    const std::string path = ResolvePath(given);
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return false;
+    if (IsReadOnly(status)) {
+        errno = EACCES;
+        return false;
+    }
+    if (::unlink(path.c_str()) != 0) return false;
+    ForgetListing(ParentFolder(path));
+    return true;
+}
+
+bool RemoveFolder(std::string_view given) {
+    const std::string path = ResolvePath(given);
+    if (::rmdir(path.c_str()) != 0) return false;
+    ForgetListing(ParentFolder(path));
+    return true;
+}
+
+bool RenameFile(std::string_view givenFrom, std::string_view givenTo) {
+    const std::string from = ResolvePath(givenFrom);
+    const std::string to = ResolvePath(givenTo);
+    struct stat source {
+    }, target{};
+    if (::stat(from.c_str(), &source) != 0) return false;
+    if (::stat(to.c_str(), &target) == 0) {
+        // The target exists under some spelling; only the source itself may take a new spelling of its name.
+        if (source.st_dev != target.st_dev || source.st_ino != target.st_ino) {
+            errno = EEXIST;
+            return false;
+        }
+    }
+    // A new spelling of the source's own name goes beside it as the caller wrote it.
+    const std::string newName = to == from ? Joined(ParentFolder(from), LastComponent(givenTo)) : to;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) != 0) {
+        // Some file systems cannot refuse atomically; the check above then stands alone.
+        if (errno != EINVAL && errno != ENOSYS) return false;
+        if (::stat(newName.c_str(), &target) == 0 && newName != from) {
+            errno = EEXIST;
+            return false;
+        }
+        if (::rename(from.c_str(), newName.c_str()) != 0) return false;
+    }
+    ForgetListing(ParentFolder(from));
+    ForgetListing(ParentFolder(newName));
+    return true;
+}
+
+bool ReplaceFile(std::string_view givenFrom, std::string_view givenTo) {
+    const std::string from = ResolvePath(givenFrom);
+    const std::string to = ResolvePath(givenTo);
+    struct stat target {};
+    if (::stat(to.c_str(), &target) == 0 && IsReadOnly(target)) {
+        errno = EACCES;
+        return false;
+    }
+    if (!SyncFile(from)) return false;
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    ForgetListing(ParentFolder(from));
+    ForgetListing(ParentFolder(to));
+    // The new name is in place; whether the folder reached the disk only matters after a crash.
+    SyncFolder(ParentFolder(to));
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <zurtl/platform/folder_listing.h>
+
+#include <string_view>
+
+namespace platform {
+
+/// Operations on the files and folders of the disk. Every name is looked up as `ResolvePath` does. Each returns
+/// false with `errno` set when it fails. Safe from any thread.
+
+/// Fills `info` for a file or folder.
+bool GetFileInfo(std::string_view path, FileInfo& info);
+
+/// Read-only is the absence of every write bit: setting it clears them, clearing it gives back the write bits that
+/// the umask allows.
+bool SetReadOnly(std::string_view path, bool readOnly);
+
+/// Makes every missing folder of `folder` (a folder path, not a file name), from the root when it begins with '/',
+/// else from the current folder. An existing folder of another spelling is used, not doubled.
+bool MakeFolders(std::string_view folder);
+
+/// Removes a file; a read-only one is refused (EACCES).
+bool RemoveFile(std::string_view path);
+
+/// Removes an empty folder.
+bool RemoveFolder(std::string_view path);
+
+/// Renames a file or folder; an existing target is never replaced (EEXIST), whatever the case of its name. Changing
+/// only the case of a name is allowed.
+bool RenameFile(std::string_view from, std::string_view to);
+
+/// Puts the completed file `from` in the place of `to` in one step: `from` is first written through to the disk, so
+/// that an interruption leaves either the old file or the new one. A read-only target is refused (EACCES).
+bool ReplaceFile(std::string_view from, std::string_view to);
+
+} // namespace platform

@@ -1,0 +1,221 @@
+#include <zurtl/platform/disk_file.h>
+
+#include <zurtl/platform/disk_paths.h>
+#include <zurtl/platform/folder_listing.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace platform {
+namespace {
+
+constexpr mode_t kNewFileMode = 0666; // less the umask, as the system applies it
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+// Text is translated in pieces of this many of the caller's bytes, each growing at most twice over.
+constexpr std::size_t kTextPiece = 4096;
+
+int OpenFlags(const FileOpenOptions& options) {
+    int flags = O_CLOEXEC;
+    if (options.read && options.write)
+        flags |= O_RDWR;
+    else if (options.write)
+        flags |= O_WRONLY;
+    else
+        flags |= O_RDONLY;
+    if (options.append) flags |= O_APPEND;
+    switch (options.disposition) {
+        case FileDisposition::kOpenExisting:
+            break;
+        case FileDisposition::kCreateNew:
+            flags |= O_CREAT | O_EXCL;
+            break;
+        case FileDisposition::kCreateAlways:
+            flags |= O_CREAT | O_TRUNC;
+            break;
+        case FileDisposition::kOpenAlways:
+            flags |= O_CREAT;
+            break;
+        case FileDisposition::kTruncateExisting:
+            flags |= O_TRUNC;
+            break;
+    }
+    return flags;
+}
+
+bool Creates(const FileOpenOptions& options) {
+    return options.disposition == FileDisposition::kCreateNew ||
+           options.disposition == FileDisposition::kCreateAlways || options.disposition == FileDisposition::kOpenAlways;
+}
+
+// What may not be opened: a read-only file for writing, and a folder in any way, which callers of a file
+// interface take for access denied.
+bool Refused(const std::string& path, const FileOpenOptions& options) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return false;
+    if (S_ISDIR(status.st_mode) || (options.write && (status.st_mode & kWriteBits) == 0)) {
+        errno = EACCES;
+        return true;
+    }
+    return false;
+}
+
+int OpenResolved(const std::string& path, const FileOpenOptions& options) {
+    if (Refused(path, options)) return -1;
+    const int descriptor = ::open(path.c_str(), OpenFlags(options), kNewFileMode);
+    if (descriptor < 0 && errno == EISDIR) errno = EACCES;
+    return descriptor;
+}
+
+bool TooLarge(int descriptor) {
+    struct stat status {};
+    return ::fstat(descriptor, &status) == 0 && static_cast<std::uint64_t>(status.st_size) > kMaxFileSize;
+}
+
+// Refuses a write that could carry the file past the largest size: from the position, or from the end when the
+// file appends.
+bool MayGrowBy(int descriptor, std::size_t bytes) {
+    const std::int64_t position = FilePosition(descriptor);
+    const std::int64_t length = FileLength(descriptor);
+    if (position < 0 || length < 0) return false;
+    if (static_cast<std::uint64_t>(std::max(position, length)) + bytes > kMaxFileSize) {
+        errno = EFBIG;
+        return false;
+    }
+    return true;
+}
+
+std::size_t WriteAll(int descriptor, const char* bytes, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t put = ::write(descriptor, bytes + done, size - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (put == 0) {
+            errno = ENOSPC; // a device that takes nothing more is full
+            break;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return done;
+}
+
+std::size_t WriteText(int descriptor, const char* text, std::size_t size) {
+    char piece[2 * kTextPiece];
+    std::size_t done = 0;
+    while (done < size) {
+        const std::size_t take = std::min(size - done, kTextPiece);
+        std::size_t length = 0;
+        for (std::size_t i = 0; i < take; ++i) {
+            if (text[done + i] == '\n') piece[length++] = '\r';
+            piece[length++] = text[done + i];
+        }
+        if (!MayGrowBy(descriptor, length) || WriteAll(descriptor, piece, length) != length) return done;
+        done += take;
+    }
+    return done;
+}
+
+} // namespace
+
+int OpenFile(const std::string& given, const FileOpenOptions& options) {
+    // The exact name first: the common case costs one call. A name that might create a file is resolved first,
+    // so that a file of another spelling is opened rather than doubled.
+    int descriptor = -1;
+    if (!Creates(options)) {
+        descriptor = OpenResolved(given, options);
+        if (descriptor < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+            const int error = errno;
+            const std::string resolved = ResolvePath(given);
+            if (resolved != given)
+                descriptor = OpenResolved(resolved, options);
+            else
+                errno = error;
+        }
+    } else {
+        const std::string path = ResolvePath(given);
+        struct stat status {};
+        const bool existed = ::stat(path.c_str(), &status) == 0;
+        descriptor = OpenResolved(path, options);
+        if (descriptor >= 0 && !existed) ForgetListing(ParentFolder(path));
+    }
+    if (descriptor >= 0 && TooLarge(descriptor)) {
+        ::close(descriptor);
+        errno = EOVERFLOW;
+        return -1;
+    }
+    return descriptor;
+}
+
+bool CloseFile(int descriptor) {
+    // Released even when close reports a failure: closing it again could close another file.
+    return ::close(descriptor) == 0 || errno == EINTR;
+}
+
+std::int64_t ReadFile(int descriptor, void* buffer, std::size_t size) {
+    char* bytes = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(descriptor, bytes + done, size - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            if (done > 0) break;
+            return -1;
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+std::size_t WriteFile(int descriptor, const void* buffer, std::size_t size, bool text) {
+    const char* bytes = static_cast<const char*>(buffer);
+    if (text) return WriteText(descriptor, bytes, size);
+    if (!MayGrowBy(descriptor, size)) return 0;
+    return WriteAll(descriptor, bytes, size);
+}
+
+std::int64_t SeekFile(int descriptor, std::int64_t offset, int origin) {
+    std::int64_t base = 0;
+    switch (origin) {
+        case SEEK_SET:
+            break;
+        case SEEK_CUR:
+            base = FilePosition(descriptor);
+            break;
+        case SEEK_END:
+            base = FileLength(descriptor);
+            break;
+        default:
+            errno = EINVAL;
+            return -1;
+    }
+    if (base < 0) return -1;
+    const std::int64_t target = base + offset;
+    if (target < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (static_cast<std::uint64_t>(target) > kMaxFileSize) {
+        errno = EOVERFLOW;
+        return -1;
+    }
+    return ::lseek(descriptor, target, SEEK_SET);
+}
+
+std::int64_t FilePosition(int descriptor) { return ::lseek(descriptor, 0, SEEK_CUR); }
+
+std::int64_t FileLength(int descriptor) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) return -1;
+    return status.st_size;
+}
+
+bool FlushFile(int descriptor) { return ::fsync(descriptor) == 0; }
+
+} // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+/// The largest file that the library's 32-bit file interfaces can describe. Larger files are refused when opened,
+/// and seeks and writes beyond it fail, so that no size or position is ever cut to 32 bits.
+inline constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFu;
+
+/// What opening does when the file exists or does not.
+enum class FileDisposition {
+    kOpenExisting,     ///< the file must exist
+    kCreateNew,        ///< the file must not exist; it is created
+    kCreateAlways,     ///< created when missing, emptied when present
+    kOpenAlways,       ///< created when missing, kept when present
+    kTruncateExisting, ///< the file must exist; it is emptied
+};
+
+struct FileOpenOptions {
+    bool read = false;
+    bool write = false;
+    bool append = false; ///< every write goes to the end of the file
+    FileDisposition disposition = FileDisposition::kOpenExisting;
+};
+
+/// Files on disk, reached through descriptors. A name is looked up as `ResolvePath` does, so it ignores case and
+/// never makes a twin of an existing file; new files get 0666 less the umask. A file without any write bit counts as
+/// read-only and is not opened for writing, whoever asks. Folders, and files larger than `kMaxFileSize`, are refused.
+///
+/// Every failure returns -1, false or a short count and leaves `errno` set. A descriptor is used by one thread at a
+/// time.
+///
+///     const int file = platform::OpenFile("data/a.txt", {.read = true});
+///     if (file < 0) return errno;
+///     const std::int64_t got = platform::ReadFile(file, buffer, sizeof buffer);
+///     platform::CloseFile(file);
+
+/// A descriptor, or -1.
+int OpenFile(const std::string& path, const FileOpenOptions& options);
+
+/// False when the system reported a failure; the descriptor is released either way.
+bool CloseFile(int descriptor);
+
+/// Reads up to `size` bytes; fewer only at the end of the file; -1 on failure.
+std::int64_t ReadFile(int descriptor, void* buffer, std::size_t size);
+
+/// Writes all `size` bytes and returns `size`; fewer only on failure (a full disk included). In text mode each line
+/// feed is written as a carriage return and a line feed, and the count is of the caller's bytes.
+std::size_t WriteFile(int descriptor, const void* buffer, std::size_t size, bool text);
+
+/// Moves to `offset` from the beginning (0), the current position (1) or the end (2); the new position, or -1.
+std::int64_t SeekFile(int descriptor, std::int64_t offset, int origin);
+
+std::int64_t FilePosition(int descriptor);
+std::int64_t FileLength(int descriptor);
+
+/// Writes what the system still holds of the file to the disk.
+bool FlushFile(int descriptor);
+
+} // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+/// A mutex that processes of this user share by name; the holding thread may take it again, and each acquisition
+/// needs its release. A mutex whose holder ended (thread or process) without releasing it is handed to the next
+/// waiter, who learns it was abandoned. An empty name gives a mutex that no other handle can open.
+///
+/// The object behind a name lives while some handle of it is open in any process. Each handle is used by one thread
+/// at a time; handles of one name may be used on many threads and in many processes.
+class NamedMutex {
+public:
+    enum class Wait { kAcquired, kTimedOut, kAbandoned, kFailed };
+    static constexpr unsigned kWaitForever = 0xFFFFFFFFu;
+
+    /// Opens the mutex of this name, creating it not held when it does not exist; null when that fails.
+    static std::unique_ptr<NamedMutex> Open(const std::string& name);
+
+    /// Closes the handle. It does not release holds.
+    ~NamedMutex();
+    NamedMutex(const NamedMutex&) = delete;
+    NamedMutex& operator=(const NamedMutex&) = delete;
+
+    /// Waits at most `milliseconds` (`kWaitForever`: without limit; 0: one try). After `kAbandoned` the caller holds
+    /// the mutex, as after `kAcquired`.
+    Wait Acquire(unsigned milliseconds);
+    /// Releases one hold; false when the caller holds none.
+    bool Release();
+
+private:
+    struct Shared;
+    NamedMutex(Shared* shared, int descriptor, std::string objectName);
+
+    Shared* shared_;
+    int descriptor_; // -1 for a mutex without a name
+    std::string objectName_;
+};
+
+} // namespace platform
