@@ -153,11 +153,12 @@ void Mat4Inverse(Matrix4* out, const Matrix4* m) {
     const __m128 d = _mm_movehl_ps(r3, r2);
 
     // (det A, det B, det C, det D).
-    const __m128 dets = _mm_sub_ps(_mm_mul_ps(_mm_shuffle_ps(r0, r2, ZURTL_SHUFFLE(0, 2, 0, 2)),
-                                              _mm_shuffle_ps(r1, r3, ZURTL_SHUFFLE(1, 3, 1, 3))),
-                                   _mm_mul_ps(_mm_shuffle_ps(r0, r2, ZURTL_SHUFFLE(1, 3, 1, 3)),
-                                              _mm_shuffle_ps(r1, r3, ZURTL_SHUFFLE(0, 2, 0, 2))));
-    const __m128 detA = Splat(dets, 0), detB = Splat(dets, 1), detC = Splat(dets, 2), detD = Splat(dets, 3);
+    const __m128 blockDets = _mm_sub_ps(_mm_mul_ps(_mm_shuffle_ps(r0, r2, ZURTL_SHUFFLE(0, 2, 0, 2)),
+                                                   _mm_shuffle_ps(r1, r3, ZURTL_SHUFFLE(1, 3, 1, 3))),
+                                        _mm_mul_ps(_mm_shuffle_ps(r0, r2, ZURTL_SHUFFLE(1, 3, 1, 3)),
+                                                   _mm_shuffle_ps(r1, r3, ZURTL_SHUFFLE(0, 2, 0, 2))));
+    const __m128 detA = Splat(blockDets, 0), detB = Splat(blockDets, 1), detC = Splat(blockDets, 2),
+                 detD = Splat(blockDets, 3);
 
     const __m128 dc = Mat2AdjMul(d, c);
     const __m128 ab = Mat2AdjMul(a, b);
@@ -166,11 +167,12 @@ void Mat4Inverse(Matrix4* out, const Matrix4* m) {
     const __m128 y = _mm_sub_ps(_mm_mul_ps(detB, c), Mat2MulAdj(d, ab));
     const __m128 z = _mm_sub_ps(_mm_mul_ps(detC, b), Mat2MulAdj(a, dc));
 
-    // det M is row 1 of M times column 1 of its adjugate, (x3, −x2, z3, −z2).
+    // det M is row 1 of M times column 1 of its adjugate, (x3, −x2, z3, −z2); the sums come out as
+    // (det, −det, det, −det), which turns the adjugate's signs (1, −1, −1, 1) into (1, 1, −1, −1).
     const __m128 terms = _mm_mul_ps(r0, _mm_shuffle_ps(x, z, ZURTL_SHUFFLE(3, 2, 3, 2)));
     const __m128 pairs = _mm_sub_ps(terms, _mm_shuffle_ps(terms, terms, ZURTL_SHUFFLE(1, 0, 3, 2)));
-    const __m128 det = _mm_add_ps(pairs, _mm_movehl_ps(pairs, pairs));
-    const __m128 inverseDet = _mm_div_ps(_mm_set_ps(1.0f, -1.0f, -1.0f, 1.0f), Splat(det, 0));
+    const __m128 dets = _mm_add_ps(pairs, _mm_shuffle_ps(pairs, pairs, ZURTL_SHUFFLE(2, 3, 0, 1)));
+    const __m128 inverseDet = _mm_div_ps(_mm_setr_ps(1.0f, 1.0f, -1.0f, -1.0f), dets);
 
     // Each block of the result is the adjugate of x, y, z or w: (b11, −b01, −b10, b00) / det M.
     const __m128 xs = _mm_mul_ps(x, inverseDet);
