@@ -7,6 +7,7 @@
 #include <zurtl/core/memory/hunk_manager.h>
 #include <zurtl/core/memory/mem_manager.h>
 #include <zurtl/core/text/global_outputs.h>
+#include <zurtl/math/linear/routines.h>
 #include <zurtl/platform/debug_output.h>
 #include <zurtl/platform/stderr_capture.h>
 
@@ -57,6 +58,8 @@ public:
         com::g_underDebugger = platform::IsDebuggerAttached();
         platform::WriteDebugOutput("ZuRtl Initializing!\n");
         com::SetupCrashHandler();
+        // The math kernels are chosen here, before any host code runs, so that every caller finds them in place.
+        mt::InitMath();
     }
     ~EntryPoint() {
         if (platform::stderr_capture::IsActive()) DeliverStdErrAndStop();

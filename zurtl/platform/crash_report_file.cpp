@@ -12,7 +12,6 @@ namespace platform {
 namespace {
 
 constexpr long kSecondsPerDay = 86400;
-constexpr mode_t kReportMode = 0660;
 
 std::atomic<long> g_utcOffset{0};
 
@@ -48,25 +47,6 @@ LocalTime CrashLocalTime() {
     time.hour = static_cast<unsigned>(ofDay / 3600);
     time.minute = static_cast<unsigned>(ofDay / 60 % 60);
     return time;
-}
-
-bool AppendToFile(const char* name, const char* data, std::size_t size) {
-    const int file = ::open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kReportMode);
-    if (file < 0) return false;
-    ::flock(file, LOCK_EX);
-    bool complete = true;
-    while (size != 0) {
-        const ssize_t written = ::write(file, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            complete = false;
-            break;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    ::close(file);
-    return complete;
 }
 
 } // namespace platform

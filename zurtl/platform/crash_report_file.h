@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstddef>
+#include <zurtl/platform/append_file.h>
 
 namespace platform {
 
@@ -13,10 +13,5 @@ struct LocalTime {
 void PrepareCrashClock();
 /// The local time now, without locks or allocation, using the offset learned last.
 LocalTime CrashLocalTime();
-
-/// Appends `size` bytes to the file `name` in the current folder, creating it for its owner and group to read and
-/// write when missing; the file is locked against other writers meanwhile. False when it cannot be opened or the
-/// bytes were not all written. Async-signal safe.
-bool AppendToFile(const char* name, const char* data, std::size_t size);
 
 } // namespace platform
