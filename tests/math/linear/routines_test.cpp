@@ -1,5 +1,6 @@
 #include <tests/math/math_test_support.h>
 #include <tests/support/captured_outputs.h>
+#include <zurtl/console/commands/processor.h>
 #include <zurtl/math/linear/float_exceptions.h>
 #include <zurtl/math/linear/routine_commands.h>
 #include <zurtl/math/linear/routines.h>
@@ -63,6 +64,19 @@ TEST(MathRoutines, CommandsShowListAndSelect) {
     Commands run;
     mt::RunListCommand();
     EXPECT_EQ(run.TakeLog(), list);
+}
+
+TEST(MathRoutines, TheCommandsAndTheSwitchAreInTheConsoleFromLoad) {
+    Commands run;
+    rtl::g_pProcessor->Execute("mt_select FPU; mt_show; mt_select SSE", 0);
+    EXPECT_EQ(run.TakeLog(), "Currently selected: FPU\n");
+    EXPECT_EQ(mt::GetSelectedRoutines(), "SSE");
+
+    rtl::g_pProcessor->Execute("set mt_enableFPUExceptions 1", 0);
+    EXPECT_EQ(mt::GetFpuExceptionsSetting(), 1);
+    mt::SetFpuExceptionsSetting(0);
+    rtl::g_pProcessor->Execute("mt_enableFPUExceptions", 0);
+    EXPECT_NE(run.TakeLog().find("mt_enableFPUExceptions '0'"), std::string::npos);
 }
 
 TEST(MathRoutines, RegistrarsAddAndRemoveTables) {

@@ -1,5 +1,6 @@
 #include <zurtl/math/linear/float_exceptions.h>
 
+#include <zurtl/console/variables/bb_var.h>
 #include <zurtl/platform/float_control.h>
 
 #include <cstdint>
@@ -11,7 +12,13 @@ namespace {
 constexpr std::uint16_t kX87Masks = 0x0001 | 0x0004;
 constexpr std::uint32_t kSseMasks = 0x0080 | 0x0200;
 
-int g_fpuExceptionsSetting = 0;
+rtl::ZuBBVar& FpuExceptionsVariable() {
+    static rtl::ZuBBVar variable("mt_enableFPUExceptions", "0", "", "Enable exception throwing on FPU errors", true);
+    return variable;
+}
+
+// Declared at load, so that the console knows it from the start.
+[[maybe_unused]] const rtl::ZuBBVar& g_fpuExceptionsDeclared = FpuExceptionsVariable();
 
 } // namespace
 
@@ -29,12 +36,12 @@ bool sse_enable_exceptions(bool enable) {
     return wasEnabled;
 }
 
-int GetFpuExceptionsSetting() { return g_fpuExceptionsSetting; }
-void SetFpuExceptionsSetting(int value) { g_fpuExceptionsSetting = value; }
+int GetFpuExceptionsSetting() { return FpuExceptionsVariable().GetInt(); }
+void SetFpuExceptionsSetting(int value) { FpuExceptionsVariable().Set(value); }
 
 // Every table's arithmetic runs on the SSE unit here, so the guard switches it whichever table is selected.
 ExceptionControl::ExceptionControl(bool enable) {
-    const bool effective = enable && g_fpuExceptionsSetting != 0;
+    const bool effective = enable && GetFpuExceptionsSetting() != 0;
     m_previousX87 = x87_enable_exceptions(effective);
     m_previousSse = sse_enable_exceptions(effective);
     m_sseChanged = true;

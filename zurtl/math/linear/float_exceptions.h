@@ -17,7 +17,7 @@ ZURTL_API bool x87_enable_exceptions(bool enable);
 /// The same in the SSE control register, which all single-precision arithmetic of this library uses.
 ZURTL_API bool sse_enable_exceptions(bool enable);
 
-/// The value that the console variable `mt_enableFPUExceptions` holds; 0 until it is changed.
+/// The console variable `mt_enableFPUExceptions`, read and set as a number; 0 until it is changed.
 ZURTL_API int GetFpuExceptionsSetting();
 ZURTL_API void SetFpuExceptionsSetting(int value);
 

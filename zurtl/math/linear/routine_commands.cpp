@@ -1,5 +1,6 @@
 #include <zurtl/math/linear/routine_commands.h>
 
+#include <zurtl/console/commands/processor.h>
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/math/linear/routines.h>
 #include <zurtl/math/math_exception.h>
@@ -29,6 +30,21 @@ void RunListCommand() {
     *rtl::g_pLog << "Math routines are implemented for following command sets:" << endl;
     if (!math_unit<float>::m_prouts) return;
     for (const auto& entry : *math_unit<float>::m_prouts) *rtl::g_pLog << entry.first << endl;
+}
+
+namespace {
+
+void ProcessorCmd_mt_select(void*, const char* line) { RunSelectCommand(line); }
+void ProcessorCmd_mt_show(void*, const char*) { RunShowCommand(); }
+void ProcessorCmd_mt_list(void*, const char*) { RunListCommand(); }
+
+} // namespace
+
+void RegisterRoutineCommands() {
+    rtl::g_pProcessor->RegisterCommand("mt_select", ProcessorCmd_mt_select, nullptr, com::zustring(),
+                                       kSelectCommandHelp);
+    rtl::g_pProcessor->RegisterCommand("mt_show", ProcessorCmd_mt_show, nullptr, com::zustring(), kShowCommandHelp);
+    rtl::g_pProcessor->RegisterCommand("mt_list", ProcessorCmd_mt_list, nullptr, com::zustring(), kListCommandHelp);
 }
 
 } // namespace mt

@@ -1,3 +1,4 @@
+#include <zurtl/math/linear/routine_commands.h>
 #include <zurtl/math/linear/routines.h>
 
 #include <zurtl/core/system/cpu_id.h>
@@ -59,6 +60,7 @@ com::zustring GetSelectedRoutines() {
 }
 
 void InitMath() {
+    RegisterRoutineCommands();
     RegisterBuiltInTables();
     // Routine selection needs only the feature flags: the clock is not measured.
     const rtl::cpu_id cpu(rtl::cpu_id::Clock::kSkip);
