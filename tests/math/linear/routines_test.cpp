@@ -1,6 +1,7 @@
 #include <tests/math/math_test_support.h>
 #include <tests/support/captured_outputs.h>
 #include <zurtl/console/commands/processor.h>
+#include <zurtl/core/life_cycle.h>
 #include <zurtl/math/linear/float_exceptions.h>
 #include <zurtl/math/linear/routine_commands.h>
 #include <zurtl/math/linear/routines.h>
@@ -72,7 +73,7 @@ TEST(MathRoutines, TheCommandsAndTheSwitchAreInTheConsoleFromLoad) {
     EXPECT_EQ(run.TakeLog(), "Currently selected: FPU\n");
     EXPECT_EQ(mt::GetSelectedRoutines(), "SSE");
 
-    rtl::g_pProcessor->Execute("set mt_enableFPUExceptions 1", 0);
+    rtl::GetProcessor()->Execute("set mt_enableFPUExceptions 1", 0);
     EXPECT_EQ(mt::GetFpuExceptionsSetting(), 1);
     mt::SetFpuExceptionsSetting(0);
     rtl::g_pProcessor->Execute("mt_enableFPUExceptions", 0);
