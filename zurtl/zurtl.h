@@ -2,8 +2,18 @@
 
 // Every public header of the library.
 
+#include <zurtl/console/commands/processor.h>
+#include <zurtl/console/commands/processor_impl.h>
+#include <zurtl/console/commands/tokenizer.h>
+#include <zurtl/console/variables/bb_var.h>
+#include <zurtl/console/variables/bb_var_registry.h>
+#include <zurtl/console/variables/variables_file.h>
 #include <zurtl/core/application_data.h>
 #include <zurtl/core/checksum.h>
+#include <zurtl/core/crash/crash_handler.h>
+#include <zurtl/core/crash/fault_description.h>
+#include <zurtl/core/crash/fault_record.h>
+#include <zurtl/core/events/event_chain.h>
 #include <zurtl/core/events/flush_caches.h>
 #include <zurtl/core/events/self_linking.h>
 #include <zurtl/core/events/subscriber.h>
@@ -12,15 +22,24 @@
 #include <zurtl/core/hierarchy/hierarchy.h>
 #include <zurtl/core/hierarchy/hierarchy_hosts.h>
 #include <zurtl/core/hierarchy/sequence.h>
+#include <zurtl/core/interfaces/interface_holder.h>
 #include <zurtl/core/life_cycle.h>
+#include <zurtl/core/memory/alloc_logger.h>
 #include <zurtl/core/memory/allocator.h>
+#include <zurtl/core/memory/heap.h>
+#include <zurtl/core/memory/hunk_manager.h>
+#include <zurtl/core/memory/mem_manager.h>
 #include <zurtl/core/memory/mem_stream.h>
+#include <zurtl/core/memory/memory_pool.h>
+#include <zurtl/core/memory/memory_vault.h>
 #include <zurtl/core/memory/named_memory.h>
 #include <zurtl/core/numeric_cast.h>
 #include <zurtl/core/referenced.h>
 #include <zurtl/core/resource.h>
 #include <zurtl/core/status.h>
+#include <zurtl/core/system/cpu_id.h>
 #include <zurtl/core/system/current_folder.h>
+#include <zurtl/core/system/memory_status.h>
 #include <zurtl/core/system/messages.h>
 #include <zurtl/core/system/pointer_checks.h>
 #include <zurtl/core/text/case_compare.h>
@@ -36,6 +55,8 @@
 #include <zurtl/core/text/zustring.h>
 #include <zurtl/core/text/zustring_allocator.h>
 #include <zurtl/core/threads/sync_objects.h>
+#include <zurtl/core/threads/thread.h>
+#include <zurtl/core/threads/thread_resource.h>
 #include <zurtl/core/time/calendar_time.h>
 #include <zurtl/core/time/clocks.h>
 #include <zurtl/core/time/stopwatch.h>
@@ -48,6 +69,7 @@
 #include <zurtl/data/containers/mark_file.h>
 #include <zurtl/data/containers/mem_data_file.h>
 #include <zurtl/data/parsers/configurable_parser.h>
+#include <zurtl/data/parsers/file_parser.h>
 #include <zurtl/data/parsers/parser.h>
 #include <zurtl/files/disk_base_file.h>
 #include <zurtl/files/file.h>
@@ -68,4 +90,22 @@
 #include <zurtl/files/streams/stream.h>
 #include <zurtl/files/string_file.h>
 #include <zurtl/files/version_stamp.h>
+#include <zurtl/math/curves/catmull_rom.h>
+#include <zurtl/math/geometry/classification.h>
+#include <zurtl/math/geometry/frustum.h>
+#include <zurtl/math/geometry/obb.h>
+#include <zurtl/math/geometry/polygon.h>
+#include <zurtl/math/geometry/primitives.h>
+#include <zurtl/math/linear/angle_window.h>
+#include <zurtl/math/linear/camera_functions.h>
+#include <zurtl/math/linear/float_exceptions.h>
+#include <zurtl/math/linear/light_functions.h>
+#include <zurtl/math/linear/matrix_builders.h>
+#include <zurtl/math/linear/matrix_functions.h>
+#include <zurtl/math/linear/projection.h>
+#include <zurtl/math/linear/random.h>
+#include <zurtl/math/linear/routine_commands.h>
+#include <zurtl/math/linear/routines.h>
+#include <zurtl/math/linear/vector_functions.h>
+#include <zurtl/math/math_exception.h>
 #include <zurtl/math/math_types.h>
