@@ -41,7 +41,17 @@
 #include <zurtl/core/time/stopwatch.h>
 #include <zurtl/core/variant/xti_variant.h>
 #include <zurtl/core/variant/zu_variant.h>
+#include <zurtl/data/chunk/browse_intersect.h>
+#include <zurtl/data/chunk/chunk.h>
+#include <zurtl/data/chunk/chunk_browse.h>
+#include <zurtl/data/chunk/chunk_exception.h>
+#include <zurtl/data/chunk/chunk_item.h>
 #include <zurtl/data/chunk/chunk_item_type.h>
+#include <zurtl/data/chunk/chunk_node.h>
+#include <zurtl/data/chunk/chunk_template.h>
+#include <zurtl/data/chunk/chunk_user.h>
+#include <zurtl/data/chunk/typed_values.h>
+#include <zurtl/data/librarium/librarium.h>
 #include <zurtl/data/parsers/parser.h>
 #include <zurtl/files/disk_base_file.h>
 #include <zurtl/files/file.h>
@@ -62,4 +72,5 @@
 #include <zurtl/files/streams/stream.h>
 #include <zurtl/files/string_file.h>
 #include <zurtl/files/version_stamp.h>
+#include <zurtl/math/components.h>
 #include <zurtl/math/math_types.h>
