@@ -32,10 +32,14 @@ std::vector<std::string> SplitList(const com::zustring& text) {
     return tokens;
 }
 
-// A module's file name as the type files give it, rebuilt from its parts.
+// A module's file name as the type files give it, rebuilt from its parts; a name without an extension stays
+// without one.
 std::string ModuleName(const com::zustring& text) {
     const ZuFileName name(text);
-    return ZuFileName(name.GetPath(), name.GetBase(), name.GetExt()).GetFullName().c_str();
+    const com::zustring ext = name.GetExt();
+    const ZuFileName rebuilt =
+        ext.empty() ? ZuFileName(name.GetPath(), name.GetBase()) : ZuFileName(name.GetPath(), name.GetBase(), ext);
+    return rebuilt.GetFullName().c_str();
 }
 
 platform::Module* OpenModule(const std::string& fullName) {
