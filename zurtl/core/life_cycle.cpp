@@ -10,6 +10,7 @@
 #include <zurtl/math/linear/routines.h>
 #include <zurtl/platform/debug_output.h>
 #include <zurtl/platform/stderr_capture.h>
+#include <zurtl/script/lua/senior_vm.h>
 
 #include <algorithm>
 
@@ -116,6 +117,7 @@ ZuProcessor* GetProcessor() {
     if (!g_builtinsRegistered) {
         g_builtinsRegistered = true;
         if (g_pProcessor) RegisterVariableCommands(*g_pProcessor);
+        if (g_pProcessor) lua::RegisterConsoleCommands();
     }
     return g_pProcessor;
 }
