@@ -83,8 +83,10 @@ GlobalEvent::~GlobalEvent() {
 
 void GlobalEvent::CallHandlers(const com::zustring& functionName, const std::vector<xti::variant>& arguments) {
     ++m_walks;
-    // Entries are only ever cleared during a walk, and new ones go to the end, so the iterator stays valid.
-    for (auto entry = m_handlers.begin(); entry != m_handlers.end(); ++entry) {
+    // Entries are only ever cleared during a walk, and new ones go to the end, so the iterators stay valid; machines
+    // hooked by the walk's own calls wait for the next one.
+    auto entry = m_handlers.begin();
+    for (std::size_t left = m_handlers.size(); left > 0; --left, ++entry) {
         if (Dispatcher* dispatcher = *entry) dispatcher->CallFunction(functionName, arguments);
     }
     --m_walks;

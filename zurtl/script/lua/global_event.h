@@ -29,7 +29,7 @@ public:
 
     /// Calls the global function on every hooked machine that has one, with the arguments; a failed call is
     /// reported and the walk goes on. Machines that die or unhook meanwhile are skipped; machines that hook meanwhile
-    /// are called too.
+    /// wait for the next walk.
     void CallHandlers(const com::zustring& functionName, const std::vector<xti::variant>& arguments);
     /// The hooked machines; null entries are dead.
     [[nodiscard]] const std::list<Dispatcher*>& GetHandlers() const { return m_handlers; }
