@@ -59,7 +59,9 @@
 #include <zurtl/core/threads/thread_resource.h>
 #include <zurtl/core/time/calendar_time.h>
 #include <zurtl/core/time/clocks.h>
+#include <zurtl/core/time/job_list.h>
 #include <zurtl/core/time/stopwatch.h>
+#include <zurtl/core/time/timer.h>
 #include <zurtl/core/variant/xti_variant.h>
 #include <zurtl/core/variant/zu_variant.h>
 #include <zurtl/data/chunk/chunk_item_type.h>
@@ -70,7 +72,9 @@
 #include <zurtl/data/containers/mem_data_file.h>
 #include <zurtl/data/parsers/configurable_parser.h>
 #include <zurtl/data/parsers/file_parser.h>
+#include <zurtl/data/parsers/lua_tokenizer.h>
 #include <zurtl/data/parsers/parser.h>
+#include <zurtl/data/parsers/preprocessor.h>
 #include <zurtl/files/disk_base_file.h>
 #include <zurtl/files/file.h>
 #include <zurtl/files/file_exceptions.h>
