@@ -11,9 +11,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class ZuFileManager;
+class ZuOutput;
 
 namespace rtl {
 
@@ -94,32 +96,38 @@ private:
         bool operator()(std::string_view a, std::string_view b) const noexcept { return a < b; }
     };
     using MacroTable = std::map<com::zustring, Macro, NameLess>;
-    using Arguments = std::unordered_map<std::string_view, std::string_view>;
+    /// Parameter names and the arguments of one call.
+    using Arguments = std::vector<std::pair<std::string_view, std::string_view>>;
 
     void ResetRunState();
     com::zustring Run(const char* text);
     /// Reads one logical line into `line`; returns its physical line count, negative for a directive, 0 at the end.
     int GetLine(std::string& line);
     std::string Preprocess(const char* text);
-    void HandleDirective(const std::string& line, std::string& output);
     void CheckIncludedRun(const std::string& run);
+    void HandleDirective(const std::string& line);
+    void Define(LuaTokenizer& directive);
+    void Undefine(LuaTokenizer& directive);
     void Include(LuaTokenizer& directive);
     void MakeMacro(LuaTokenizer& directive, Macro& macro);
     void GetDefineParams(LuaTokenizer& directive, Macro& macro);
     std::string ExpandString(const std::string& text, int depth);
-    /// Expands the macro whose name was just read by `scan`, appending to `out`; true for a table macro.
+    /// Appends the expansion of `macro`, whose name `scan` has just read, and reads its arguments.
     void ExpandMacro(const Macro& macro, LuaTokenizer& scan, std::string& out);
+    void ReadArguments(LuaTokenizer& scan, bool split, const char* endMessage, std::vector<std::string>& fields);
     void GetFields(const Macro& macro, LuaTokenizer& scan, std::vector<std::string>& fields);
     void GetField(LuaTokenizer& scan, std::vector<std::string>& fields);
     void ExpandSubst(const Arguments& arguments, const com::zustring& body, std::string& out);
     [[nodiscard]] bool IsDefined(std::string_view name) const;
     [[nodiscard]] const com::zustring* FindPredefined(std::string_view name) const;
+    /// False for a name that no macro can have, judged by its first character.
     [[nodiscard]] bool MayBeMacro(std::string_view name) const noexcept;
     void NoteMacroName(std::string_view name) noexcept;
-    void UpdateCondition() noexcept;
     std::string Load(const com::zustring& name);
-    /// Counts the line feeds inside the token `scan` just read into the current line.
+    /// Adds the line feeds inside the token that `scan` has just read to the current line.
     void CountInnerLines(const LuaTokenizer& scan) noexcept;
+    void CheckLength(const std::string& text) const;
+    void Report(ZuOutput& output, const char* opening, const com::zustring& message) const;
     void ParserWarning(const com::zustring& message) const;
     [[noreturn]] void ParserError(const com::zustring& message) const;
 
@@ -137,6 +145,8 @@ private:
     std::uint32_t m_skippingOnStack = 0;
     MacroTable m_macros;
     const MacroValues* m_predefined;
+    // The predefined names, for lookups without a string of their own; rebuilt for each run.
+    std::unordered_map<std::string_view, const com::zustring*> m_predefinedIndex;
     std::set<com::zustring> m_includedFiles;
     ZuFileManager* m_fileManager;
     // The first characters of every predefined and table name, to pass most names by without a lookup.
