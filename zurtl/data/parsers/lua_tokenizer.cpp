@@ -5,8 +5,6 @@ namespace rtl {
 namespace {
 
 constexpr bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
-constexpr bool IsNameStart(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-constexpr bool IsNameChar(char c) noexcept { return IsNameStart(c) || IsDigit(c); }
 
 } // namespace
 
@@ -26,103 +24,66 @@ const char* LuaTokenizerError::Describe() const noexcept {
     return "Malformed text.";
 }
 
-LuaTokenizer::Kind LuaTokenizer::Next() {
-    m_runStart = m_position;
-    const Kind kind = Scan();
-    m_tokenEnd = m_position;
-    m_kind = kind;
-    return kind;
-}
-
-LuaTokenizer::Kind LuaTokenizer::Scan() {
-    const char* p = m_position;
-    while (*p == ' ' || *p == '\t') ++p;
-    m_tokenStart = p;
-    const char c = *p;
-    m_position = p + 1; // most tokens are one character
-    switch (c) {
+// The end, comments, strings, numbers and the characters that may pair up with the next one.
+const char* LuaTokenizer::ScanOther(const char* p) {
+    const auto pair = [&](char second, Kind both, Kind alone) {
+        m_kind = p[1] == second ? both : alone;
+        return p + (p[1] == second ? 2 : 1);
+    };
+    switch (*p) {
         case '\0':
-            m_position = p;
-            return kEnd;
-        case '\n':
-            return kLineFeed;
+            m_kind = kEnd;
+            return p;
         case '-':
-            if (p[1] != '-') return kOther;
+            if (p[1] != '-') {
+                m_kind = kOther;
+                return p + 1;
+            }
             if (p[2] == '[' && p[3] == '[') {
-                m_position = p + 4;
-                ScanLongBrackets(LuaTokenizerError::Reason::kUnfinishedLongComment);
-                return kLongComment;
+                m_kind = kLongComment;
+                return ScanLongBrackets(p + 4, LuaTokenizerError::Reason::kUnfinishedLongComment);
             }
-            p += 2;
-            while (*p != '\n' && *p != '\0') ++p;
-            m_position = p;
-            return kLineComment;
+            m_kind = kLineComment;
+            for (p += 2; *p != '\n' && *p != '\0';) ++p;
+            return p;
         case '"':
-            ScanQuoted('"');
-            return kDoubleQuoted;
+            m_kind = kDoubleQuoted;
+            return ScanQuoted(p + 1, '"');
         case '\'':
-            ScanQuoted('\'');
-            return kSingleQuoted;
+            m_kind = kSingleQuoted;
+            return ScanQuoted(p + 1, '\'');
         case '[':
-            if (p[1] != '[') return kOther;
-            m_position = p + 2;
-            ScanLongBrackets(LuaTokenizerError::Reason::kUnfinishedLongString);
-            return kLongString;
-        case '.':
-            if (p[1] != '.') return kDot;
-            if (p[2] != '.') {
-                m_position = p + 2;
-                return kConcat;
+            if (p[1] != '[') {
+                m_kind = kOther;
+                return p + 1;
             }
-            m_position = p + 3;
-            return kEllipsis;
+            m_kind = kLongString;
+            return ScanLongBrackets(p + 2, LuaTokenizerError::Reason::kUnfinishedLongString);
+        case '.':
+            if (p[1] != '.') {
+                m_kind = kDot;
+                return p + 1;
+            }
+            m_kind = p[2] == '.' ? kEllipsis : kConcat;
+            return p + (p[2] == '.' ? 3 : 2);
         case '#':
-            if (p[1] != '#') return kHash;
-            m_position = p + 2;
-            return kHashHash;
+            return pair('#', kHashHash, kHash);
         case '=':
-            if (p[1] != '=') return kOther;
-            m_position = p + 2;
-            return kEqual;
+            return pair('=', kEqual, kOther);
         case '~':
-            if (p[1] != '=') return kOther;
-            m_position = p + 2;
-            return kNotEqual;
+            return pair('=', kNotEqual, kOther);
         case '<':
-            if (p[1] != '=') return kLess;
-            m_position = p + 2;
-            return kLessEqual;
+            return pair('=', kLessEqual, kLess);
         case '>':
-            if (p[1] != '=') return kGreater;
-            m_position = p + 2;
-            return kGreaterEqual;
-        case '(':
-            return kOpenParen;
-        case ')':
-            return kCloseParen;
-        case ',':
-            return kComma;
-        case '{':
-            return kOpenBrace;
-        case '}':
-            return kCloseBrace;
+            return pair('=', kGreaterEqual, kGreater);
         default:
-            break;
+            m_kind = kNumber;
+            return ScanNumber(p); // the table sends only digits here besides the above
     }
-    if (IsDigit(c)) {
-        ScanNumber();
-        return kNumber;
-    }
-    if (IsNameStart(c)) {
-        while (IsNameChar(*m_position)) ++m_position;
-        return kName;
-    }
-    return kOther;
 }
 
 // After the opening "[[": up to the "]]" that closes it, counting nested pairs.
-void LuaTokenizer::ScanLongBrackets(LuaTokenizerError::Reason unfinished) {
-    const char* p = m_position;
+const char* LuaTokenizer::ScanLongBrackets(const char* p, LuaTokenizerError::Reason unfinished) {
     int depth = 1;
     for (;;) {
         const char c = *p;
@@ -132,20 +93,18 @@ void LuaTokenizer::ScanLongBrackets(LuaTokenizerError::Reason unfinished) {
             p += 2;
         } else if (c == ']' && p[1] == ']') {
             p += 2;
-            if (--depth == 0) break;
+            if (--depth == 0) return p;
         } else {
             ++p;
         }
     }
-    m_position = p;
 }
 
 // After the opening quote: up to the same quote; a backslash takes the next character, whatever it is.
-void LuaTokenizer::ScanQuoted(char quote) {
-    const char* p = m_position;
+const char* LuaTokenizer::ScanQuoted(const char* p, char quote) {
     for (;;) {
         const char c = *p;
-        if (c == quote) break;
+        if (c == quote) return p + 1;
         if (c == '\0') throw LuaTokenizerError(LuaTokenizerError::Reason::kUnfinishedString);
         if (c == '\\') {
             if (p[1] == '\0') throw LuaTokenizerError(LuaTokenizerError::Reason::kUnfinishedString);
@@ -153,12 +112,10 @@ void LuaTokenizer::ScanQuoted(char quote) {
         }
         ++p;
     }
-    m_position = p + 1;
 }
 
 // From the first digit. A ".." right after the digits is concatenation and ends the number.
-void LuaTokenizer::ScanNumber() {
-    const char* p = m_tokenStart;
+const char* LuaTokenizer::ScanNumber(const char* p) {
     while (IsDigit(*p)) ++p;
     if (*p == '.' && p[1] != '.') {
         ++p;
@@ -172,7 +129,7 @@ void LuaTokenizer::ScanNumber() {
         if (!IsDigit(*p)) throw LuaTokenizerError(LuaTokenizerError::Reason::kMalformedNumber);
         while (IsDigit(*p)) ++p;
     }
-    m_position = p;
+    return p;
 }
 
 com::zustring LuaTokenizer::GetName() { return Next() == kName ? GetTokenText() : com::zustring(); }

@@ -81,8 +81,9 @@ public:
         m_kind = 0;
     }
 
-    /// Scans the next token and returns its kind.
-    Kind Next();
+    /// Scans the next token and returns its kind. Names, blanks and single characters, which most text is, are
+    /// scanned here; the other kinds out of line.
+    inline Kind Next();
     /// Scans the next token as `Next` does and then puts the position back before its leading blanks; the token's
     /// description stays.
     Kind Peek() {
@@ -122,10 +123,12 @@ public:
     [[nodiscard]] bool HasLeadingBlanks() const noexcept { return m_runStart != m_tokenStart; }
 
 private:
-    Kind Scan();
-    void ScanLongBrackets(LuaTokenizerError::Reason unfinished);
-    void ScanQuoted(char quote);
-    void ScanNumber();
+    /// Scans a token of the kinds that `Next` leaves out, from its first character; sets the kind and returns the
+    /// token's end.
+    const char* ScanOther(const char* first);
+    static const char* ScanLongBrackets(const char* p, LuaTokenizerError::Reason unfinished);
+    static const char* ScanQuoted(const char* p, char quote);
+    static const char* ScanNumber(const char* p);
 
     const char* m_position;
     const char* m_runStart;
@@ -133,5 +136,57 @@ private:
     const char* m_tokenEnd;
     std::int32_t m_kind;
 };
+
+namespace internal {
+
+constexpr bool IsLuaNameStart(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+constexpr bool IsLuaNameChar(char c) noexcept { return IsLuaNameStart(c) || (c >= '0' && c <= '9'); }
+
+/// For each character that begins a token: the kind of a name, or of a token of that one character, or 0 when the
+/// token needs a closer look (the end, comments, strings, numbers and the characters that may pair up).
+struct LuaCharKinds {
+    std::int8_t kinds[256];
+
+    constexpr LuaCharKinds() : kinds() {
+        for (int c = 1; c < 256; ++c)
+            kinds[c] = IsLuaNameStart(static_cast<char>(c)) ? LuaTokenizer::kName : LuaTokenizer::kOther;
+        for (const char c : {'\0', '-', '"', '\'', '[', '.', '#', '=', '~', '<', '>'})
+            kinds[static_cast<unsigned char>(c)] = 0;
+        for (int c = '0'; c <= '9'; ++c) kinds[c] = 0;
+        const struct {
+            char c;
+            LuaTokenizer::Kind kind;
+        } singles[] = {{'\n', LuaTokenizer::kLineFeed},  {'(', LuaTokenizer::kOpenParen},
+                       {')', LuaTokenizer::kCloseParen}, {',', LuaTokenizer::kComma},
+                       {'{', LuaTokenizer::kOpenBrace},  {'}', LuaTokenizer::kCloseBrace}};
+        for (const auto& single : singles) kinds[static_cast<unsigned char>(single.c)] = single.kind;
+    }
+    constexpr std::int8_t operator[](char c) const { return kinds[static_cast<unsigned char>(c)]; }
+};
+inline constexpr LuaCharKinds kLuaCharKinds;
+
+} // namespace internal
+
+// Names, blanks and single characters, which most text is, are scanned here; the other kinds out of line.
+inline LuaTokenizer::Kind LuaTokenizer::Next() {
+    const char* p = m_position;
+    m_runStart = p;
+    while (*p == ' ' || *p == '\t') ++p;
+    m_tokenStart = p;
+    const std::int8_t kind = internal::kLuaCharKinds[*p];
+    if (kind == kName) {
+        ++p;
+        while (internal::IsLuaNameChar(*p)) ++p;
+    } else if (kind != 0) {
+        ++p;
+    } else {
+        p = ScanOther(p);
+        m_tokenEnd = m_position = p;
+        return static_cast<Kind>(m_kind);
+    }
+    m_tokenEnd = m_position = p;
+    m_kind = kind;
+    return static_cast<Kind>(kind);
+}
 
 } // namespace rtl

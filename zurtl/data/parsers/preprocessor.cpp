@@ -21,6 +21,16 @@ constexpr std::size_t kLoadChunk = 64 * 1024;
 
 constexpr bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
 
+// The characters at which reading a line stops to look: the line ends, the end of the text and the backslash.
+struct LineStops {
+    bool stops[256] = {};
+    constexpr LineStops() {
+        for (const char c : {'\n', '\r', '\0', '\\'}) stops[static_cast<unsigned char>(c)] = true;
+    }
+    constexpr bool operator[](unsigned char c) const { return stops[c]; }
+};
+constexpr LineStops kLineStops;
+
 com::zustring ToString(std::string_view text) { return com::zustring(text.data(), text.data() + text.size()); }
 
 void AppendText(std::string& out, const com::zustring& text) { out.append(text.data(), text.length()); }
@@ -95,7 +105,7 @@ int Preprocessor::GetLine(std::string& line) {
     int count = 1;
     for (;;) {
         const char* start = p;
-        while (*p != '\n' && *p != '\r' && *p != '\0' && *p != '\\') ++p;
+        while (!kLineStops[static_cast<unsigned char>(*p)]) ++p;
         line.append(start, p);
         if (*p != '\\') break;
         const char* after = p + 1;
@@ -141,7 +151,11 @@ std::string Preprocessor::Preprocess(const char* text) {
             const std::int32_t runEnd = m_currentLine;
             m_currentLine = runFirstLine;
             if (m_includeLevel == 0) {
-                output += ExpandString(run, 0);
+                ExpandString(run);
+                if (output.empty())
+                    output.swap(run);
+                else
+                    output += run;
                 CheckLength(output);
             } else {
                 CheckIncludedRun(run);
@@ -301,13 +315,26 @@ void Preprocessor::GetDefineParams(LuaTokenizer& directive, Macro& macro) {
     macro.count = static_cast<std::int32_t>(macro.parameters.size());
 }
 
-std::string Preprocessor::ExpandString(const std::string& text, int depth) {
-    if (depth > kMaxExpansionDepth) ParserError("Maximum macro-inside-macro level.");
-    const std::int32_t savedLine = m_currentLine;
+void Preprocessor::ExpandString(std::string& text) {
+    const std::int32_t firstLine = m_currentLine;
+    for (int depth = 0;; ++depth) {
+        m_currentLine = firstLine;
+        m_pass.clear();
+        std::int32_t expandedAt = 0;
+        const bool expanded = ExpandPass(text, m_pass, expandedAt);
+        text.swap(m_pass);
+        if (!expanded) return;
+        if (depth == kMaxExpansionDepth) {
+            m_currentLine = expandedAt;
+            ParserError("Maximum macro-inside-macro level.");
+        }
+    }
+}
+
+bool Preprocessor::ExpandPass(const std::string& text, std::string& result, std::int32_t& expandedAt) {
     LuaTokenizer scan(text.c_str());
-    std::string result;
     result.reserve(text.size() + text.size() / 8);
-    bool rescan = false;
+    bool expanded = false;
     // Tokens that stay as they are reach the result in spans, copied when something else must be written.
     const char* verbatim = text.c_str();
     const auto flushTo = [&](const char* end) { result.append(verbatim, end); };
@@ -315,7 +342,7 @@ std::string Preprocessor::ExpandString(const std::string& text, int depth) {
         switch (scan.Next()) {
             case LuaTokenizer::kEnd:
                 flushTo(scan.GetPosition());
-                goto done;
+                return expanded;
             case LuaTokenizer::kLineFeed:
                 ++m_currentLine;
                 break;
@@ -346,7 +373,8 @@ std::string Preprocessor::ExpandString(const std::string& text, int depth) {
                     flushTo(scan.GetTokenStart());
                     AppendText(result, *value);
                 } else if (const auto found = m_macros.find(name); found != m_macros.end()) {
-                    rescan = true;
+                    if (!expanded) expandedAt = m_currentLine;
+                    expanded = true;
                     flushTo(scan.GetTokenStart());
                     ExpandMacro(found->second, scan, result);
                     CheckLength(result);
@@ -360,10 +388,6 @@ std::string Preprocessor::ExpandString(const std::string& text, int depth) {
                 break;
         }
     }
-done:
-    if (!rescan) return result;
-    m_currentLine = savedLine;
-    return ExpandString(result, depth + 1);
 }
 
 void Preprocessor::ExpandMacro(const Macro& macro, LuaTokenizer& scan, std::string& out) {
@@ -501,11 +525,6 @@ bool Preprocessor::IsDefined(std::string_view name) const {
 const com::zustring* Preprocessor::FindPredefined(std::string_view name) const {
     const auto found = m_predefinedIndex.find(name);
     return found == m_predefinedIndex.end() ? nullptr : found->second;
-}
-
-bool Preprocessor::MayBeMacro(std::string_view name) const noexcept {
-    const auto c = static_cast<unsigned char>(name[0]);
-    return (m_firstChars[c / 64] >> (c % 64) & 1) != 0;
 }
 
 void Preprocessor::NoteMacroName(std::string_view name) noexcept {

@@ -111,7 +111,11 @@ private:
     void Include(LuaTokenizer& directive);
     void MakeMacro(LuaTokenizer& directive, Macro& macro);
     void GetDefineParams(LuaTokenizer& directive, Macro& macro);
-    std::string ExpandString(const std::string& text, int depth);
+    /// Expands the macros of `text`, in place, pass after pass until a pass expands no macro of the table.
+    void ExpandString(std::string& text);
+    /// One pass over `text` into `result`; true when it expanded a macro of the table, the first on line
+    /// `expandedAt`.
+    bool ExpandPass(const std::string& text, std::string& result, std::int32_t& expandedAt);
     /// Appends the expansion of `macro`, whose name `scan` has just read, and reads its arguments.
     void ExpandMacro(const Macro& macro, LuaTokenizer& scan, std::string& out);
     void ReadArguments(LuaTokenizer& scan, bool split, const char* endMessage, std::vector<std::string>& fields);
@@ -121,7 +125,10 @@ private:
     [[nodiscard]] bool IsDefined(std::string_view name) const;
     [[nodiscard]] const com::zustring* FindPredefined(std::string_view name) const;
     /// False for a name that no macro can have, judged by its first character.
-    [[nodiscard]] bool MayBeMacro(std::string_view name) const noexcept;
+    [[nodiscard]] bool MayBeMacro(std::string_view name) const noexcept {
+        const auto c = static_cast<unsigned char>(name[0]);
+        return (m_firstChars[c / 64] >> (c % 64) & 1) != 0;
+    }
     void NoteMacroName(std::string_view name) noexcept;
     std::string Load(const com::zustring& name);
     /// Adds the line feeds inside the token that `scan` has just read to the current line.
@@ -151,6 +158,8 @@ private:
     ZuFileManager* m_fileManager;
     // The first characters of every predefined and table name, to pass most names by without a lookup.
     std::uint64_t m_firstChars[4] = {};
+    // The other half of the two buffers that expansion passes write in turn.
+    std::string m_pass;
 };
 
 } // namespace rtl
