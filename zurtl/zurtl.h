@@ -43,11 +43,18 @@
 #include <zurtl/core/variant/zu_variant.h>
 #include <zurtl/data/chunk/chunk_item_type.h>
 #include <zurtl/data/parsers/parser.h>
+#include <zurtl/files/browse_folder.h>
+#include <zurtl/files/cache/cached_file.h>
+#include <zurtl/files/cache/cached_file_pool.h>
+#include <zurtl/files/cache/file_pool_commands.h>
 #include <zurtl/files/disk_base_file.h>
 #include <zurtl/files/file.h>
+#include <zurtl/files/file_copies.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/file_manager.h>
 #include <zurtl/files/file_name.h>
+#include <zurtl/files/pack_file_finder.h>
+#include <zurtl/files/pack_file_manager.h>
 #include <zurtl/files/plane_file.h>
 #include <zurtl/files/plane_file_finder.h>
 #include <zurtl/files/plane_file_manager.h>
@@ -62,4 +69,7 @@
 #include <zurtl/files/streams/stream.h>
 #include <zurtl/files/string_file.h>
 #include <zurtl/files/version_stamp.h>
+#include <zurtl/files/zip/zip_entry_reader.h>
+#include <zurtl/files/zip/zip_file.h>
+#include <zurtl/files/zip/zip_packs.h>
 #include <zurtl/math/math_types.h>

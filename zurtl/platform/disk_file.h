@@ -47,6 +47,9 @@ bool CloseFile(int descriptor);
 /// Reads up to `size` bytes; fewer only at the end of the file; -1 on failure.
 std::int64_t ReadFile(int descriptor, void* buffer, std::size_t size);
 
+/// Reads up to `size` bytes at `offset` without moving the position; fewer only at the end of the file; -1 on failure.
+std::int64_t ReadFileAt(int descriptor, std::uint64_t offset, void* buffer, std::size_t size);
+
 /// Writes all `size` bytes and returns `size`; fewer only on failure (a full disk included). In text mode each line
 /// feed is written as a carriage return and a line feed, and the count is of the caller's bytes.
 std::size_t WriteFile(int descriptor, const void* buffer, std::size_t size, bool text);
