@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -28,14 +29,18 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const std::string name = run.benchmark_name();
+            // The registered name, without the settings that repetitions and minimum times append.
+            const std::string name = run.run_name.function_name;
             const auto slash = name.rfind('/');
             if (slash == std::string::npos) continue;
             const std::string side = name.substr(slash + 1);
             Row& row = Rows()[name.substr(0, slash)];
             const double time = run.GetAdjustedRealTime();
-            if (side == "ours") row.ours = time;
-            if (side == "peer") row.peer = time;
+            // A workload run several times keeps its fastest run: on a shared machine the slower ones measure the
+            // neighbours.
+            if (side == "ours") row.ours = row.ours == 0 ? time : std::min(row.ours, time);
+            // A peer may run in several builds ("peer", "peer intrinsics"): the fastest is the one to meet.
+            if (side.rfind("peer", 0) == 0) row.peer = row.peer == 0 ? time : std::min(row.peer, time);
         }
     }
 };

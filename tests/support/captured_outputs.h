@@ -1,11 +1,16 @@
 #pragma once
 
+<<<<<<< HEAD
+=======
+#include <zurtl/core/text/global_outputs.h>
+>>>>>>> main
 #include <zurtl/core/text/output_sinks.h>
 
 #include <string>
 
 namespace zurtl_test {
 
+<<<<<<< HEAD
 /// Catches what the library writes on its log, warning and error outputs while it lives.
 class CapturedOutputs {
 public:
@@ -20,6 +25,36 @@ public:
     void Clear();
 
 private:
+=======
+/// Captures the log, warning and error outputs while it lives, and puts the defaults back afterwards.
+class CapturedOutputs {
+public:
+    CapturedOutputs() {
+        rtl::SetLogOutput(&log_);
+        rtl::SetWrnOutput(&warning_);
+        rtl::SetErrOutput(&error_);
+    }
+    ~CapturedOutputs() {
+        rtl::SetLogOutput(nullptr);
+        rtl::SetWrnOutput(nullptr);
+        rtl::SetErrOutput(nullptr);
+    }
+    CapturedOutputs(const CapturedOutputs&) = delete;
+    CapturedOutputs& operator=(const CapturedOutputs&) = delete;
+
+    /// What each output received since the last call, which empties it.
+    std::string TakeLog() { return Take(log_); }
+    std::string TakeWarnings() { return Take(warning_); }
+    std::string TakeErrors() { return Take(error_); }
+
+private:
+    static std::string Take(ZuStringOutput& output) {
+        std::string text = output.GetString().c_str();
+        output.ClearString();
+        return text;
+    }
+
+>>>>>>> main
     ZuStringOutput log_;
     ZuStringOutput warning_;
     ZuStringOutput error_;

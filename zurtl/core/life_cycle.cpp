@@ -1,7 +1,13 @@
 #include <zurtl/core/life_cycle.h>
 
+#include <zurtl/console/commands/processor_impl.h>
+#include <zurtl/console/variables/variable_commands.h>
 #include <zurtl/core/application_data.h>
+#include <zurtl/core/crash/crash_handler.h>
+#include <zurtl/core/memory/hunk_manager.h>
+#include <zurtl/core/memory/mem_manager.h>
 #include <zurtl/core/text/global_outputs.h>
+#include <zurtl/math/linear/routines.h>
 #include <zurtl/platform/debug_output.h>
 #include <zurtl/platform/stderr_capture.h>
 
@@ -16,7 +22,16 @@ constexpr std::size_t kStdErrChunk = 16383;
 constexpr int kOutputPiece = 1023;
 constexpr const char* kUnknownApplication = "UnknownApplication";
 
-ZuMemManager* g_memManager = nullptr;
+bool g_builtinsRegistered = false;
+ZuMemManager* g_memManager = &ZuDefaultMemManager::Instance();
+
+bool IsDefaultManager(const ZuMemManager* manager) { return manager == &ZuDefaultMemManager::Instance(); }
+
+// Gives up a manager that `rtl::Init` made; the static default manager stays.
+void ReleaseMemManager() {
+    if (g_memManager && !IsDefaultManager(g_memManager)) g_memManager->Release();
+    g_memManager = &ZuDefaultMemManager::Instance();
+}
 
 // Copies one chunk of captured standard error to the error output; false when nothing waited.
 bool PumpStdErrPipe() {
@@ -42,10 +57,14 @@ public:
     EntryPoint() {
         com::g_underDebugger = platform::IsDebuggerAttached();
         platform::WriteDebugOutput("ZuRtl Initializing!\n");
+        com::SetupCrashHandler();
+        // The math kernels are chosen here, before any host code runs, so that every caller finds them in place.
+        mt::InitMath();
     }
     ~EntryPoint() {
         if (platform::stderr_capture::IsActive()) DeliverStdErrAndStop();
         platform::WriteDebugOutput("ZuRtl Terminating!\n");
+        com::RemoveCrashHandler();
     }
     EntryPoint(const EntryPoint&) = delete;
     EntryPoint& operator=(const EntryPoint&) = delete;
@@ -63,9 +82,16 @@ Status Init(ZuMemManagerType type, const com::zustring& applicationName, unsigne
     // A capture that cannot start is not an error: the tick then finds nothing.
     platform::stderr_capture::Start();
 
+    // One hunk per process: a second start gives the first one back.
+    ReleaseMemManager();
     g_memManager = nullptr;
     switch (type) {
         case ZuMemManagerType::kDefault:
+            g_memManager = &ZuDefaultMemManager::Instance();
+            break;
+        case ZuMemManagerType::kHunk:
+            g_memManager = ZuHunkMemManager::Create();
+            if (!g_memManager) return kFail;
             break;
         default:
             return kFail;
@@ -76,12 +102,22 @@ Status Init(ZuMemManagerType type, const com::zustring& applicationName, unsigne
 
 Status TimeTick() {
     PumpStdErrPipe();
+    ZuProcessorImpl::Instance().TimeTick();
     return kOk;
 }
 
 Status Release() {
+    ReleaseMemManager();
     DeliverStdErrAndStop();
     return kOk;
+}
+
+ZuProcessor* GetProcessor() {
+    if (!g_builtinsRegistered) {
+        g_builtinsRegistered = true;
+        if (g_pProcessor) RegisterVariableCommands(*g_pProcessor);
+    }
+    return g_pProcessor;
 }
 
 ZuMemManager* GetMemManager() { return g_memManager; }

@@ -53,6 +53,16 @@ struct ZURTL_API Plane3D {
 
     Plane3D() = default;
     constexpr Plane3D(float a_, float b_, float c_, float d_) : a(a_), b(b_), c(c_), d(d_) {}
+    /// The plane through three points with the normal (p1 − p0) × (p2 − p0), made unit length when `normalize` is
+    /// set (a zero normal stays zero); d = −(normal · p0).
+    Plane3D(const Vector3& p0, const Vector3& p1, const Vector3& p2, bool normalize) {
+        Vector3 n = Cross(p1 - p0, p2 - p0);
+        if (normalize) n.Normalize();
+        a = n.x, b = n.y, c = n.z, d = -Dot(n, p0);
+    }
+
+    /// a·x + b·y + c·z + d: positive on the side the normal points to.
+    [[nodiscard]] constexpr float Distance(const Vector3& p) const { return a * p.x + b * p.y + c * p.z + d; }
 };
 
 /// A rectangle by its edges, not by width and height.
