@@ -95,13 +95,13 @@ TEST_F(PackFiles, FolderListsAddEachFolderOnce) {
         files_.AddResourceFolders(c.list, c.clear);
         EXPECT_EQ(files_.GetResourceFolders(), c.folders);
     }
-    outputs_.Clear();
+    outputs_.TakeLog();
     files_.AddResourceFolders("b;b/", true);
-    EXPECT_EQ(outputs_.Log(), "b/pack.zip - 2 files\n");
+    EXPECT_EQ(outputs_.TakeLog(), "b/pack.zip - 2 files\n");
     files_.AddResourceFolders("a;c;d;e", true);
-    EXPECT_EQ(outputs_.Warnings(), "");
+    EXPECT_EQ(outputs_.TakeWarnings(), "");
     files_.AddResourceFolder("f", false);
-    EXPECT_EQ(outputs_.Warnings(), "MAX_RESOURCE_FOLDERS reached\n");
+    EXPECT_EQ(outputs_.TakeWarnings(), "MAX_RESOURCE_FOLDERS reached\n");
     EXPECT_EQ(files_.GetResourceFolders(), "a;c;d;e");
     files_.SetMainResourceFolder("main", true);
     EXPECT_EQ(files_.GetResourceFolders(), "main;c;d;e");

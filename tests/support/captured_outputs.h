@@ -1,31 +1,12 @@
 #pragma once
 
-<<<<<<< HEAD
-=======
 #include <zurtl/core/text/global_outputs.h>
->>>>>>> main
 #include <zurtl/core/text/output_sinks.h>
 
 #include <string>
 
 namespace zurtl_test {
 
-<<<<<<< HEAD
-/// Catches what the library writes on its log, warning and error outputs while it lives.
-class CapturedOutputs {
-public:
-    CapturedOutputs();
-    ~CapturedOutputs();
-    CapturedOutputs(const CapturedOutputs&) = delete;
-    CapturedOutputs& operator=(const CapturedOutputs&) = delete;
-
-    [[nodiscard]] std::string Log() const { return log_.GetString().c_str(); }
-    [[nodiscard]] std::string Warnings() const { return warning_.GetString().c_str(); }
-    [[nodiscard]] std::string Errors() const { return error_.GetString().c_str(); }
-    void Clear();
-
-private:
-=======
 /// Captures the log, warning and error outputs while it lives, and puts the defaults back afterwards.
 class CapturedOutputs {
 public:
@@ -54,7 +35,6 @@ private:
         return text;
     }
 
->>>>>>> main
     ZuStringOutput log_;
     ZuStringOutput warning_;
     ZuStringOutput error_;

@@ -1,5 +1,6 @@
 #include <tests/support/captured_outputs.h>
 #include <tests/support/disk_files.h>
+#include <zurtl/console/commands/processor.h>
 #include <zurtl/core/life_cycle.h>
 #include <zurtl/core/referenced.h>
 #include <zurtl/files/cache/cached_file.h>
@@ -17,8 +18,6 @@
 using zurtl_test::WriteWholeFile;
 
 namespace {
-
-using Words = std::vector<const char*>;
 
 rtl::CachedFilePool& Pool() { return rtl::CachedFilePool::Instance(); }
 
@@ -45,47 +44,44 @@ TEST_F(PreloadPool, PreloadsFilesAndListsThem) {
     WriteWholeFile("one.txt", "12345");
     WriteWholeFile("data/two.txt", "12");
     WriteWholeFile("files.lst", "one.txt\r\n\r\ndata\\two.txt\r\n");
-    rtl::PreloadFileCommand(Words{"rtl_preloadFile", "files.lst", "3"});
-    rtl::PreloadFileCommand(Words{"rtl_preloadFile", "ONE.TXT"}); // the same file: it replaces its entry
-    EXPECT_EQ(outputs_.Errors(), "");
+    rtl::RunPreloadFileCommand("rtl_preloadFile files.lst 3");
+    rtl::RunPreloadFileCommand("rtl_preloadFile ONE.TXT"); // the same file: it replaces its entry
+    EXPECT_EQ(outputs_.TakeErrors(), "");
     EXPECT_EQ(Pool().GetCount(), 2u);
     EXPECT_EQ(Pool().GetTotal(), 7u);
     EXPECT_EQ(Find("one.txt")->GetTag(), 1);
     EXPECT_EQ(Find("Data/Two.txt")->GetTag(), 3);
-    rtl::ListPreloadedCommand(Words{"rtl_listPreloaded"});
-    EXPECT_EQ(outputs_.Log(), "\nPool of preloaded files:\n"
-                              "   3 : data/two.txt, size = 2\n"
-                              "   1 : ONE.TXT, size = 5\n"
-                              "\nTotal files = 2\nPool size   = 7\nPool limit  = 0\n");
+    rtl::RunListPreloadedCommand("rtl_listPreloaded");
+    EXPECT_EQ(outputs_.TakeLog(), "\nPool of preloaded files:\n"
+                                  "   3 : data/two.txt, size = 2\n"
+                                  "   1 : ONE.TXT, size = 5\n"
+                                  "\nTotal files = 2\nPool size   = 7\nPool limit  = 0\n");
 }
 
 TEST_F(PreloadPool, ReportsWhatCannotBePreloaded) {
     WriteWholeFile("one.txt", "1");
     const struct {
-        Words words;
+        const char* line;
         const char* error;
     } cases[] = {
-        {{"rtl_preloadFile", "one.txt", "0"}, "File 'one.txt' can't be preloaded - bad tag specified (0)\n"},
-        {{"rtl_preloadFile", "", "2"}, "File '' can't be preloaded - empty filename specified\n"},
-        {{"rtl_preloadFile", "missing.txt"},
+        {"rtl_preloadFile one.txt 0", "File 'one.txt' can't be preloaded - bad tag specified (0)\n"},
+        {"rtl_preloadFile \"\" 2", "File '' can't be preloaded - empty filename specified\n"},
+        {"rtl_preloadFile missing.txt",
          "File 'missing.txt' can't be preloaded due to following: fileNotFound 'missing.txt'\n"},
-        {{"rtl_preloadFile", "missing.lst"},
+        {"rtl_preloadFile missing.lst",
          "File 'missing.lst' can't be preloaded due to following: fileNotFound 'missing.lst'\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
-        outputs_.Clear();
-        rtl::PreloadFileCommand(c.words);
-        EXPECT_EQ(outputs_.Errors(), c.error);
+        rtl::RunPreloadFileCommand(c.line);
+        EXPECT_EQ(outputs_.TakeErrors(), c.error);
         EXPECT_EQ(Pool().GetCount(), 0u);
     }
     rtl::SetFileManager(nullptr);
-    outputs_.Clear();
-    rtl::PreloadFileCommand(Words{"rtl_preloadFile", "one.txt"});
-    EXPECT_EQ(outputs_.Errors(), "File 'one.txt' can't be preloaded - no file manager is set\n");
-    outputs_.Clear();
-    rtl::PreloadFileCommand(Words{"rtl_preloadFile"});
-    EXPECT_NE(outputs_.Log().find("rtl_preloadFile <filename> [tag]"), std::string::npos);
+    rtl::RunPreloadFileCommand("rtl_preloadFile one.txt");
+    EXPECT_EQ(outputs_.TakeErrors(), "File 'one.txt' can't be preloaded - no file manager is set\n");
+    rtl::RunPreloadFileCommand("rtl_preloadFile");
+    EXPECT_NE(outputs_.TakeLog().find("rtl_preloadFile <filename> [tag]"), std::string::npos);
 }
 
 TEST_F(PreloadPool, PurgesByTagByNameOrWhole) {
@@ -93,30 +89,28 @@ TEST_F(PreloadPool, PurgesByTagByNameOrWhole) {
     Pool().Add("a.txt", 1);
     Pool().Add("b.txt", 2);
     Pool().Add("2.5", 1);
-    rtl::PurgeFileCommand(Words{"rtl_purgeFile", "2"});
+    rtl::RunPurgeFileCommand("rtl_purgeFile 2");
     EXPECT_TRUE(Find("b.txt").empty());
     EXPECT_EQ(Pool().GetCount(), 2u);
-    rtl::PurgeFileCommand(Words{"rtl_purgeFile", "2.5"}); // a name, not a tag
+    rtl::RunPurgeFileCommand("rtl_purgeFile 2.5"); // a name, not a tag
     EXPECT_TRUE(Find("2.5").empty());
     EXPECT_FALSE(Find("A.TXT").empty());
-    rtl::PurgeFileCommand(Words{"rtl_purgeFile", "0"});
+    rtl::RunPurgeFileCommand("rtl_purgeFile 0");
     EXPECT_EQ(Pool().GetCount(), 0u);
     EXPECT_EQ(Pool().GetTotal(), 0u);
 }
 
 TEST_F(PreloadPool, ALimitIsReportedAndTolerated) {
     WriteWholeFile("big.bin", std::string(2 * 1024 * 1024, 'b'));
-    rtl::SetFilePoolLimitCommand(Words{"rtl_setFilePoolLimit", "1"});
-    EXPECT_EQ(outputs_.Log(), "New file pool limit 1 Mb\n");
-    outputs_.Clear();
-    rtl::PreloadFileCommand(Words{"rtl_preloadFile", "big.bin"});
-    EXPECT_EQ(outputs_.Warnings(), "Size limit of the pool of precached files exceeded:\n");
-    EXPECT_EQ(outputs_.Log(), "^3  pool size  = 2097152\n^3  pool limit = 1048576\n^3  filename   = big.bin\n");
+    rtl::GetProcessor()->Execute("rtl_setFilePoolLimit 1", ZuProcessor::kRunNow); // registered with the processor
+    EXPECT_EQ(outputs_.TakeLog(), "New file pool limit 1 Mb\n");
+    rtl::RunPreloadFileCommand("rtl_preloadFile big.bin");
+    EXPECT_EQ(outputs_.TakeWarnings(), "Size limit of the pool of precached files exceeded:\n");
+    EXPECT_EQ(outputs_.TakeLog(), "^3  pool size  = 2097152\n^3  pool limit = 1048576\n^3  filename   = big.bin\n");
     EXPECT_EQ(Pool().GetCount(), 1u);
-    outputs_.Clear();
-    rtl::SetFilePoolLimitCommand(Words{"rtl_setFilePoolLimit"});
-    EXPECT_EQ(outputs_.Log(), "rtl_setFilePoolLimit <size> - sets limit of the pool of cached files in Mb\n"
-                              "Current pool limit = 1 Mb\n");
+    rtl::RunSetFilePoolLimitCommand("rtl_setFilePoolLimit");
+    EXPECT_EQ(outputs_.TakeLog(), "rtl_setFilePoolLimit <size> - sets limit of the pool of cached files in Mb\n"
+                                  "Current pool limit = 1 Mb\n");
 }
 
 TEST_F(PreloadPool, CachedFilesSeekWithinTheirDataAndOutliveThePool) {

@@ -93,7 +93,7 @@ TEST_F(ZipPacks, ReadsTheArchivesThatRealToolsWrite) {
             EXPECT_FALSE(reader->IsDamaged());
         }
     }
-    EXPECT_EQ(outputs_.Errors(), "");
+    EXPECT_EQ(outputs_.TakeErrors(), "");
 }
 
 TEST_F(ZipPacks, SkipsArchivesThatAreDamagedCutOrOfAnUnsupportedKind) {
@@ -119,7 +119,7 @@ TEST_F(ZipPacks, SkipsArchivesThatAreDamagedCutOrOfAnUnsupportedKind) {
         EXPECT_EQ(packs.GetArchiveCount(), 0u);
         EXPECT_FALSE(packs.Find("short.txt"));
     }
-    EXPECT_EQ(outputs_.Log(), "");
+    EXPECT_EQ(outputs_.TakeLog(), "");
 }
 
 TEST_F(ZipPacks, NamesIgnoreCaseAndSeparatorsAndLaterArchivesWin) {
@@ -128,7 +128,7 @@ TEST_F(ZipPacks, NamesIgnoreCaseAndSeparatorsAndLaterArchivesWin) {
     ASSERT_TRUE(zurtl_test::MakeArchiveWithPython("second.zip", "z.writestr('data/a.txt', b'second')"));
     packs_.Add("first.zip", "");
     packs_.Add("second.zip", "");
-    EXPECT_EQ(outputs_.Log(), "first.zip - 2 files\nsecond.zip - 1 files\n");
+    EXPECT_EQ(outputs_.TakeLog(), "first.zip - 2 files\nsecond.zip - 1 files\n");
     for (const char* name : {"data/a.txt", "DATA/a.txt", "data\\A.txt"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(packs_.Find(name));
@@ -188,11 +188,11 @@ TEST_F(ZipPacks, AWrongPasswordIsReportedWithoutThePassword) {
     ASSERT_TRUE(zurtl_test::RunZip("src", "-P right ../locked.zip short.txt"));
     packs_.Add("locked.zip", "wrong-one");
     EXPECT_THROW(OpenFile("SHORT.txt"), fileNotFound);
-    EXPECT_EQ(outputs_.Errors(), "ZuZipPacks::Open() - Wrong Password for archive: [SHORT.txt] \n");
-    outputs_.Clear();
+    EXPECT_EQ(outputs_.TakeErrors(), "ZuZipPacks::Open() - Wrong Password for archive: [SHORT.txt] \n");
+    outputs_.TakeLog();
     packs_.TestAll();
-    EXPECT_EQ(outputs_.Log(), "locked.zip: short.txt <ERROR>\n");
-    EXPECT_EQ(outputs_.Errors(), "");
+    EXPECT_EQ(outputs_.TakeLog(), "locked.zip: short.txt <ERROR>\n");
+    EXPECT_EQ(outputs_.TakeErrors(), "");
 }
 
 TEST_F(ZipPacks, DamagedBytesNeverPassAsGood) {
@@ -226,12 +226,12 @@ TEST_F(ZipPacks, DamagedBytesNeverPassAsGood) {
     }
     EXPECT_THROW(OpenFile("bzip2.txt"), fileNotFound);
     packs_.TestAll();
-    EXPECT_EQ(outputs_.Log(), "damaged.zip - 5 files\n"
-                              "damaged.zip: bad_crc.txt <ERROR>\n"
-                              "damaged.zip: bad_stored.txt <ERROR>\n"
-                              "damaged.zip: bad_stream.txt <ERROR>\n"
-                              "damaged.zip: bzip2.txt <ERROR>\n"
-                              "damaged.zip: good.txt <OK>\n");
+    EXPECT_EQ(outputs_.TakeLog(), "damaged.zip - 5 files\n"
+                                  "damaged.zip: bad_crc.txt <ERROR>\n"
+                                  "damaged.zip: bad_stored.txt <ERROR>\n"
+                                  "damaged.zip: bad_stream.txt <ERROR>\n"
+                                  "damaged.zip: bzip2.txt <ERROR>\n"
+                                  "damaged.zip: good.txt <OK>\n");
 }
 
 TEST_F(ZipPacks, RawFilesTakeNoWrites) {

@@ -1,5 +1,7 @@
 #include <zurtl/files/cache/file_pool_commands.h>
 
+#include <zurtl/console/commands/processor.h>
+#include <zurtl/console/commands/tokenizer.h>
 #include <zurtl/core/life_cycle.h>
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/core/text/number_text.h>
@@ -49,15 +51,16 @@ bool IsNumber(const char* text) {
 
 } // namespace
 
-void PreloadFileCommand(std::span<const char* const> words) {
-    if (words.size() != 2 && words.size() != 3) {
+void RunPreloadFileCommand(const char* line) {
+    const ZuTokenizer words(line);
+    if (words.Argc() != 2 && words.Argc() != 3) {
         *g_pLog << "rtl_preloadFile <filename> [tag] - preloads and caches a file in memory\n"
                 << "rtl_preloadFile a.lst [tag]      - preloads and caches all files listed in 'a.lst'\n"
                 << "tag - files can be grouped by the tag; default value 1\n";
         return;
     }
     const char* name = words[1];
-    const int tag = words.size() == 3 ? ReadInt(words[2]) : kDefaultTag;
+    const int tag = words.Argc() == 3 ? ReadInt(words[2]) : kDefaultTag;
     if (tag <= 0) {
         g_pError->Printf("File '%s' can't be preloaded - bad tag specified (%i)\n", name, tag);
         return;
@@ -81,8 +84,9 @@ void PreloadFileCommand(std::span<const char* const> words) {
     }
 }
 
-void PurgeFileCommand(std::span<const char* const> words) {
-    if (words.size() != 2) {
+void RunPurgeFileCommand(const char* line) {
+    const ZuTokenizer words(line);
+    if (words.Argc() != 2) {
         *g_pLog << "rtl_purgeFile 0 - clears the caches of preloaded files\n"
                 << "rtl_purgeFile <tag> - removes all files with the specified tag from the pool of precached files\n"
                 << "rtl_purgeFile <filename> - removes specified file from the pool of precached files\n";
@@ -105,15 +109,16 @@ void PurgeFileCommand(std::span<const char* const> words) {
     }
 }
 
-void ListPreloadedCommand(std::span<const char* const> /*words*/) {
+void RunListPreloadedCommand(const char* /*line*/) {
     std::ostringstream listing;
     CachedFilePool::Instance().Print(listing);
     *g_pLog << listing.str().c_str();
 }
 
-void SetFilePoolLimitCommand(std::span<const char* const> words) {
+void RunSetFilePoolLimitCommand(const char* line) {
+    const ZuTokenizer words(line);
     CachedFilePool& pool = CachedFilePool::Instance();
-    if (words.size() != 2) {
+    if (words.Argc() != 2) {
         *g_pLog << "rtl_setFilePoolLimit <size> - sets limit of the pool of cached files in Mb\n"
                 << "Current pool limit = " << (pool.GetLimit() >> kMegabyteShift) << " Mb\n";
         return;
@@ -121,6 +126,23 @@ void SetFilePoolLimitCommand(std::span<const char* const> words) {
     const int megabytes = ReadInt(words[1]);
     *g_pLog << "New file pool limit " << megabytes << " Mb\n";
     pool.SetLimit(static_cast<unsigned>(megabytes) << kMegabyteShift);
+}
+
+namespace {
+
+void ProcessorCmd_rtl_preloadFile(void*, const char* line) { RunPreloadFileCommand(line); }
+void ProcessorCmd_rtl_purgeFile(void*, const char* line) { RunPurgeFileCommand(line); }
+void ProcessorCmd_rtl_listPreloaded(void*, const char* line) { RunListPreloadedCommand(line); }
+void ProcessorCmd_rtl_setFilePoolLimit(void*, const char* line) { RunSetFilePoolLimitCommand(line); }
+
+} // namespace
+
+void RegisterFilePoolCommands(ZuProcessor& processor) {
+    processor.RegisterCommand("rtl_preloadFile", ProcessorCmd_rtl_preloadFile, nullptr, 0u, kPreloadFileHelp);
+    processor.RegisterCommand("rtl_purgeFile", ProcessorCmd_rtl_purgeFile, nullptr, 0u, kPurgeFileHelp);
+    processor.RegisterCommand("rtl_listPreloaded", ProcessorCmd_rtl_listPreloaded, nullptr, 0u, kListPreloadedHelp);
+    processor.RegisterCommand("rtl_setFilePoolLimit", ProcessorCmd_rtl_setFilePoolLimit, nullptr, 0u,
+                              kSetFilePoolLimitHelp);
 }
 
 } // namespace rtl

@@ -2,10 +2,9 @@
 
 #include <zurtl/core/export.h>
 
-#include <span>
+class ZuProcessor;
 
-/// The console commands of the pool of preloaded files, each given its command line as words (the command's name
-/// first), as the command processor's tokenizer splits it:
+/// The console commands of the pool of preloaded files, each given its whole command line, its name first:
 ///
 /// | command | arguments |
 /// |---|---|
@@ -24,9 +23,12 @@ inline constexpr const char* kPurgeFileHelp = "Purge cached file";
 inline constexpr const char* kListPreloadedHelp = "List precached files";
 inline constexpr const char* kSetFilePoolLimitHelp = "Set limit for pool of precached files";
 
-ZURTL_API void PreloadFileCommand(std::span<const char* const> words);
-ZURTL_API void PurgeFileCommand(std::span<const char* const> words);
-ZURTL_API void ListPreloadedCommand(std::span<const char* const> words);
-ZURTL_API void SetFilePoolLimitCommand(std::span<const char* const> words);
+ZURTL_API void RunPreloadFileCommand(const char* line);
+ZURTL_API void RunPurgeFileCommand(const char* line);
+ZURTL_API void RunListPreloadedCommand(const char* line);
+ZURTL_API void RunSetFilePoolLimitCommand(const char* line);
+
+/// Registers the four commands with the processor; its first use does this once.
+void RegisterFilePoolCommands(ZuProcessor& processor);
 
 } // namespace rtl
