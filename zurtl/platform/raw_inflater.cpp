@@ -47,7 +47,9 @@ RawInflater::Step RawInflater::Inflate(const unsigned char* input, std::size_t i
     z.next_out = output;
     z.avail_out = static_cast<uInt>(std::min(outputSize, kLargestPiece));
     const uInt inBefore = z.avail_in, outBefore = z.avail_out;
-    const int result = ::inflate(&z, Z_NO_FLUSH);
+    // Asking to finish lets zlib skip its window (a 32 KB block and a copy of the output) whenever the rest of the
+    // stream fits the buffers; when it does not, zlib keeps the window and goes on as without a flush.
+    const int result = ::inflate(&z, Z_FINISH);
     step.consumed = inBefore - z.avail_in;
     step.produced = outBefore - z.avail_out;
     if (result == Z_STREAM_END)

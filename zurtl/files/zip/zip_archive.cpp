@@ -14,29 +14,9 @@ using namespace zip_format;
 // The end record lies in this many bytes at the end of the file, however long the archive's comment.
 constexpr std::uint64_t kEndRecordSearch = 65535;
 
-// An archive file that closes itself.
-class ArchiveFile {
-public:
-    explicit ArchiveFile(const std::string& path) : descriptor_(platform::OpenFile(path, {.read = true})) {}
-    ~ArchiveFile() {
-        if (descriptor_ >= 0) platform::CloseFile(descriptor_);
-    }
-    ArchiveFile(const ArchiveFile&) = delete;
-    ArchiveFile& operator=(const ArchiveFile&) = delete;
-
-    [[nodiscard]] bool IsOpen() const { return descriptor_ >= 0; }
-    [[nodiscard]] std::int64_t Length() const { return platform::FileLength(descriptor_); }
-    bool ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const {
-        return ReadExactlyAt(descriptor_, offset, buffer, size);
-    }
-
-private:
-    int descriptor_;
-};
-
 // The position of the end record, or 0 when there is none. The search runs from the end, so that a record's bytes
 // inside the archive's comment are not taken for it unless they are the last.
-std::uint64_t FindEndRecord(const ArchiveFile& file, std::uint64_t size, std::vector<unsigned char>& tail) {
+std::uint64_t FindEndRecord(const ZipArchiveFile& file, std::uint64_t size, std::vector<unsigned char>& tail) {
     const std::uint64_t searched = std::min(size, kEndRecordSearch);
     tail.resize(searched);
     const std::uint64_t start = size - searched;
@@ -47,7 +27,7 @@ std::uint64_t FindEndRecord(const ArchiveFile& file, std::uint64_t size, std::ve
     return 0;
 }
 
-bool IsZip64(const ArchiveFile& file, std::uint64_t recordPosition, const unsigned char* record) {
+bool IsZip64(const ZipArchiveFile& file, std::uint64_t recordPosition, const unsigned char* record) {
     if (Le16(record + kEndEntriesOnDisk) == kZip64Count || Le32(record + kEndDirectoryOffset) == kZip64Value ||
         Le32(record + kEndDirectorySize) == kZip64Value)
         return true;
@@ -94,8 +74,25 @@ bool ParseDirectory(const std::vector<unsigned char>& directory, std::uint32_t c
 
 } // namespace
 
-bool ReadZipDirectory(const std::string& path, std::vector<ZipEntry>& entries) {
-    const ArchiveFile file(path);
+ZipArchiveFile::ZipArchiveFile(const std::string& path) : m_descriptor(platform::OpenFile(path, {.read = true})) {}
+
+ZipArchiveFile::~ZipArchiveFile() {
+    if (m_descriptor >= 0) platform::CloseFile(m_descriptor);
+}
+
+std::int64_t ZipArchiveFile::Length() const { return platform::FileLength(m_descriptor); }
+
+bool ZipArchiveFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const {
+    return ReadSomeAt(offset, buffer, size) == static_cast<std::int64_t>(size);
+}
+
+std::int64_t ZipArchiveFile::ReadSomeAt(std::uint64_t offset, void* buffer, std::size_t size) const {
+    return platform::ReadFileAt(m_descriptor, offset, buffer, size);
+}
+
+bool ReadZipDirectory(ZipArchive& archive) {
+    auto opened = std::make_shared<const ZipArchiveFile>(archive.path);
+    const ZipArchiveFile& file = *opened;
     if (!file.IsOpen()) return false;
     const std::int64_t length = file.Length();
     if (length < static_cast<std::int64_t>(kEndRecordSize)) return false;
@@ -116,5 +113,8 @@ bool ReadZipDirectory(const std::string& path, std::vector<ZipEntry>& entries) {
     // Everything between the directory's start and the end record, so that one read serves every header.
     std::vector<unsigned char> directory(recordPosition - directoryOffset);
     if (!file.ReadAt(directoryOffset, directory.data(), directory.size())) return false;
-    return ParseDirectory(directory, count, entries);
+    if (!ParseDirectory(directory, count, archive.entries)) return false;
+    archive.size = size;
+    archive.file = std::move(opened);
+    return true;
 }

@@ -2,7 +2,9 @@
 
 #include <zurtl/core/text/zustring.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,15 +29,41 @@ struct ZipEntry {
     [[nodiscard]] bool IsEncrypted() const { return (flags & kEncrypted) != 0; }
 };
 
-/// A zip archive that the zip packs read: its file, the password for its encrypted entries and its directory.
+/// The open file of an archive, shared by the archive and its entry readers, which read it at given offsets and so
+/// never disturb each other. Closed when the last of them lets go.
+class ZipArchiveFile {
+public:
+    explicit ZipArchiveFile(const std::string& path);
+    ~ZipArchiveFile();
+    ZipArchiveFile(const ZipArchiveFile&) = delete;
+    ZipArchiveFile& operator=(const ZipArchiveFile&) = delete;
+
+    [[nodiscard]] bool IsOpen() const { return m_descriptor >= 0; }
+    /// The file's length, or -1.
+    [[nodiscard]] std::int64_t Length() const;
+    /// True when all `size` bytes at `offset` were read.
+    bool ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const;
+    /// Up to `size` bytes at `offset`; fewer at the end of the file; -1 on failure.
+    std::int64_t ReadSomeAt(std::uint64_t offset, void* buffer, std::size_t size) const;
+
+private:
+    int m_descriptor;
+};
+
+/// A zip archive that the zip packs read: its file, the password for its encrypted entries and its directory. The
+/// file stays open while the archive or a reader of it lives, so that opening an entry costs no look at the disk
+/// beyond reading it.
 struct ZipArchive {
     std::string path;
+    std::shared_ptr<const ZipArchiveFile> file;
     com::zustring password;
+    std::uint64_t size = 0;        ///< the file's length when its directory was read
     std::vector<ZipEntry> entries; ///< in directory order
 };
 
-/// Reads the central directory of the archive at `path` into `entries`. False, with `entries` untouched, when the
+/// Opens the archive at `archive.path` and reads its central directory into `archive`. False, with the archive
+/// untouched, when the
 /// file cannot be read or is not a complete single-disk archive of the classic format: no end record in the last
 /// 65,535 bytes, a directory on other disks, counts that disagree, a directory that does not fit before its end
 /// record, or the 64-bit extension's end record.
-bool ReadZipDirectory(const std::string& path, std::vector<ZipEntry>& entries);
+bool ReadZipDirectory(ZipArchive& archive);

@@ -3,7 +3,6 @@
 #include <zurtl/files/zip/zip_archive.h>
 #include <zurtl/files/zip/zip_format.h>
 #include <zurtl/platform/checksums.h>
-#include <zurtl/platform/disk_file.h>
 
 #include <algorithm>
 
@@ -34,19 +33,19 @@ std::unique_ptr<ZipEntryReader> ZipEntryReader::Open(const ZipArchive& archive, 
     wrongPassword = false;
     if (entry.unsupported || (entry.method != ZipEntry::kStored && entry.method != ZipEntry::kDeflated)) return nullptr;
     std::unique_ptr<ZipEntryReader> reader(new ZipEntryReader);
-    reader->m_descriptor = platform::OpenFile(archive.path, {.read = true});
-    if (reader->m_descriptor < 0) return nullptr;
+    reader->m_file = archive.file;
+    if (!reader->m_file) return nullptr;
+    const ZipArchiveFile& file = *reader->m_file;
 
     unsigned char local[kLocalHeaderSize];
-    if (!ReadExactlyAt(reader->m_descriptor, entry.localHeaderOffset, local, sizeof local) ||
-        Le32(local) != kLocalHeaderSignature)
+    if (!file.ReadAt(entry.localHeaderOffset, local, sizeof local) || Le32(local) != kLocalHeaderSignature)
         return nullptr;
     std::uint64_t data = std::uint64_t{entry.localHeaderOffset} + kLocalHeaderSize + Le16(local + kLocalNameLength) +
                          Le16(local + kLocalExtraLength);
     std::uint32_t stored = entry.compressedSize;
     if (entry.IsEncrypted()) {
         unsigned char header[ZipKeys::kHeaderSize];
-        if (stored < sizeof header || !ReadExactlyAt(reader->m_descriptor, data, header, sizeof header)) return nullptr;
+        if (stored < sizeof header || !file.ReadAt(data, header, sizeof header)) return nullptr;
         reader->m_startKeys = KeysFor(archive, entry, header);
         if (!reader->m_startKeys) {
             wrongPassword = true;
@@ -56,13 +55,14 @@ std::unique_ptr<ZipEntryReader> ZipEntryReader::Open(const ZipArchive& archive, 
         data += sizeof header;
         stored -= sizeof header;
     }
-    const std::int64_t length = platform::FileLength(reader->m_descriptor);
-    if (length < 0 || data + stored > static_cast<std::uint64_t>(length)) return nullptr; // a cut archive
+    // A cut archive. One that changed since its directory was read comes up short or fails its CRC.
+    if (data + stored > archive.size) return nullptr;
 
     reader->m_stored = entry.method == ZipEntry::kStored;
     if (reader->m_stored && stored != entry.size) return nullptr;
     if (!reader->m_stored) {
-        reader->m_input.reset(new unsigned char[kInputSize]);
+        reader->m_inputSize = std::max<std::uint32_t>(1, std::min<std::uint32_t>(stored, kInputSize));
+        reader->m_input.reset(new unsigned char[reader->m_inputSize]);
         if (!reader->m_inflater.Start()) return nullptr;
     }
     reader->m_dataOffset = data;
@@ -72,9 +72,7 @@ std::unique_ptr<ZipEntryReader> ZipEntryReader::Open(const ZipArchive& archive, 
     return reader;
 }
 
-ZipEntryReader::~ZipEntryReader() {
-    if (m_descriptor >= 0) platform::CloseFile(m_descriptor);
-}
+ZipEntryReader::~ZipEntryReader() = default;
 
 unsigned ZipEntryReader::Read(void* buffer, unsigned size) {
     if (m_damaged) return 0;
@@ -87,7 +85,7 @@ unsigned ZipEntryReader::Read(void* buffer, unsigned size) {
 }
 
 unsigned ZipEntryReader::ReadStored(unsigned char* buffer, unsigned size) {
-    const std::int64_t got = platform::ReadFileAt(m_descriptor, m_dataOffset + m_position, buffer, size);
+    const std::int64_t got = m_file->ReadSomeAt(m_dataOffset + m_position, buffer, size);
     const unsigned count = got < 0 ? 0 : static_cast<unsigned>(got);
     if (count < size) m_ended = true;
     if (m_keys) m_keys->Decrypt(buffer, count);
@@ -98,9 +96,8 @@ unsigned ZipEntryReader::ReadStored(unsigned char* buffer, unsigned size) {
 
 bool ZipEntryReader::FillInput() {
     if (m_storedLeft == 0) return false;
-    const unsigned take = std::min<std::uint32_t>(kInputSize, m_storedLeft);
-    const std::int64_t got =
-        platform::ReadFileAt(m_descriptor, m_dataOffset + (m_storedBytes - m_storedLeft), m_input.get(), take);
+    const unsigned take = std::min<std::uint32_t>(m_inputSize, m_storedLeft);
+    const std::int64_t got = m_file->ReadSomeAt(m_dataOffset + (m_storedBytes - m_storedLeft), m_input.get(), take);
     if (got <= 0) return false;
     const unsigned count = static_cast<unsigned>(got);
     if (m_keys) m_keys->Decrypt(m_input.get(), count);
@@ -123,8 +120,10 @@ unsigned ZipEntryReader::ReadDeflated(unsigned char* buffer, unsigned size) {
         Account(buffer + produced, static_cast<unsigned>(step.produced));
         produced += static_cast<unsigned>(step.produced);
         const bool stuck = step.consumed == 0 && step.produced == 0 && m_inputStart < m_inputEnd;
-        if (step.outcome != platform::RawInflater::Outcome::kGoing || stuck) m_ended = m_position < m_size;
-        if (step.outcome != platform::RawInflater::Outcome::kGoing || stuck) break;
+        if (step.outcome != platform::RawInflater::Outcome::kGoing || stuck) {
+            m_ended = m_position < m_size; // a stream that ended or broke before the entry's size
+            break;
+        }
     }
     return produced;
 }

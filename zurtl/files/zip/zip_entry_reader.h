@@ -9,10 +9,12 @@
 #include <optional>
 
 struct ZipArchive;
+class ZipArchiveFile;
 struct ZipEntry;
 
-/// Reads one entry of a zip archive: stored or deflated, and decrypted when encrypted. Each reader opens the
-/// archive's file for itself and reads it through its own input buffer, so readers of one archive are independent.
+/// Reads one entry of a zip archive: stored or deflated, and decrypted when encrypted. Readers share the archive's
+/// open file, which they read at their own offsets through their own input buffers, so they are independent; the
+/// file stays open while a reader needs it.
 /// Sizes and the CRC come from the archive's directory, which is right also where the local header leaves them to a
 /// data descriptor.
 ///
@@ -21,8 +23,9 @@ struct ZipEntry;
 /// the read comes up short or the reader is damaged. One thread at a time.
 class ZURTL_API ZipEntryReader {
 public:
-    /// The bytes read from the archive at a time.
-    static constexpr unsigned kInputSize = 16384;
+    /// The most bytes read from the archive at a time: large enough that inflating a big entry costs little more
+    /// than inflating it from memory. A smaller entry's buffer holds just its data.
+    static constexpr unsigned kInputSize = 65536;
 
     /// A reader at the start of the entry, or null when it cannot be opened: a bad local header, data beyond the
     /// end of the file, a method other than stored and deflated, an unsupported entry, or a wrong password (then
@@ -57,7 +60,7 @@ private:
     void Account(const unsigned char* bytes, unsigned size);
     void Rewind();
 
-    int m_descriptor = -1;
+    std::shared_ptr<const ZipArchiveFile> m_file;
     std::uint64_t m_dataOffset = 0;  ///< where the data starts, after any encryption header
     std::uint32_t m_storedBytes = 0; ///< the data's bytes in the archive
     std::uint32_t m_storedLeft = 0;  ///< of those, not read yet
@@ -73,6 +76,7 @@ private:
     std::optional<ZipKeys> m_keys;
     platform::RawInflater m_inflater;
     std::unique_ptr<unsigned char[]> m_input;
+    unsigned m_inputSize = 0;
     unsigned m_inputStart = 0;
     unsigned m_inputEnd = 0;
 };

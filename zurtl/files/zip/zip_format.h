@@ -1,7 +1,5 @@
 #pragma once
 
-#include <zurtl/platform/disk_file.h>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -57,11 +55,6 @@ inline constexpr std::uint16_t Le16(const unsigned char* bytes) {
 inline constexpr std::uint32_t Le32(const unsigned char* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
            (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
-}
-
-/// True when all `size` bytes at `offset` were read.
-inline bool ReadExactlyAt(int descriptor, std::uint64_t offset, void* buffer, std::size_t size) {
-    return platform::ReadFileAt(descriptor, offset, buffer, size) == static_cast<std::int64_t>(size);
 }
 
 } // namespace zip_format

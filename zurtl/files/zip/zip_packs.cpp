@@ -30,7 +30,7 @@ ZuZipPacks::~ZuZipPacks() {
 void ZuZipPacks::Add(const ZuFileName& archive, const com::zustring& password) {
     auto added = std::make_unique<ZipArchive>();
     added->path = archive.GetFullName().c_str();
-    if (!ReadZipDirectory(added->path, added->entries)) return;
+    if (!ReadZipDirectory(*added)) return;
     added->password = password;
     rtl::g_pLog->Printf("%s - %i files\n", added->path.c_str(), static_cast<int>(added->entries.size()));
     m_names.reserve(m_names.size() + added->entries.size());
