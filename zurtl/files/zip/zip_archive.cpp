@@ -63,6 +63,7 @@ bool ParseDirectory(const std::vector<unsigned char>& directory, std::uint32_t c
         entry.compressedSize = Le32(header + kCentralCompressedSize);
         entry.size = Le32(header + kCentralSize);
         entry.localHeaderOffset = Le32(header + kCentralLocalOffset);
+        entry.localFieldsGuess = static_cast<std::uint32_t>(nameLength + Le16(header + kCentralExtraLength));
         entry.unsupported = entry.compressedSize == kZip64Value || entry.size == kZip64Value ||
                             entry.localHeaderOffset == kZip64Value || Le16(header + kCentralDiskStart) != 0;
         entry.name = EntryName(header + kCentralHeaderSize, nameLength);

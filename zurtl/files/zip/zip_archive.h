@@ -23,6 +23,8 @@ struct ZipEntry {
     std::uint16_t method = 0;
     std::uint16_t dosTime = 0;
     std::uint16_t dosDate = 0;
+    /// The name and extra field's length in the directory, which the local header almost always repeats.
+    std::uint32_t localFieldsGuess = 0;
     /// Sizes or offsets that only the 64-bit extension can hold, or data on another disk: never opened.
     bool unsupported = false;
 

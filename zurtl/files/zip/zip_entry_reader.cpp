@@ -37,9 +37,16 @@ std::unique_ptr<ZipEntryReader> ZipEntryReader::Open(const ZipArchive& archive, 
     if (!reader->m_file) return nullptr;
     const ZipArchiveFile& file = *reader->m_file;
 
-    unsigned char local[kLocalHeaderSize];
-    if (!file.ReadAt(entry.localHeaderOffset, local, sizeof local) || Le32(local) != kLocalHeaderSignature)
-        return nullptr;
+    // A plain deflated entry reads its local header and the start of its data in one go: the directory tells how
+    // long the header's name and extra field probably are. Any other entry reads the header alone.
+    const bool plainDeflated = entry.method == ZipEntry::kDeflated && !entry.IsEncrypted();
+    const std::size_t firstRead =
+        plainDeflated ? kLocalHeaderSize + entry.localFieldsGuess + std::min(entry.compressedSize, kInputSize)
+                      : kLocalHeaderSize;
+    std::unique_ptr<unsigned char[]> first(new unsigned char[firstRead]);
+    const std::int64_t got = file.ReadSomeAt(entry.localHeaderOffset, first.get(), firstRead);
+    const unsigned char* local = first.get();
+    if (got < static_cast<std::int64_t>(kLocalHeaderSize) || Le32(local) != kLocalHeaderSignature) return nullptr;
     std::uint64_t data = std::uint64_t{entry.localHeaderOffset} + kLocalHeaderSize + Le16(local + kLocalNameLength) +
                          Le16(local + kLocalExtraLength);
     std::uint32_t stored = entry.compressedSize;
@@ -60,13 +67,23 @@ std::unique_ptr<ZipEntryReader> ZipEntryReader::Open(const ZipArchive& archive, 
 
     reader->m_stored = entry.method == ZipEntry::kStored;
     if (reader->m_stored && stored != entry.size) return nullptr;
-    if (!reader->m_stored) {
-        reader->m_inputSize = std::max<std::uint32_t>(1, std::min<std::uint32_t>(stored, kInputSize));
-        reader->m_input.reset(new unsigned char[reader->m_inputSize]);
-        if (!reader->m_inflater.Start()) return nullptr;
-    }
     reader->m_dataOffset = data;
     reader->m_storedBytes = reader->m_storedLeft = stored;
+    if (!reader->m_stored) {
+        if (!reader->m_inflater.Start()) return nullptr;
+        const std::uint64_t skip = data - entry.localHeaderOffset;
+        if (plainDeflated && skip <= static_cast<std::uint64_t>(got)) {
+            // The bytes after the header are the data's first input.
+            reader->m_inputSize = static_cast<unsigned>(firstRead);
+            reader->m_input = std::move(first);
+            reader->m_inputStart = static_cast<unsigned>(skip);
+            reader->m_inputEnd = static_cast<unsigned>(std::min<std::uint64_t>(got, skip + stored));
+            reader->m_storedLeft -= reader->m_inputEnd - reader->m_inputStart;
+        } else {
+            reader->m_inputSize = std::max<std::uint32_t>(1, std::min<std::uint32_t>(stored, kInputSize));
+            reader->m_input.reset(new unsigned char[reader->m_inputSize]);
+        }
+    }
     reader->m_size = entry.size;
     reader->m_expectedCrc = entry.crc;
     return reader;
