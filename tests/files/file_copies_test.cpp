@@ -1,4 +1,5 @@
 #include <tests/support/disk_files.h>
+#include <tests/support/scripted_desktop.h>
 #include <zurtl/core/application_data.h>
 #include <zurtl/files/browse_folder.h>
 #include <zurtl/files/file_copies.h>
@@ -9,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using zurtl_test::ReadWholeFile;
@@ -81,37 +83,15 @@ TEST_F(FileCopies, TransfersToTheLocalApplicationDataFolder) {
     EXPECT_EQ(ReadWholeFile("save/slot.dat"), "newer");
 }
 
-class AnsweringDesktop : public platform::Desktop {
-public:
-    platform::MessageAnswer ShowMessage(const char*, const char*, platform::MessageButtons, unsigned) override {
-        return platform::MessageAnswer::kNone;
-    }
-    std::string GetClipboardText() override { return {}; }
-    void SetClipboardText(const std::string&) override {}
-    bool ProcessMessages(bool) override { return true; }
-    void PostQuit() override {}
-    void WaitForMessage() override {}
-    bool IsMinimized(void*) override { return false; }
-    bool PickFolder(const char* title, std::string& folder) override {
-        asked = std::string(title) + " at " + folder;
-        folder = answer;
-        return !answer.empty();
-    }
-
-    std::string answer;
-    std::string asked;
-};
-
 TEST(BrowseFolder, AsksTheDesktopAndGivesTheChoice) {
-    AnsweringDesktop desktop;
+    zurtl_test::ScriptedDesktop desktop;
     platform::SetDesktop(&desktop);
-    desktop.answer = "/games/chosen";
+    desktop.folderAnswer = "/games/chosen";
     EXPECT_EQ(BrowseFolder(nullptr, "Pick", "/games", nullptr), "/games/chosen");
-    EXPECT_EQ(desktop.asked, "Pick at /games");
     EXPECT_EQ(BrowseFolder(nullptr, "Pick", nullptr, "/"), "/games/chosen");
-    EXPECT_EQ(desktop.asked, "Pick at ");
-    desktop.answer.clear();
+    desktop.folderAnswer.clear();
     EXPECT_EQ(BrowseFolder(nullptr, "Pick", "/games", nullptr), "");
+    EXPECT_EQ(desktop.folderRequests, (std::vector<std::string>{"Pick at /games", "Pick at ", "Pick at /games"}));
     platform::SetDesktop(nullptr);
 }
 

@@ -132,6 +132,25 @@ std::size_t WriteText(int descriptor, const char* text, std::size_t size) {
     return done;
 }
 
+// Reads until `size` bytes came or the file ended; `read` reads `left` bytes into `bytes`, `done` bytes in. Fewer
+// bytes only at the end or after a failure that followed some bytes; -1 when the first read fails.
+template <typename Read>
+std::int64_t ReadFully(void* buffer, std::size_t size, Read read) {
+    char* bytes = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = read(bytes + done, done, size - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            if (done > 0) break;
+            return -1;
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
 } // namespace
 
 int OpenFile(const std::string& given, const FileOpenOptions& options) {
@@ -170,35 +189,15 @@ bool CloseFile(int descriptor) {
 }
 
 std::int64_t ReadFile(int descriptor, void* buffer, std::size_t size) {
-    char* bytes = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(descriptor, bytes + done, size - done);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            if (done > 0) break;
-            return -1;
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<std::int64_t>(done);
+    return ReadFully(buffer, size, [descriptor](char* bytes, std::size_t /*done*/, std::size_t left) {
+        return ::read(descriptor, bytes, left);
+    });
 }
 
 std::int64_t ReadFileAt(int descriptor, std::uint64_t offset, void* buffer, std::size_t size) {
-    char* bytes = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::pread(descriptor, bytes + done, size - done, static_cast<off_t>(offset + done));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            if (done > 0) break;
-            return -1;
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<std::int64_t>(done);
+    return ReadFully(buffer, size, [descriptor, offset](char* bytes, std::size_t done, std::size_t left) {
+        return ::pread(descriptor, bytes, left, static_cast<off_t>(offset + done));
+    });
 }
 
 std::size_t WriteFile(int descriptor, const void* buffer, std::size_t size, bool text) {
