@@ -1,4 +1,5 @@
 #include <benchmarks/support/ratio_table.h>
+#include <tests/support/sample_text.h>
 #include <zurtl/core/referenced.h>
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/core/text/output_sinks.h>
@@ -35,20 +36,6 @@ ZURTL_BENCH_TARGET(kLarge, 1.2);
 constexpr int kFileCount = 5000;
 constexpr std::size_t kTextSize = 4096;
 constexpr std::size_t kLargeSize = 64u * 1024 * 1024;
-
-std::string Text(std::size_t size, unsigned seed) {
-    static const char* const kWords[] = {"chunk ", "frame ", "vector ", "resource ", "level ", "script ", "\n"};
-    std::string text;
-    text.reserve(size + 16);
-    unsigned state = seed * 2654435761u + 1;
-    while (text.size() < size) {
-        state = state * 1103515245u + 12345u;
-        text += kWords[(state >> 16) % 7];
-        text += std::to_string((state >> 8) % 1000);
-    }
-    text.resize(size);
-    return text;
-}
 
 std::string RawDeflate(const std::string& data) {
     z_stream z{};
@@ -147,13 +134,13 @@ public:
         std::vector<std::pair<std::string, std::string>> texts;
         for (int i = 0; i < kFileCount; ++i) {
             names.push_back(TextName(i));
-            texts.emplace_back(names.back(), Text(kTextSize, static_cast<unsigned>(i)));
+            texts.emplace_back(names.back(), zurtl_test::SampleText(kTextSize, static_cast<unsigned>(i)));
         }
         WriteZip(root / "plain/texts.zip", texts);
         fs::copy_file(root / "plain/texts.zip", root / "crowded/texts.zip");
         for (int i = 0; i < kFileCount; ++i)
             std::ofstream(root / "crowded" / ("other" + std::to_string(i) + ".dat")) << i;
-        const std::string large = Text(kLargeSize, 99);
+        const std::string large = zurtl_test::SampleText(kLargeSize, 99);
         largePacked = RawDeflate(large);
         WriteZip(root / "large/large.zip", {{"large.txt", large}});
         // Quiet outputs: the archives' log lines are no part of the measured work.

@@ -30,17 +30,4 @@ bool RunZip(const std::filesystem::path& folder, const std::string& arguments) {
     return std::system(command.c_str()) == 0;
 }
 
-std::string SampleText(std::size_t size, unsigned seed) {
-    static const char* const kWords[] = {"chunk ", "frame ", "vector ", "resource ", "level ", "script ", "\n"};
-    std::string text;
-    unsigned state = seed * 2654435761u + 1;
-    while (text.size() < size) {
-        state = state * 1103515245u + 12345u;
-        text += kWords[(state >> 16) % 7];
-        text += std::to_string((state >> 8) % 1000);
-    }
-    text.resize(size);
-    return text;
-}
-
 } // namespace zurtl_test

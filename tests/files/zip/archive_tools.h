@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tests/support/sample_text.h>
+
 #include <filesystem>
 #include <string>
 
@@ -13,8 +15,5 @@ bool MakeArchiveWithPython(const std::filesystem::path& archive, const std::stri
 
 /// Runs Info-ZIP's zip in `folder` with `arguments` (options, the archive, the files) as a shell would.
 bool RunZip(const std::filesystem::path& folder, const std::string& arguments);
-
-/// A text of `size` bytes that deflates well but not trivially, different for each seed.
-std::string SampleText(std::size_t size, unsigned seed);
 
 } // namespace zurtl_test
