@@ -187,9 +187,12 @@ bool ZuPackFileManager::FindFileInResFolders(ZuFileName& found, const ZuFileName
 bool ZuPackFileManager::FindFileInPakPacks(ZuFileName&, const ZuFileName&, ZuPack**) const { return false; }
 
 ZuFile* ZuPackFileManager::FileFromResFolders(const ZuFileName& name, unsigned mode) const {
+    const com::zustring relative = name.GetFullName();
     for (unsigned i = 0; i < m_folderCount; ++i) {
-        const ZuFileName candidate(m_folders[i], name.GetFullName());
-        const int descriptor = OpenIfPresent(candidate.GetFullName(), {.read = true});
+        const ZuFileName candidate(m_folders[i], relative);
+        errno = 0;
+        const int descriptor = platform::OpenFileInFolder(m_folders[i].c_str(), relative.c_str(), {.read = true});
+        if (descriptor < 0 && !IsMissing(errno)) ThrowErrnoFileException(candidate.GetFullName());
         if (descriptor >= 0) return ZuReferenced::New<ZuPlaneFile>(descriptor, candidate, mode);
     }
     return nullptr;
@@ -202,7 +205,9 @@ io::BaseFile* ZuPackFileManager::BaseFileFromResFolders(const io::FileOpenStruct
     options.write = (request.mode & io::StreamModes::kWrite) != 0;
     for (unsigned i = 0; i < m_folderCount; ++i) {
         copy.name = ZuFileName(m_folders[i], request.name).GetFullName();
-        const int descriptor = OpenIfPresent(copy.name, options);
+        errno = 0;
+        const int descriptor = platform::OpenFileInFolder(m_folders[i].c_str(), request.name.c_str(), options);
+        if (descriptor < 0 && !IsMissing(errno)) ThrowWin32FileException(copy.name);
         if (descriptor >= 0) return new PlaneFile2(descriptor, &copy);
     }
     return nullptr;

@@ -183,6 +183,21 @@ int OpenFile(const std::string& given, const FileOpenOptions& options) {
     return descriptor;
 }
 
+int OpenFileInFolder(const std::string& folder, std::string_view relative, const FileOpenOptions& options) {
+    const std::size_t separator = relative.find_first_of("/\\");
+    const std::string_view first = relative.substr(0, separator);
+    std::string match;
+    if (!first.empty() && first != "." && first != ".." &&
+        LookUpInFolder(folder, first, match) == FolderLookup::kNoMatch) {
+        errno = ENOENT;
+        return -1;
+    }
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+    path += relative;
+    return OpenFile(path, options);
+}
+
 bool CloseFile(int descriptor) {
     // Released even when close reports a failure: closing it again could close another file.
     return ::close(descriptor) == 0 || errno == EINTR;

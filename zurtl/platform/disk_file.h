@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -40,6 +41,11 @@ struct FileOpenOptions {
 
 /// A descriptor, or -1.
 int OpenFile(const std::string& path, const FileOpenOptions& options);
+
+/// Opens an existing file `relative` under `folder`. The first component of `relative` is looked up in the folder's
+/// kept listing first, so that a name the folder lacks fails (ENOENT) after one look at the folder instead of a failed
+/// open and a search; a folder that holds many files and misses most names costs little.
+int OpenFileInFolder(const std::string& folder, std::string_view relative, const FileOpenOptions& options);
 
 /// False when the system reported a failure; the descriptor is released either way.
 bool CloseFile(int descriptor);
