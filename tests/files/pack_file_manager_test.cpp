@@ -70,6 +70,9 @@ TEST_F(PackFiles, FoldersAreSearchedInPriorityOrder) {
     files_.AddResourceFolder("b", false);
     EXPECT_EQ(ReadAll("x.txt"), "a's x");
     EXPECT_EQ(ReadAll("ONLY_B.TXT"), "b");
+    EXPECT_THROW(Open("later.txt"), fileNotFound);
+    WriteWholeFile("b/later.txt", "added since"); // the folder's kept listing must not hide it
+    EXPECT_EQ(ReadAll("Later.txt"), "added since");
     files_.RemoveResourceFolder("A/");
     EXPECT_EQ(files_.GetResourceFolders(), "b");
     EXPECT_EQ(ReadAll("x.txt"), "b's x");
