@@ -1,4 +1,7 @@
 #include <zurtl/core/time/timer.h>
+#include <zurtl/data/chunk/chunk.h>
+#include <zurtl/data/chunk/chunk_item.h>
+#include <zurtl/data/chunk/chunk_node.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/streams/raw_archive.h>
 
@@ -212,6 +215,46 @@ TEST(Timer, RawFormRoundTripsAndRelinks) {
         EXPECT_EQ(target.IsPaused(), c.pause);
         EXPECT_EQ(target.IsRunning(), c.runsAfterReading);
         EXPECT_EQ(target.GetRemaining(), c.bytes[1] | c.bytes[2] << 8);
+    }
+}
+
+TEST(Timer, ChunkFormIsTheTimeLeftAndThePausedFlag) {
+    rtl::Scheduler scheduler;
+    std::vector<std::string> log;
+    ZuChunk chunk;
+    ZuChunkNode* node = chunk.GetTopNode();
+
+    LoggingTimer source(&scheduler, "s", &log);
+    source.SetTimer(1500);
+    source.WriteChunk(node, "Timer");
+    EXPECT_EQ(std::string(node->findItem("Timer")->GetString().c_str()), "1500 0");
+    source.PauseTimer();
+    source.WriteChunk(node, "Timer"); // overwrites
+    EXPECT_EQ(std::string(node->findItem("Timer")->GetString().c_str()), "1500 1");
+    source.SetTimer(0); // live, due on the next tick
+    source.WriteChunk(node, "Due");
+    EXPECT_EQ(std::string(node->findItem("Due")->GetString().c_str()), "1 0");
+
+    const struct {
+        const char* text;
+        unsigned remaining;
+        bool paused, running;
+    } cases[] = {
+        {"1500 1", 1500, true, false}, {"1500 0", 1500, false, true}, {"250", 250, false, true},
+        {"0 0", 0, false, false},      {"-5 0", 0, false, false},     {"junk", 0, false, false},
+        {nullptr, 0, false, false}, // no item at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "missing");
+        ZuChunk stored;
+        if (c.text) stored.GetTopNode()->Add("Timer", com::zustring(c.text), false);
+        LoggingTimer target(&scheduler, "t", &log);
+        target.SetTimer(99);
+        target.ReadChunk(stored.GetTopNode(), "Timer");
+        EXPECT_EQ(target.GetRemaining(), c.remaining);
+        EXPECT_EQ(target.IsPaused(), c.paused);
+        EXPECT_EQ(target.IsRunning(), c.running);
+        EXPECT_EQ(target.GetScheduler(), &scheduler);
     }
 }
 

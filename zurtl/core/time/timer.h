@@ -68,9 +68,9 @@ public:
     [[nodiscard]] bool IsRunning() const noexcept;
 
     /// The chunk form: one string item `name` of `node` holding "<remaining> <paused 0|1>". Writing adds or
-    /// overwrites the item and raises `rtl::SerializeException` when the node refuses it. Reading stops the timer,
-    /// then takes both values from the item (a missing item leaves it stopped, a text with one number is not paused)
-    /// and puts a timer with time left that is not paused back on its scheduler.
+    /// overwrites the item, with notification; a node that refuses it warns on `rtl::g_pWarning`. Reading stops the
+    /// timer, then takes both values from the item (a missing item leaves it stopped, a text with one number is not
+    /// paused) and puts a timer with time left that is not paused back on its scheduler.
     void WriteChunk(ZuChunkNode* node, const com::zustring& name) const;
     void ReadChunk(const ZuChunkNode* node, const com::zustring& name);
     /// The raw form: remaining as 4 bytes, then paused as 1 byte, little-endian, no header. Reading behaves as
