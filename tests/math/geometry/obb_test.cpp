@@ -157,6 +157,15 @@ TEST(ObbInv, KeepsItsInverseAndFindsNearestPoints) {
     box.UpdateInverse();
     zurtl_test::ExpectNear(box.GetNearestPointIn({20, 0, 0}), {10, 0, 0}, 1e-6f);
 
+    // A box of zero thickness has no inverse; its nearest points lie on its rectangle.
+    for (const char* table : zurtl_test::kSingularityTables) {
+        SCOPED_TRACE(table);
+        const zurtl_test::SelectedRoutines selected(table);
+        const mt::ObbInv sheet(mt::Obb(mt::Box3D({-1, 2, -1}, {1, 2, 1})));
+        zurtl_test::ExpectNear(sheet.GetNearestPointIn({0.5f, 7, 3}), {0.5f, 2, 1}, 1e-6f);
+        zurtl_test::ExpectNear(sheet.GetNearestPointOut({0.5f, 2, 0.2f}), {1, 2, 0.2f}, 1e-6f);
+    }
+
     const mt::ObbInv empty;
     EXPECT_TRUE(empty.empty);
     zurtl_test::ExpectNear(empty.inverse, mt::Matrix4::ms_identity, 0);

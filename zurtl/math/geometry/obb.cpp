@@ -267,7 +267,15 @@ bool Obb::GetFlatRectangle(Vector3& p, Vector3& q, Vector3& r) const {
 
 ObbInv::ObbInv(const Obb& box) : Obb(box) { UpdateInverse(); }
 
-void ObbInv::UpdateInverse() { Rout().mat4_inverse(&inverse, &matrix); }
+void ObbInv::UpdateInverse() {
+    const float volume = Dot(GetAxis(0), Cross(GetAxis(1), GetAxis(2)));
+    if (volume == 0 && IsFlat()) {
+        const Matrix4 frame = SolidFrame(*this);
+        Rout().mat4_inverse(&inverse, &frame);
+        return;
+    }
+    Rout().mat4_inverse(&inverse, &matrix);
+}
 
 void ObbInv::Include(const Vector3& p) { IncludeWith(p, &inverse); }
 void ObbInv::Include(const Box3D& b) { IncludeWith(b, &inverse); }

@@ -127,7 +127,8 @@ public:
     ObbInv() : inverse(Matrix4::ms_identity) {}
     /// The box with its inverse computed once.
     explicit ObbInv(const Obb& box);
-    /// Inverts `matrix` through the routine table.
+    /// Inverts `matrix` through the routine table. A flat box with a zero axis has no inverse; it gets the inverse of
+    /// its matrix with the flat axes replaced by unit axes across the others, which maps back onto its rectangle.
     void UpdateInverse();
 
     void Include(const Vector3& p);
