@@ -162,12 +162,13 @@ TEST(SweptTests, ThreePointTriangleTracers) {
     EXPECT_EQ(t, 0.5f);
     EXPECT_FLOAT_EQ(u, 0.25f);
     EXPECT_FLOAT_EQ(v, 0.125f);
-    const V outside(1.5f, 1.5f, 1);
+    const V outside(1.5f, 1.5f, 1), edge(1, 0.5f, 1);
     t = 1;
     EXPECT_FALSE(mt::IntersectTri(&p0, &p1, &p2, &outside, &down, &u, &v, &t));
-    EXPECT_FLOAT_EQ(u + v, 1.5f); // written although the point falls outside
+    EXPECT_FLOAT_EQ(u, 0.25f); // a miss leaves them
     EXPECT_EQ(t, 1);
-    EXPECT_TRUE(mt::Tri(&p0, &p1, &p2, &outside, &down, &t, false)); // inside the parallelogram
+    EXPECT_TRUE(mt::IntersectTri(&p0, &p1, &p2, &edge, &down, nullptr, nullptr, &t)); // on the hypotenuse
+    EXPECT_TRUE(mt::Tri(&p0, &p1, &p2, &outside, &down, &t, false));                  // inside the parallelogram
 }
 
 TEST(SweptTests, SphereRayEntersFromOutside) {

@@ -55,31 +55,6 @@ bool TraceFrontTriangle(const Vector3& p0, const Vector3& p1, const Vector3& p2,
     return true;
 }
 
-// The plane crossing of a segment through both sides of three points: the fraction s with 0 ≤ s ≤ min(1, *t).
-struct Crossing {
-    Vector3 e1, e2, n, q;
-    float s;
-};
-
-template <bool kFrontOnly>
-bool CrossTrianglePlane(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& O, const Vector3& D,
-                        float bound, Crossing& c) {
-    if (D.LengthSq() == 0) return false;
-    c.e1 = p1 - p0, c.e2 = p2 - p0, c.n = Cross(c.e1, c.e2);
-    float den = Dot(c.n, D);
-    const Vector3 w = O - p0;
-    float num = -Dot(w, c.n);
-    if (kFrontOnly ? !(den < 0) : den == 0) return false;
-    // s = num / den must lie in [0, min(1, bound)]; with den made positive, a crossing behind the start is known
-    // before dividing.
-    if (den < 0) den = -den, num = -num;
-    if (!(num >= 0)) return false;
-    c.s = num / den;
-    if (!(c.s <= 1 && c.s <= bound)) return false;
-    c.q = w + D * c.s;
-    return true;
-}
-
 } // namespace
 
 bool TracerBoxRay(const Box3D& box, const Vector3& O, const Vector3& D, PointInfo* pi) {
@@ -200,19 +175,14 @@ bool TracerTriangleRay(const Face& f, const Vector3& O, const Vector3& D, PointI
 
 bool Tri(const Vector3* p0, const Vector3* p1, const Vector3* p2, const Vector3* O, const Vector3* D, float* t,
          bool triangle) {
-    Crossing c;
-    if (!CrossTrianglePlane<true>(*p0, *p1, *p2, *O, *D, *t, c)) return false;
-    if (!internal::PointInPlanarTriangle(c.e1, c.e2, c.n, c.q, triangle)) return false;
-    *t = c.s;
-    return true;
-}
-
-bool IntersectTri(const Vector3* p0, const Vector3* p1, const Vector3* p2, const Vector3* O, const Vector3* D, float* u,
-                  float* v, float* t) {
-    Crossing c;
-    if (!CrossTrianglePlane<false>(*p0, *p1, *p2, *O, *D, *t, c)) return false;
-    if (!internal::PlanarBarycentric(c.e1, c.e2, c.n, c.q, u, v, true)) return false;
-    *t = c.s;
+    const Vector3 e1 = *p1 - *p0, e2 = *p2 - *p0, n = Cross(e1, e2);
+    const float den = Dot(n, *D);
+    if (!(den < 0)) return false; // the back side, along the plane, or a segment of length 0
+    const Vector3 w = *O - *p0;
+    const float s = -Dot(w, n) / den;
+    if (!(s >= 0 && s <= 1 && s <= *t)) return false;
+    if (!internal::PointInPlanarTriangle(e1, e2, n, w + *D * s, triangle)) return false;
+    *t = s;
     return true;
 }
 

@@ -28,10 +28,30 @@ ZURTL_API bool TracerTriangleRay(const Face& f, const Vector3& O, const Vector3&
 /// and receives it on a hit.
 ZURTL_API bool Tri(const Vector3* p0, const Vector3* p1, const Vector3* p2, const Vector3* O, const Vector3* D,
                    float* t, bool triangle);
-/// Both sides of the triangle; as `mt::Tri`, and u, v (optional) receive the barycentric coordinates, also when the
-/// point then falls outside.
-ZURTL_API bool IntersectTri(const Vector3* p0, const Vector3* p1, const Vector3* p2, const Vector3* O, const Vector3* D,
-                            float* u, float* v, float* t);
+/// Both sides of the triangle, with 0.001 of slack on the barycentric coordinates; as `mt::Tri`, and on a hit u and v
+/// (optional) receive the coordinates of the crossing along p1 − p0 and p2 − p0. Inline, as these run by the
+/// thousand: the coordinates and the fraction come from one determinant, e1 · (D × e2) = −(n · D), and u is tested
+/// before the rest is computed, since most segments pass beside a given triangle.
+inline bool IntersectTri(const Vector3* p0, const Vector3* p1, const Vector3* p2, const Vector3* O, const Vector3* D,
+                         float* u, float* v, float* t) {
+    constexpr float kMin = -0.001f, kMax = 1.001f;
+    const Vector3 e1 = *p1 - *p0, e2 = *p2 - *p0, P = Cross(*D, e2);
+    // A segment along the plane (or of length 0) has det = 0, whose infinite or undefined quotients fail every
+    // bound below.
+    const float inverse = 1 / Dot(e1, P);
+    const Vector3 w = *O - *p0;
+    const float uu = Dot(w, P) * inverse;
+    if (!(uu >= kMin && uu <= kMax)) return false;
+    const Vector3 Q = Cross(w, e1);
+    const float vv = Dot(*D, Q) * inverse;
+    if (!(vv >= kMin && uu + vv <= kMax)) return false;
+    const float s = Dot(e2, Q) * inverse;
+    if (!(s >= 0 && s <= 1 && s <= *t)) return false;
+    if (u) *u = uu;
+    if (v) *v = vv;
+    *t = s;
+    return true;
+}
 /// The sphere, entered from outside (a tangent segment does not hit); a tie with `dist` counts.
 ZURTL_API bool TracerSphereRay(const Sphere3D& s, const Vector3& O, const Vector3& D, PointInfo* pi);
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 /// Whether a point of a triangle's plane lies in the triangle (or the parallelogram p0, p1, p1 + p2 − p0, p2),
-/// measured in the two coordinates across the normal's largest component. Shared by the triangle, sweep and box
-/// tests, inline because the segment–triangle tracers spend most of their time here.
+/// measured in the two coordinates across the normal's largest component. Shared by the triangle, sweep, contact and
+/// box tests.
 namespace mt::internal {
 
 /// Slack of the area-relative test, as a fraction of the figure's doubled projected area.
@@ -21,9 +21,8 @@ inline constexpr float kParallelogramMaxV = 1.00001f;
 /// x before y before z.
 inline int DominantAxis(const Vector3& n) {
     const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
-    int k = ay > ax ? 1 : 0;
-    if (az > (k == 1 ? ay : ax)) k = 2;
-    return k;
+    const int k = ay > ax ? 1 : 0;
+    return az > (k == 1 ? ay : ax) ? 2 : k;
 }
 
 inline float Component(const Vector3& v, int k) { return k == 0 ? v.x : (k == 1 ? v.y : v.z); }
@@ -44,7 +43,7 @@ inline bool PointInPlanarTriangle(const Vector3& e0, const Vector3& e1, const Ve
     if (N == 0) return false;
     if (N < 0) N = -N, S = -S, T = -T; // the mirror image of the same test
     const float eps = N * kPlanarSlack;
-    if (S < -eps || T < -eps) return false;
+    if (!(S >= -eps && T >= -eps)) return false;
     return triangle ? S + T <= N + eps : S <= N + eps && T <= N + eps;
 }
 
@@ -59,7 +58,7 @@ inline bool PlanarBarycentric(const Vector3& e0, const Vector3& e1, const Vector
     const float uu = CrossComponent(q, e1, k) / N, vv = CrossComponent(e0, q, k) / N;
     if (u) *u = uu;
     if (v) *v = vv;
-    if (uu < kBarycentricMin || vv < kBarycentricMin) return false;
+    if (!(uu >= kBarycentricMin && vv >= kBarycentricMin)) return false;
     if (triangle) return uu + vv <= kBarycentricMax;
     return uu <= kBarycentricMax && vv <= kParallelogramMaxV;
 }
