@@ -117,10 +117,17 @@
 #include <zurtl/math/components.h>
 #include <zurtl/math/curves/catmull_rom.h>
 #include <zurtl/math/geometry/classification.h>
+#include <zurtl/math/geometry/cone.h>
+#include <zurtl/math/geometry/contact_points.h>
 #include <zurtl/math/geometry/frustum.h>
 #include <zurtl/math/geometry/obb.h>
+#include <zurtl/math/geometry/obb_overlap.h>
 #include <zurtl/math/geometry/polygon.h>
 #include <zurtl/math/geometry/primitives.h>
+#include <zurtl/math/geometry/segment_tests.h>
+#include <zurtl/math/geometry/swept_sphere_edge.h>
+#include <zurtl/math/geometry/swept_tests.h>
+#include <zurtl/math/geometry/triangle_tests.h>
 #include <zurtl/math/linear/angle_window.h>
 #include <zurtl/math/linear/camera_functions.h>
 #include <zurtl/math/linear/float_exceptions.h>
