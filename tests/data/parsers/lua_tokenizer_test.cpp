@@ -85,7 +85,7 @@ TEST(LuaTokenizer, OutputFormDropsCommentsButKeepsTheirLines) {
     }
 }
 
-TEST(LuaTokenizer, PeekLeavesThePositionAndHelpersReadOneToken) {
+TEST(LuaTokenizer, PeekLeavesThePositionAndNameAndStringReadOneToken) {
     rtl::LuaTokenizer scan("  first 'two' (");
     EXPECT_EQ(scan.Peek(), rtl::LuaTokenizer::kName);
     EXPECT_EQ(std::string(scan.GetLeadingBlanks().c_str()), "  ");
