@@ -19,12 +19,11 @@ bool EnterDataFolder(const std::vector<std::string>& folders) {
                                              : std::filesystem::path(folders.front());
     // The disk file manager reads one folder; further ones are not searched.
     for (std::size_t i = 1; i < folders.size(); ++i)
-        *rtl::g_pWarning << "^3Warning! only the first folder is searched, not " << folders[i].c_str() << endl;
+        *rtl::g_pWarning << "only the first folder is searched, not " << folders[i].c_str() << endl;
     std::error_code failure;
     std::filesystem::current_path(folder, failure);
     if (failure) {
-        *rtl::g_pError << "^1Error! cannot use the folder " << folder.c_str() << ": " << failure.message().c_str()
-                       << endl;
+        *rtl::g_pError << "cannot use the folder " << folder.c_str() << ": " << failure.message().c_str() << endl;
         return false;
     }
     return true;
