@@ -41,6 +41,7 @@ TEST_F(ConsoleTest, TheWindowShowsPrintableTextInLinesOf253) {
                               "^2a\tb\xe9"
                               "c",
                               std::string(300, 'a')}));
+    console_->TimeTick(1);
     EXPECT_EQ(zurtl_test::ReadWholeFile("logs/console.log"), std::string(255, 'a') + "\r\n" +
                                                                  "a\tb\xe9"
                                                                  "c\r\n" +
@@ -81,18 +82,33 @@ TEST_F(ConsoleTest, TheLogFileFollowsConLogged) {
     EXPECT_TRUE(std::filesystem::exists("logs/console.log"));
     EXPECT_EQ(zurtl_test::ReadWholeFile("logs/console.log"), "");
     console_->Printf("^3one\n");
+    console_->TimeTick(10);
     EXPECT_EQ(zurtl_test::ReadWholeFile("logs/console.log"), "one\r\n");
 
     logged.Set("0");
-    console_->TimeTick(10);
+    console_->TimeTick(20);
     console_->Printf("two\n");
+    console_->TimeTick(30);
     EXPECT_EQ(zurtl_test::ReadWholeFile("logs/console.log"), "one\r\n");
 
     logged.Set("1");
-    console_->TimeTick(20);
+    console_->TimeTick(40);
     EXPECT_EQ(zurtl_test::ReadWholeFile("logs/console.log"), ""); // emptied each time logging starts
     console_->Printf("three\n");
+    console_.reset(); // the last lines go out when the console does
     EXPECT_EQ(zurtl_test::ReadWholeFile("logs/console.log"), "three\r\n");
+}
+
+TEST_F(ConsoleTest, LinesReachTheLogByTheNextTickAndErrorsAtOnce) {
+    console_->Printf("gathered\n");
+    EXPECT_EQ(zurtl_test::ReadWholeFile("logs/console.log"), "");
+    console_->BeginMessage(1);
+    console_->Printf("failed\n");
+    EXPECT_EQ(zurtl_test::ReadWholeFile("logs/console.log"), "gathered\r\nError! failed\r\n");
+
+    const std::string line(80, 'm'); // a full batch goes out without waiting for the tick
+    for (int i = 0; i < 200; ++i) console_->Printf("%s\n", line.c_str());
+    EXPECT_GT(zurtl_test::ReadWholeFile("logs/console.log").size(), 100 * line.size());
 }
 
 TEST_F(ConsoleTest, ALogThatCannotBeOpenedIsReportedAndLoggingStops) {

@@ -150,6 +150,7 @@ TEST_F(ConsoleTest, LogTimePutsTheTimeBeforeEachLineEverywhere) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(std::regex_match(shown[0], stamped)) << shown[0];
     EXPECT_EQ(desktop_.consoles.at(0).appended, (Lines{shown[0] + "\n"}));
+    console_->TimeTick(1);
     EXPECT_EQ(zurtl_test::ReadWholeFile("logs/console.log"), shown[0] + "\r\n");
 }
 

@@ -11,7 +11,6 @@
 #include <zurtl/files/plane_file_manager.h>
 #include <zurtl/files/streams/file_streams.h>
 
-#include <cstring>
 #include <string>
 
 namespace cv = rtl::console_variables;
@@ -21,6 +20,8 @@ namespace {
 constexpr const char* kLogName = "logs/console.log";
 constexpr const char* kLogTag = "ConsoleLog";
 constexpr const char* kDefaultHistoryName = "/console.his";
+// Lines wait for the log file until this many bytes have gathered.
+constexpr std::size_t kLogBatchSize = 8192;
 // Lines of the history file are read into a buffer of this many characters, terminator included.
 constexpr std::streamsize kHistoryLineSize = 256;
 
@@ -31,6 +32,7 @@ com::zustring HistoryPath(const com::zustring& fileName) {
 } // namespace
 
 void ZuHistoryConsoleImpl::FollowLogVariable() {
+    FlushLog();
     const bool wanted = cv::g_logged.GetInt() != 0;
     if (wanted && m_logFile == nullptr) {
         ZuPlaneFileManager disk;
@@ -46,21 +48,28 @@ void ZuHistoryConsoleImpl::FollowLogVariable() {
 }
 
 void ZuHistoryConsoleImpl::CloseLog() {
+    FlushLog();
     if (m_logFile != nullptr) ZuReferenced::Release(m_logFile);
     m_logFile = nullptr;
 }
 
-void ZuHistoryConsoleImpl::WriteToLog(const char* text) {
-    // The line and its line feed in one write, so that a line reaches the file whole.
-    char line[kLineLength + 2];
-    const std::size_t length = std::strlen(text);
-    std::memcpy(line, text, length);
-    line[length] = '\n';
+void ZuHistoryConsoleImpl::WriteToLog(const char* text, bool urgent) {
+    if (m_logBatch.capacity() < kLogBatchSize) m_logBatch.reserve(kLogBatchSize);
+    m_logBatch += text;
+    m_logBatch += '\n';
+    if (urgent || m_logBatch.size() >= kLogBatchSize - kLineLength) FlushLog();
+}
+
+void ZuHistoryConsoleImpl::FlushLog() {
+    if (m_logBatch.empty() || m_logFile == nullptr) return;
+    const std::string batch = std::move(m_logBatch);
+    m_logBatch.clear();
     try {
-        m_logFile->Write(line, static_cast<unsigned>(length + 1), 1);
+        m_logFile->Write(batch.data(), static_cast<unsigned>(batch.size()), 1);
     } catch (const ZuFileException& failure) {
         // Logging stops before the failure is told, as telling it prints another line.
-        CloseLog();
+        ZuReferenced::Release(m_logFile);
+        m_logFile = nullptr;
         cv::g_logged.Set(0);
         rtl::g_pError->Printf("Failed to write \"%s\": %s\n", kLogName, failure.what());
     }

@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char* kWarningPrefix = "^3Warning! ";
 constexpr const char* kErrorPrefix = "^1Error! ";
+constexpr std::size_t kErrorPrefixLength = 9;
 constexpr const char* kDebuggerMark = "   >>>";
 constexpr int kWarningKind = 0;
 constexpr int kErrorKind = 1;
@@ -104,7 +105,8 @@ void ZuHistoryConsoleImpl::CopyOut(const com::zustring& line) {
     m_window->AppendText(reduced);
     if (cv::g_logToDebugger.GetInt() != 0 && com::g_underDebugger)
         rtl::GetDefaultOutput()->Printf("%s%s\n", kDebuggerMark, reduced);
-    if (m_logFile != nullptr) WriteToLog(reduced);
+    // An error may come just before the end of the process: its line goes to the log at once.
+    if (m_logFile != nullptr) WriteToLog(reduced, std::strncmp(line.c_str(), kErrorPrefix, kErrorPrefixLength) == 0);
 }
 
 void ZuHistoryConsoleImpl::RememberRecent() {

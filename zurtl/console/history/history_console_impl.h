@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 class ZuConsoleWindow;
@@ -17,6 +18,9 @@ class ZuProcessor;
 /// The library's console, as `rtl::GetConsole` makes it: a scroll-back ring of the newest 7,000 lines, the edit
 /// line, the history of the newest 64 lines run, and the recent list of the newest lines for an overlay. Every line
 /// is also copied to the console window and to "logs/console.log" while `con_logged` is non-zero.
+///
+/// Lines reach the log file in batches: when a batch is full, at every tick, after an error line and when the file
+/// closes, so that printing costs about one write a line.
 ///
 /// A submitted line runs on the command processor once `rtl::GetProcessor` has handed it over; before that it is
 /// only echoed and kept. Used by the host's thread only.
@@ -70,7 +74,8 @@ private:
     // Lines and the recent list.
     void StoreInHistory(const com::zustring& line);
     void CopyOut(const com::zustring& line);
-    void WriteToLog(const char* text);
+    /// Adds a line to the log's batch; an urgent one sends the batch at once.
+    void WriteToLog(const char* text, bool urgent);
     void RememberRecent();
     [[nodiscard]] std::uint32_t LineCount() const;
 
@@ -94,11 +99,13 @@ private:
 
     // The log file.
     void FollowLogVariable();
+    void FlushLog();
     void CloseLog();
 
     ZuProcessor* m_processor = nullptr;
     ZuConsoleDrawInfo m_drawInfo{};
     ZuFile* m_logFile = nullptr;
+    std::string m_logBatch;
     std::uint32_t m_clock = 0;
     bool m_consoleActive = false;
     std::unique_ptr<ZuConsoleWindow> m_window;
