@@ -1,12 +1,22 @@
 #include "console_fixture.h"
 
-#include <regex>
+#include <cctype>
 
 namespace console_test {
 namespace {
 
 using Lines = std::vector<std::string>;
 using Runs = std::vector<std::pair<std::string, int>>;
+
+// True when `text` follows `pattern`, in which each '0' stands for a digit.
+bool Follows(const std::string& text, const std::string& pattern) {
+    if (text.size() != pattern.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+        if (pattern[i] == '0' ? !digit : text[i] != pattern[i]) return false;
+    }
+    return true;
+}
 
 TEST_F(ConsoleTest, SubmittedLinesAreEchoedKeptAndRunWithoutThePrompt) {
     RecordingProcessor processor;
@@ -145,10 +155,9 @@ TEST_F(ConsoleTest, RecentLinesLeaveOneAtATimeAsTheirTimeRunsOut) {
 TEST_F(ConsoleTest, LogTimePutsTheTimeBeforeEachLineEverywhere) {
     VariableSetting logTime("con_logTime", "1");
     console_->Printf("x\n");
-    const std::regex stamped(R"(\[\d\d:\d\d:\d\d \d\d\.\d\d\.\d{4}\] x)");
     const Lines shown = Shown();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(std::regex_match(shown[0], stamped)) << shown[0];
+    EXPECT_TRUE(Follows(shown[0], "[00:00:00 00.00.0000] x")) << shown[0];
     EXPECT_EQ(desktop_.consoles.at(0).appended, (Lines{shown[0] + "\n"}));
     console_->TimeTick(1);
     EXPECT_EQ(zurtl_test::ReadWholeFile("logs/console.log"), shown[0] + "\r\n");
