@@ -56,7 +56,8 @@ std::string Run(const std::string& command) {
 }
 
 std::string FindWindow(const std::string& title) {
-    std::string id = Run("timeout 10 xdotool search --sync --name '^" + title + "$' 2>/dev/null | head -n 1");
+    std::string id =
+        Run("timeout 10 xdotool search --sync --onlyvisible --name '^" + title + "$' 2>/dev/null | head -n 1");
     while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
     return id;
 }

@@ -11,7 +11,8 @@ namespace zurtl_test {
 ///
 ///     if (!zurtl_test::HasDisplay()) GTEST_SKIP() << "no display";
 ///     const std::string id = zurtl_test::FindWindow("Engine Console");
-///     zurtl_test::Run("xdotool windowfocus --sync " + id + " type hello");
+///     zurtl_test::Run("xdotool windowfocus --sync " + id);
+///     zurtl_test::Run("xdotool type hello");
 bool HasDisplay();
 
 /// Runs a shell command and returns what it wrote on its standard output.

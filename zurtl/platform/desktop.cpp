@@ -12,7 +12,7 @@ namespace {
 
 // The back end for this process: windows when a display answers, none otherwise.
 std::unique_ptr<Desktop> ChooseDesktop() {
-    if (XDisplayAnswers()) return std::make_unique<FltkDesktop>();
+    if (_XDisplay* display = OpenXDisplay()) return std::make_unique<FltkDesktop>(display);
     return std::make_unique<HeadlessDesktop>();
 }
 

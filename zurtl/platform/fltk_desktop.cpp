@@ -61,10 +61,14 @@ std::recursive_mutex& FltkDesktop::Lock() {
     return lock;
 }
 
-FltkDesktop::FltkDesktop() {
+// A failed request (about a window that is gone, say) fails alone; by default it would end the process.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+FltkDesktop::FltkDesktop(_XDisplay* display) {
     const std::lock_guard lock(Lock());
     const LocaleKeeper locale;
-    fl_open_display();
+    ::XSetErrorHandler(IgnoreXError);
+    fl_open_display(display);
 }
 
 FltkDesktop::~FltkDesktop() = default;

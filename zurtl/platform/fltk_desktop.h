@@ -6,6 +6,7 @@
 #include <mutex>
 
 class Fl_Window;
+struct _XDisplay;
 
 namespace platform {
 
@@ -13,7 +14,8 @@ namespace platform {
 /// a modal box waits for its answer, so that the toolkit is only ever used by one thread at a time.
 class FltkDesktop final : public Desktop {
 public:
-    FltkDesktop();
+    /// Draws on the display of this open connection, which it keeps.
+    explicit FltkDesktop(_XDisplay* display);
     ~FltkDesktop() override;
 
     MessageAnswer ShowMessage(const char* caption, const char* text, MessageButtons buttons,

@@ -4,11 +4,6 @@
 
 namespace platform {
 
-bool XDisplayAnswers() {
-    Display* display = ::XOpenDisplay(nullptr);
-    if (display == nullptr) return false;
-    ::XCloseDisplay(display);
-    return true;
-}
+_XDisplay* OpenXDisplay() { return ::XOpenDisplay(nullptr); }
 
 } // namespace platform

@@ -44,7 +44,8 @@ TEST_F(OnScreenConsoleWindow, ALineTypedIntoTheWindowRunsAndClosingTheWindowEnds
 
     const std::string window = zurtl_test::FindWindow("Engine Console");
     ASSERT_FALSE(window.empty());
-    zurtl_test::Run("xdotool windowfocus --sync " + window + " type --delay 5 'screen_probe typed here'");
+    zurtl_test::Run("xdotool windowfocus --sync " + window);
+    zurtl_test::Run("xdotool type --delay 5 'screen_probe typed here'");
     zurtl_test::Run("xdotool key Return");
     for (int i = 0; i < kPatience && g_probed.empty(); ++i) {
         Sys_YieldControl();

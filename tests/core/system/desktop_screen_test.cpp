@@ -16,9 +16,11 @@ protected:
         if (!zurtl_test::HasDisplay()) GTEST_SKIP() << "no display";
     }
 
-    // Presses a key in the box of that caption once it shows; the box waits meanwhile.
+    // Presses a key in the box of that caption once it shows, and has had a moment to take its focus; the box waits
+    // meanwhile.
     static void AnswerLater(const std::string& caption, const std::string& key) {
-        zurtl_test::Run("(timeout 20 xdotool search --sync --name '^" + caption + "$' windowfocus --sync key " + key +
+        zurtl_test::Run("(id=$(timeout 20 xdotool search --sync --onlyvisible --name '^" + caption +
+                        "$' | head -n 1) && xdotool windowfocus --sync $id && sleep 0.3 && xdotool key " + key +
                         ") >/dev/null 2>&1 &");
     }
 };
