@@ -19,6 +19,9 @@ constexpr int kButtonHeight = 26;
 constexpr int kButtonWidth = 84;
 constexpr int kWidestText = 420;
 constexpr Fl_Fontsize kTextSize = 14;
+// A label is drawn a little inside its box; the box is that much wider than the measured text, so that the text
+// breaks where it was measured.
+constexpr int kLabelSlack = 8;
 constexpr Fl_Fontsize kIconTextSize = 28;
 
 struct Choice {
@@ -100,6 +103,7 @@ MessageAnswer ShowFltkMessageBox(const char* caption, const char* text, MessageB
         textHeight = 0;
         fl_measure(text, textWidth, textHeight, 0);
     }
+    textWidth += kLabelSlack;
     const int textLeft = kMargin + (hasIcon ? kIconSize + kMargin : 0);
     const int bodyHeight = std::max(textHeight, hasIcon ? kIconSize : 0);
     const int buttonCount = static_cast<int>(set.choices.size());
