@@ -5,6 +5,10 @@
 #include <zurtl/console/commands/processor.h>
 #include <zurtl/console/commands/processor_impl.h>
 #include <zurtl/console/commands/tokenizer.h>
+#include <zurtl/console/history/console_window.h>
+#include <zurtl/console/history/history_console.h>
+#include <zurtl/console/history/history_console_impl.h>
+#include <zurtl/console/history/input_user.h>
 #include <zurtl/console/variables/bb_var.h>
 #include <zurtl/console/variables/bb_var_registry.h>
 #include <zurtl/console/variables/variables_file.h>
@@ -36,6 +40,7 @@
 #include <zurtl/core/numeric_cast.h>
 #include <zurtl/core/referenced.h>
 #include <zurtl/core/resource.h>
+#include <zurtl/core/splash/splash.h>
 #include <zurtl/core/status.h>
 #include <zurtl/core/system/cpu_id.h>
 #include <zurtl/core/system/current_folder.h>
