@@ -2,18 +2,19 @@
 //
 //     zurtl-host [--folder DIR]... [LINE]...
 //
-// It starts the library, loads the console variables that earlier runs saved, runs each LINE as a console line with
-// a frame between lines, and stops once the lines and whatever they queued are done, or on "quit".
+// It starts the library and its developer console (with a display, the "Engine Console" window), loads the console
+// variables and the history that earlier runs saved, runs each LINE as a console line with a frame between lines,
+// and stops once the lines and whatever they queued are done, on "quit", or when the console window is closed.
 
 #include "host_arguments.h"
 #include "host_data.h"
+#include "standard_input.h"
 #include "terminal_output.h"
 
 #include <zurtl/zurtl.h>
 
 #include <cstdio>
 #include <exception>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -21,16 +22,19 @@ namespace {
 
 constexpr const char* kApplicationName = "ZuRtlHost";
 constexpr const char* kDefaultLine = "exec tour.cfg";
+constexpr int kFrameMilliseconds = 16;
 
 bool g_quit = false;
 
 void HostCmd_quit(void*, const char*) { g_quit = true; }
 
-// One frame: the library's tick runs what the console queued. A command's exception ends only its own line.
+// One frame: the library's tick runs what the console queued, and the console window gets its messages. A
+// command's exception ends only its own line.
 void Frame() {
     try {
         rtl::TimeTick();
-    } catch (const std::exception& failure) { *rtl::g_pError << "^1Error! " << failure.what() << endl; }
+    } catch (const std::exception& failure) { *rtl::g_pError << failure.what() << endl; }
+    if (!Sys_ProcessMessages()) g_quit = true; // the console window was closed
 }
 
 // A console line, as if typed: it waits its turn in the queue and runs at the next frame.
@@ -39,10 +43,24 @@ void RunLine(ZuProcessor& processor, const std::string& line) {
     Frame();
 }
 
+// Lines typed on standard input, or into the console window, until either ends.
+void RunTypedLines(ZuProcessor& processor) {
+    StandardInput input;
+    for (std::string typed; !g_quit;) {
+        const StandardInput::Result got = input.Next(typed, kFrameMilliseconds);
+        if (got == StandardInput::kEnd) return;
+        if (got == StandardInput::kLine) {
+            RunLine(processor, typed);
+        } else {
+            Frame();
+        }
+    }
+}
+
 void RunLines(ZuProcessor& processor, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         if (line == "-") {
-            for (std::string typed; !g_quit && std::getline(std::cin, typed);) RunLine(processor, typed);
+            RunTypedLines(processor);
         } else {
             RunLine(processor, line);
         }
@@ -53,18 +71,42 @@ void RunLines(ZuProcessor& processor, const std::vector<std::string>& lines) {
 }
 
 // Everything between start and stop; the exit status.
-int Run(const HostArguments& arguments) {
-    // Files: the disk, from the host's data folder.
-    if (!EnterDataFolder(arguments.folders)) return 1;
-    ZuPlaneFileManager disk;
-    rtl::SetFileManager(&disk);
+int Run(const HostArguments& arguments, TerminalOutput& terminal) {
+    // Files: resource folders and the zip packs inside them, through one pack file manager. Compiled scripts and
+    // other caches go to the user folder.
+    ZuPackFileManager files;
+    for (const std::string& folder : HostDataFolders(arguments.folders)) files.AddResourceFolder(folder.c_str(), false);
+    rtl::ApplicationData& application = *rtl::ApplicationData::GetInstance();
+    application.m_cacheFolderName = application.m_userFolder + "/cache";
+    rtl::SetFileManager(&files);
 
-    // Console: the saved variables first, so that variables declared later find their values.
-    rtl::LoadBBArchive(&disk);
+    // The console keeps what the library prints, shows it in its window and writes it to logs/console.log. Each
+    // output also goes on to the terminal; the console's own outputs begin warnings and errors with their prefixes.
+    ZuHistoryConsole* console = rtl::GetConsole();
+    ZuHistoryConsoleOutput toConsole(console);
+    ZuWarningOutput consoleWarnings(toConsole);
+    ZuThrowErrorOutput consoleErrors(toConsole);
+    TerminalOutput log(&toConsole);
+    TerminalOutput warnings(&consoleWarnings, "^3Warning! ");
+    TerminalOutput errors(&consoleErrors, "^1Error! ");
+    rtl::SetLogOutput(&log);
+    rtl::SetWrnOutput(&warnings);
+    rtl::SetErrOutput(&errors);
+
+    // The saved variables first, so that variables declared later find their values; then the processor, which
+    // the console runs its typed lines on.
+    rtl::LoadBBArchive(&files);
+    console->LoadHistory("");
     ZuProcessor* processor = rtl::GetProcessor();
     processor->RegisterCommand("quit", HostCmd_quit, nullptr, 0u, "Terminate application");
 
     RunLines(*processor, arguments.lines.empty() ? std::vector<std::string>{kDefaultLine} : arguments.lines);
+
+    console->SaveHistory("");
+    // The outputs print into the console, which `rtl::Release` deletes: back to the terminal alone.
+    rtl::SetLogOutput(&terminal);
+    rtl::SetWrnOutput(&terminal);
+    rtl::SetErrOutput(&terminal);
     rtl::SetFileManager(nullptr);
     return 0;
 }
@@ -82,15 +124,15 @@ int main(int argc, char** argv) {
     // Start: name the application (its user folder keeps the variables file) and choose the memory manager.
     if (rtl::Failed(rtl::Init(rtl::ZuMemManagerType::kDefault, kApplicationName, rtl::kInterfaceVersion))) return 1;
 
-    // Show the library's information, warnings and errors on standard output.
+    // Until the console is up, the library's information, warnings and errors go to standard output.
     TerminalOutput terminal;
     rtl::SetLogOutput(&terminal);
     rtl::SetWrnOutput(&terminal);
     rtl::SetErrOutput(&terminal);
 
-    const int status = Run(arguments);
+    const int status = Run(arguments, terminal);
 
-    // Stop: release the library, then put the outputs back before they go out of scope.
+    // Stop: release the library (and its console), then put the outputs back before they go out of scope.
     rtl::Release();
     rtl::SetLogOutput(nullptr);
     rtl::SetWrnOutput(nullptr);

@@ -15,7 +15,8 @@ constexpr const char* kResetColour = "\033[0m";
 
 } // namespace
 
-TerminalOutput::TerminalOutput() : m_colours(::isatty(::fileno(stdout)) == 1) {}
+TerminalOutput::TerminalOutput(ZuOutput* next, const char* linePrefix)
+    : m_next(next), m_linePrefix(linePrefix), m_colours(::isatty(::fileno(stdout)) == 1) {}
 
 TerminalOutput::~TerminalOutput() {
     if (m_coloured) std::fputs(kResetColour, stdout);
@@ -25,8 +26,19 @@ TerminalOutput::~TerminalOutput() {
 void TerminalOutput::VPrintf(const char* format, va_list arguments) {
     char text[4096];
     std::vsnprintf(text, sizeof text, format, arguments);
-    std::string shown;
+    if (m_next) m_next->Printf("%s", text);
+    std::string lines;
     for (const char* c = text; *c; ++c) {
+        if (m_atLineStart) lines += m_linePrefix;
+        lines += *c;
+        m_atLineStart = *c == '\n';
+    }
+    std::fputs(Coloured(lines).c_str(), stdout);
+}
+
+std::string TerminalOutput::Coloured(const std::string& text) {
+    std::string shown;
+    for (const char* c = text.c_str(); *c; ++c) {
         if (com::IsColorChange(c, nullptr)) {
             ++c; // the digit
             if (!m_colours) continue;
@@ -42,5 +54,5 @@ void TerminalOutput::VPrintf(const char* format, va_list arguments) {
             shown += *c;
         }
     }
-    std::fputs(shown.c_str(), stdout);
+    return shown;
 }
