@@ -169,5 +169,7 @@ using ChunkWriter = int (*)(lua_State* state, const void* data, std::size_t size
 bool DumpFunction(lua_State* state, ChunkWriter writer, void* user);
 /// The text of the error value at the top, also when a script raised something other than a string.
 std::string ErrorText(lua_State* state);
+/// Whether this interpreter loads the bytes (source text or a compiled chunk), tried in a state of its own.
+bool AcceptsChunk(const char* bytes, std::size_t length);
 
 } // namespace platform::lua

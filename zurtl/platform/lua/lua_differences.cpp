@@ -102,4 +102,13 @@ std::string ErrorText(lua_State* state) {
     return std::string("(error object is a ") + lua_typename(state, lua_type(state, -1)) + " value)";
 }
 
+bool AcceptsChunk(const char* bytes, std::size_t length) {
+    lua_State* state = luaL_newstate();
+    if (!state) return false;
+    // Chunks compiled by 5.0 carry another version byte in their header and are refused here.
+    const bool accepted = luaL_loadbuffer(state, bytes, length, "=check") == 0;
+    lua_close(state);
+    return accepted;
+}
+
 } // namespace platform::lua

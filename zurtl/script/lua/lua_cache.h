@@ -3,6 +3,10 @@
 #include <zurtl/core/exception.h>
 #include <zurtl/core/export.h>
 #include <zurtl/core/text/zustring.h>
+#include <zurtl/script/lua/lua_function.h>
+
+#include <cstddef>
+#include <cstdint>
 
 #include <map>
 
@@ -33,8 +37,15 @@ public:
 
     explicit LuaCache(ZuFileManager* fileManager) : m_fileManager(fileManager) {}
 
-    /// The bytes of the script; they may hold zero bytes.
+    /// The bytes of the script; they may hold zero bytes. From a pack file manager without the define "DESIGN_TIME",
+    /// the compiled chunk of the cache file, built when the file is missing, damaged or refused by the interpreter;
+    /// otherwise the preprocessed source. A cache file that loads is used as it is, whatever its sources now hold.
     com::zustring Get(const com::zustring& name);
+    /// Builds the cache file of the script anew. The file is replaced safely: a failed build leaves the old one.
+    void Precompile(const com::zustring& name);
+
+    /// Writes the pieces of a dumped chunk into the `com::zustring` that `user` points at.
+    static int StringChunkWriter(lua_State* state, const void* data, std::size_t size, void* user);
 
     static void Define(const com::zustring& name, const com::zustring& value);
     static void Undef(const com::zustring& name);
@@ -44,6 +55,15 @@ public:
     static Defines* GetExistingDefines();
 
 private:
+    com::zustring GetCached(const com::zustring& name, bool afterCompile);
+    void Save(const com::zustring& fileName, const com::zustring& text);
+    com::zustring Load(const com::zustring& fileName);
+    com::zustring GetCachedName(const com::zustring& name);
+    com::zustring GetPreprocessedName(const com::zustring& name);
+    std::int32_t GetFileTime(const com::zustring& fileName);
+    /// The cache file's chunk, or false when the file is missing, cut short, of another kind or refused.
+    bool ReadCacheFile(const com::zustring& cacheName, com::zustring& chunk);
+
     ZuFileManager* m_fileManager;
 };
 
