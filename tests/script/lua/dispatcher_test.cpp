@@ -91,6 +91,16 @@ TEST_F(DispatcherTest, CallsTimerFunctionsWithTheTimersName) {
     EXPECT_FALSE(machine_.HasTasks());
 }
 
+TEST_F(DispatcherTest, CallsOnlyGlobalsThatAreFunctions) {
+    Run("notAFunction = 5; function Greet(who) probe('hello ' .. who) end");
+    EXPECT_FALSE(machine_.CallFunction("missing", {}));
+    EXPECT_FALSE(machine_.CallFunction("notAFunction", {}));
+    EXPECT_EQ(outputs_.TakeErrors(), "LUA: Trying to CallScript ^2notAFunction but its not a function!\n");
+    EXPECT_TRUE(machine_.CallFunction("Greet", {com::zustring("host")}));
+    EXPECT_EQ(TakeProbed(), Texts{"hello host"});
+    EXPECT_EQ(lua_gettop(machine_.GetScriptMachine()->GetLuaState()), 0);
+}
+
 TEST_F(DispatcherTest, RepeatsATimerAfterItsFunctionFailed) {
     Run("count = 0; function Beat() count = count + 1; probe(count); error('beat failed') end\n"
         "SetTimer('beat', 'Beat', 100, true, 0)");

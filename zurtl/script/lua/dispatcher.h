@@ -39,7 +39,8 @@ public:
     Dispatcher();
     explicit Dispatcher(const com::zustring& name);
     explicit Dispatcher(ZuFileManager* fileManager);
-    ~Dispatcher();
+    /// Virtual: a dispatcher that ends itself may be the senior machine.
+    virtual ~Dispatcher();
     Dispatcher(const Dispatcher&) = delete;
     Dispatcher& operator=(const Dispatcher&) = delete;
 
