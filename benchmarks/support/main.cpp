@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -21,21 +22,31 @@ std::map<std::string, Row>& Rows() {
     return rows;
 }
 
-// Keeps the console output and remembers each run's time per iteration.
+// The name without the suffixes that the library adds for a manual time or a fixed count of iterations.
+std::string WorkloadName(std::string name) {
+    for (const char* suffix : {"/manual_time", "/iterations:"}) {
+        const auto at = name.find(suffix);
+        if (at != std::string::npos) name.erase(at);
+    }
+    return name;
+}
+
+// Keeps the console output and remembers each run's time per iteration; with repetitions, the fastest, which a
+// busy machine disturbs least.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const std::string name = run.benchmark_name();
+            const std::string name = WorkloadName(run.benchmark_name());
             const auto slash = name.rfind('/');
             if (slash == std::string::npos) continue;
             const std::string side = name.substr(slash + 1);
             Row& row = Rows()[name.substr(0, slash)];
             const double time = run.GetAdjustedRealTime();
-            if (side == "ours") row.ours = time;
-            if (side == "peer") row.peer = time;
+            double& kept = side == "ours" ? row.ours : row.peer;
+            if (side == "ours" || side == "peer") kept = kept == 0 ? time : std::min(kept, time);
         }
     }
 };
