@@ -1,3 +1,4 @@
+#include <tests/data/chunk/chunk_files.h>
 #include <zurtl/data/chunk/chunk.h>
 
 #include <gtest/gtest.h>
@@ -74,4 +75,16 @@ TEST_F(ChunkCache, TreesOfDestroyedChunksGoToTheCache) {
     EXPECT_EQ(ZuChunk::CachedItems(), 30u);
     ZuChunk::ClearCache();
     EXPECT_EQ(ZuChunk::CachedNodes(), 0u);
+}
+
+TEST_F(ChunkCache, ALoadMakesTheNewTreeOfTheOldOneAndKeepsTheCachesToTheirMost) {
+    Build(chunk_.GetTopNode());
+    const std::string text = zurtl_test::SaveText(chunk_);
+    ZuChunk::SetMaxCacheSize(5);
+    ASSERT_EQ(zurtl_test::LoadText(chunk_, text), 0);
+    EXPECT_EQ(ZuChunk::CachedNodes(), 0u); // every object of the old tree served the new one
+    EXPECT_EQ(ZuChunk::CachedItems(), 0u);
+    ASSERT_EQ(zurtl_test::LoadText(chunk_, "Top{}"), 0);
+    EXPECT_EQ(ZuChunk::CachedNodes(), 5u);
+    EXPECT_EQ(ZuChunk::CachedItems(), 5u);
 }

@@ -151,3 +151,17 @@ private:
     ZuChunkUser* m_user = nullptr;
     std::map<const void*, UsersList> m_users;
 };
+
+// Linking an item is what building a tree does most: inline, where both classes are complete.
+inline void ZuChunkItem::regMeNow(ZuChunkNode* parent) {
+    m_parent = parent;
+    ZuChunkItem* const end = parent->m_chunk->m_bedItem;
+    m_next = end;
+    m_prev = parent->m_lastItem;
+    if (parent->m_lastItem == end)
+        parent->m_firstItem = this;
+    else
+        parent->m_lastItem->m_next = this;
+    parent->m_lastItem = this;
+    ++parent->m_itemCount;
+}

@@ -1,6 +1,10 @@
 #include <zurtl/data/chunk/chunk.h>
 
+#include <zurtl/data/chunk/internal/object_pool.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -33,6 +37,9 @@ struct Caches {
 Caches* g_caches = nullptr;
 bool g_closed = false;
 unsigned g_maxCacheSize = kDefaultMaxCacheSize;
+int g_unbounded = 0; // the loads under way
+
+std::uint64_t Limit() { return g_unbounded > 0 ? ~std::uint64_t{0} : g_maxCacheSize; }
 
 [[gnu::noinline]] Caches* MakeCaches() {
     if (!g_closed) {
@@ -75,11 +82,18 @@ void ZuChunk::SetMaxCacheSize(unsigned size) { g_maxCacheSize = size; }
 
 void ZuChunk::ClearCache() {
     if (!g_caches) return;
-    for (ZuChunkNode* node : g_caches->nodes) delete node;
+    // Destroyed from the highest address down, so that the pools hand the memory out again in address order and
+    // the trees built next lie in memory as they are walked.
+    std::vector<ZuChunkItem*> items;
+    items.reserve(g_caches->itemCount);
     for (const ItemRun& run : g_caches->items) {
         ZuChunkItem* item = run.first;
-        for (unsigned i = 0; i < run.count; ++i) delete std::exchange(item, item->m_next);
+        for (unsigned i = 0; i < run.count; ++i, item = item->m_next) items.push_back(item);
     }
+    std::sort(items.begin(), items.end(), std::greater<>());
+    for (ZuChunkItem* item : items) delete item;
+    std::sort(g_caches->nodes.begin(), g_caches->nodes.end(), std::greater<>());
+    for (ZuChunkNode* node : g_caches->nodes) delete node;
     g_caches->nodes = {};
     g_caches->items = {};
     g_caches->itemCount = 0;
@@ -138,22 +152,14 @@ ZuChunkItem* ZuChunk::appendItem(const com::zustring& name, ZuChunkItemType type
     item->m_access = ZuChunkBrowsAccess::kLikeParent;
     item->m_browsTime = false;
     if (item->m_extras) item->m_extras->hasRange = false;
-    ZuChunkItem* const end = m_bedItem;
-    item->m_next = end;
-    item->m_prev = parent->m_lastItem;
-    if (parent->m_lastItem == end)
-        parent->m_firstItem = item;
-    else
-        parent->m_lastItem->m_next = item;
-    parent->m_lastItem = item;
-    ++parent->m_itemCount;
+    item->regMeNow(parent);
     return item;
 }
 
 void ZuChunk::freeItem(ZuChunkItem* item) {
     if (!m_users.empty()) RemoveAllUsers(item);
     Caches* caches = GetCaches();
-    if (caches && caches->itemCount < g_maxCacheSize) {
+    if (caches && caches->itemCount < Limit()) {
         Empty(item->m_name);
         item->DropExtras();
         caches->items.push_back({item, 1});
@@ -174,7 +180,7 @@ void ZuChunk::freeItems(ZuChunkNode* node) {
         for (unsigned i = 0; i < count; ++i, item = item->m_next) RemoveAllUsers(item);
     }
     Caches* caches = GetCaches();
-    if (caches && caches->itemCount + std::uint64_t{count} <= g_maxCacheSize) {
+    if (caches && caches->itemCount + std::uint64_t{count} <= Limit()) {
         caches->items.push_back({first, count});
         caches->itemCount += count;
         return;
@@ -187,7 +193,7 @@ void ZuChunk::recycleNode(ZuChunkNode* node) {
     Empty(node->m_name);
     node->DropExtras();
     Caches* caches = GetCaches();
-    if (caches && caches->nodes.size() < g_maxCacheSize)
+    if (caches && caches->nodes.size() < Limit())
         caches->nodes.push_back(node);
     else
         delete node;
@@ -231,3 +237,25 @@ void ZuChunkNode::PreDestroy() {
     Empty(m_name);
     DropExtras();
 }
+
+namespace rtl::chunk_detail {
+
+UnboundedCaches::UnboundedCaches() { ++g_unbounded; }
+
+UnboundedCaches::~UnboundedCaches() {
+    if (--g_unbounded > 0 || !g_caches) return;
+    std::vector<ZuChunkNode*>& nodes = g_caches->nodes;
+    while (nodes.size() > g_maxCacheSize) {
+        delete nodes.back();
+        nodes.pop_back();
+    }
+    std::vector<ItemRun>& items = g_caches->items;
+    while (g_caches->itemCount > g_maxCacheSize) {
+        ItemRun& run = items.back();
+        delete std::exchange(run.first, run.first->m_next);
+        --g_caches->itemCount;
+        if (--run.count == 0) items.pop_back();
+    }
+}
+
+} // namespace rtl::chunk_detail

@@ -1,8 +1,8 @@
 #include <zurtl/data/chunk/chunk_item.h>
 
 #include <zurtl/data/chunk/chunk.h>
+#include <zurtl/data/chunk/internal/extras.h>
 #include <zurtl/data/chunk/internal/names.h>
-#include <zurtl/data/chunk/internal/object_pool.h>
 #include <zurtl/data/chunk/internal/value_conversion.h>
 
 #include <bit>
@@ -45,41 +45,18 @@ const ZuChunkItem::Range ZuChunkItem::kDefaultRanges[] = {
     {.length = {kStringMaxLength, 0, 0}},
 };
 
-namespace {
-
-const ZuBrowsComment kNoComment;
-
-} // namespace
-
-rtl::chunk_detail::ObjectPool& ZuChunkItem::ExtrasPool() {
-    static constinit rtl::chunk_detail::ObjectPool pool{sizeof(Extras)};
-    return pool;
-}
-
 ZuChunkItem::ZuChunkItem() = default;
 ZuChunkItem::~ZuChunkItem() { DropExtras(); }
 
-ZuChunkItem::Extras& ZuChunkItem::MakeExtras() {
-    if (!m_extras) m_extras = new (ExtrasPool().Allocate()) Extras;
-    return *m_extras;
-}
+ZuChunkItem::Extras& ZuChunkItem::MakeExtras() { return rtl::chunk_detail::MakeExtras(m_extras); }
 
-void ZuChunkItem::DropExtras() {
-    if (!m_extras) return;
-    m_extras->~Extras();
-    ExtrasPool().Release(m_extras);
-    m_extras = nullptr;
-}
+void ZuChunkItem::DropExtras() { rtl::chunk_detail::DropExtras(m_extras); }
 
-void ZuChunkItem::SetBrowsType(const com::zustring& browsType) {
-    if (m_extras || !browsType.empty()) MakeExtras().browsType = browsType;
-}
+void ZuChunkItem::SetBrowsType(const com::zustring& browsType) { rtl::chunk_detail::SetBrowsType(m_extras, browsType); }
 
-const ZuBrowsComment& ZuChunkItem::GetComment() const { return m_extras ? m_extras->comment : kNoComment; }
+const ZuBrowsComment& ZuChunkItem::GetComment() const { return rtl::chunk_detail::CommentOf(m_extras); }
 
-void ZuChunkItem::SetComment(const ZuBrowsComment& comment) {
-    if (m_extras || !comment.isEmpty()) MakeExtras().comment = comment;
-}
+void ZuChunkItem::SetComment(const ZuBrowsComment& comment) { rtl::chunk_detail::SetComment(m_extras, comment); }
 
 const ZuChunkItem::Range& ZuChunkItem::ReadRange() const {
     if (m_extras && m_extras->hasRange) return m_extras->range;
@@ -112,19 +89,6 @@ void ZuChunkItem::ReInit(const com::zustring& name, ZuChunkItemType type, ZuChun
     m_name = name;
     m_parent = parent;
     InitDefaults(type);
-}
-
-void ZuChunkItem::regMeNow(ZuChunkNode* parent) {
-    m_parent = parent;
-    ZuChunkItem* const end = parent->m_chunk->m_bedItem;
-    m_next = end;
-    m_prev = parent->m_lastItem;
-    if (parent->m_lastItem == end)
-        parent->m_firstItem = this;
-    else
-        parent->m_lastItem->m_next = this;
-    parent->m_lastItem = this;
-    ++parent->m_itemCount;
 }
 
 void ZuChunkItem::unregMeNow() {

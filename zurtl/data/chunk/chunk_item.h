@@ -15,8 +15,8 @@ class ZuChunkNode;
 class ZuChunkUser;
 
 namespace rtl::chunk_detail {
-class ObjectPool;
 class TreeBuilder;
+class UnboundedCaches;
 } // namespace rtl::chunk_detail
 
 /// One named, typed value of a chunk node, with the range, step, access and comment that editors show. Items are
@@ -114,6 +114,7 @@ private:
     friend class ZuChunk;
     friend class ZuChunkNode;
     friend class rtl::chunk_detail::TreeBuilder;
+    friend class rtl::chunk_detail::UnboundedCaches;
 
     ZuChunkItem();
     ~ZuChunkItem();
@@ -172,7 +173,6 @@ private:
     };
     Extras& MakeExtras();
     void DropExtras();
-    static rtl::chunk_detail::ObjectPool& ExtrasPool();
 
     /// The range and step, or those of the type's defaults while the item has none of its own.
     [[nodiscard]] const Range& ReadRange() const;

@@ -1,50 +1,26 @@
 #include <zurtl/data/chunk/chunk_node.h>
 
 #include <zurtl/data/chunk/chunk.h>
+#include <zurtl/data/chunk/internal/extras.h>
 #include <zurtl/data/chunk/internal/names.h>
-#include <zurtl/data/chunk/internal/object_pool.h>
 
 #include <cstring>
-#include <new>
 #include <vector>
 
 using rtl::chunk_detail::SameName;
 
-namespace {
-
-const ZuBrowsComment kNoComment;
-
-} // namespace
-
 ZuChunkNode::ZuChunkNode() = default;
 ZuChunkNode::~ZuChunkNode() { DropExtras(); }
 
-rtl::chunk_detail::ObjectPool& ZuChunkNode::ExtrasPool() {
-    static constinit rtl::chunk_detail::ObjectPool pool{sizeof(Extras)};
-    return pool;
-}
+ZuChunkNode::Extras& ZuChunkNode::MakeExtras() { return rtl::chunk_detail::MakeExtras(m_extras); }
 
-ZuChunkNode::Extras& ZuChunkNode::MakeExtras() {
-    if (!m_extras) m_extras = new (ExtrasPool().Allocate()) Extras;
-    return *m_extras;
-}
+void ZuChunkNode::DropExtras() { rtl::chunk_detail::DropExtras(m_extras); }
 
-void ZuChunkNode::DropExtras() {
-    if (!m_extras) return;
-    m_extras->~Extras();
-    ExtrasPool().Release(m_extras);
-    m_extras = nullptr;
-}
+void ZuChunkNode::SetBrowsType(const com::zustring& browsType) { rtl::chunk_detail::SetBrowsType(m_extras, browsType); }
 
-void ZuChunkNode::SetBrowsType(const com::zustring& browsType) {
-    if (m_extras || !browsType.empty()) MakeExtras().browsType = browsType;
-}
+const ZuBrowsComment& ZuChunkNode::GetComment() const { return rtl::chunk_detail::CommentOf(m_extras); }
 
-const ZuBrowsComment& ZuChunkNode::GetComment() const { return m_extras ? m_extras->comment : kNoComment; }
-
-void ZuChunkNode::SetComment(const ZuBrowsComment& comment) {
-    if (m_extras || !comment.isEmpty()) MakeExtras().comment = comment;
-}
+void ZuChunkNode::SetComment(const ZuBrowsComment& comment) { rtl::chunk_detail::SetComment(m_extras, comment); }
 
 ZuChunkNode* ZuChunkNode::GetParent() { return m_parent ? m_parent : &m_chunk->m_bedNode; }
 

@@ -17,8 +17,8 @@ class ZuChunkItem;
 class ZuChunkUser;
 
 namespace rtl::chunk_detail {
-class ObjectPool;
 class TreeBuilder;
+class UnboundedCaches;
 } // namespace rtl::chunk_detail
 
 /// A named node of a chunk tree: an ordered list of items, then an ordered list of child nodes. Nodes are made and
@@ -139,6 +139,7 @@ private:
     friend class ZuChunk;
     friend class ZuChunkItem;
     friend class rtl::chunk_detail::TreeBuilder;
+    friend class rtl::chunk_detail::UnboundedCaches;
 
     ZuChunkNode();
     ~ZuChunkNode();
@@ -161,7 +162,6 @@ private:
     };
     Extras& MakeExtras();
     void DropExtras();
-    static rtl::chunk_detail::ObjectPool& ExtrasPool();
 
     template <typename T>
     ZuChunkItem* AddValue(const com::zustring& name, T value, ZuChunkItemType type, bool notify);

@@ -1,6 +1,7 @@
 #include <zurtl/data/chunk/internal/object_pool.h>
 
 #include <zurtl/data/chunk/chunk.h>
+#include <zurtl/data/chunk/internal/extras.h>
 
 #include <new>
 
@@ -9,13 +10,11 @@ namespace {
 
 constinit ObjectPool g_nodePool{sizeof(ZuChunkNode)};
 constinit ObjectPool g_itemPool{sizeof(ZuChunkItem)};
-constinit ObjectPool g_rangePool{3 * sizeof(std::int64_t)};
 
 } // namespace
 
 ObjectPool& NodePool() { return g_nodePool; }
 ObjectPool& ItemPool() { return g_itemPool; }
-ObjectPool& RangePool() { return g_rangePool; }
 
 void ObjectPool::Grow() {
     // The block's header takes the room of the alignment, so that the slots keep theirs.
@@ -51,6 +50,11 @@ void ObjectPool::Release(void* memory) noexcept {
         blocks_ = previous;
     }
     free_ = nullptr;
+}
+
+const ZuBrowsComment& NoComment() {
+    static const ZuBrowsComment none;
+    return none;
 }
 
 } // namespace rtl::chunk_detail

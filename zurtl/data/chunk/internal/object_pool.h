@@ -40,7 +40,15 @@ private:
 
 ObjectPool& NodePool();
 ObjectPool& ItemPool();
-/// The ranges and steps that items have of their own.
-ObjectPool& RangePool();
+
+/// While one lives, the node and item caches take every object given back, however many: a load gives the old
+/// tree back and takes as many objects again at once. At its end the caches are cut back to their most.
+class UnboundedCaches {
+public:
+    UnboundedCaches();
+    ~UnboundedCaches();
+    UnboundedCaches(const UnboundedCaches&) = delete;
+    UnboundedCaches& operator=(const UnboundedCaches&) = delete;
+};
 
 } // namespace rtl::chunk_detail

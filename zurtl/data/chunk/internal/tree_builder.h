@@ -27,8 +27,6 @@ public:
     [[nodiscard]] ZuChunkNode* Top() { return chunk_.GetTopNode(); }
     /// The nesting of the open node: 0 in the top node's body.
     [[nodiscard]] int Depth() const { return static_cast<int>(frames_.size()) - 1; }
-    /// True while the open node is dropped: what is read now is read and discarded.
-    [[nodiscard]] bool Dropping() const { return frames_.back().node == nullptr; }
 
     /// A name read from a file: a string shared with the earlier names of the same text that the builder still
     /// remembers, and its hash. Valid until the next `Intern`.
