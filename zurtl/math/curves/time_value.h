@@ -17,8 +17,8 @@ namespace mt {
 struct ZURTL_API TimeValue {
     /// Any other value of the type is allowed and gives a constant 0.
     enum Form : std::int32_t { kRising = 1, kFalling = 2 };
-    /// How `a` and `b` give the window.
-    enum CreateParam { kStartLength = 1, kStartEnd = 2, kLengthEnd = 3 };
+    /// How `a` and `b` give the window; any other value of the type gives an empty window.
+    enum CreateParam : std::int32_t { kStartLength = 1, kStartEnd = 2, kLengthEnd = 3 };
 
     TimeValue() = default;
     /// Any other `how` gives an empty window at 0; any other form is constantly 0.
