@@ -13,6 +13,7 @@
 #include <zurtl/math/linear/routines.h>
 #include <zurtl/platform/debug_output.h>
 #include <zurtl/platform/stderr_capture.h>
+#include <zurtl/script/lua/senior_vm.h>
 
 #include <algorithm>
 
@@ -149,6 +150,7 @@ ZuProcessor* GetProcessor() {
         if (g_pProcessor) {
             RegisterVariableCommands(*g_pProcessor);
             RegisterFilePoolCommands(*g_pProcessor);
+            lua::RegisterConsoleCommands();
         }
     }
     if (g_console != nullptr) g_console->SetProcessor(&ZuProcessorImpl::Instance());

@@ -189,9 +189,10 @@ void ZuHistoryConsoleImpl::Submit(const char* text) {
     }
     AddLine(m_editLine, true);
     if (m_editLine.length() <= kPromptLength) return;
-    // Lines for the script engine begin with '@'; they are kept and echoed, and run once scripts are joined in.
+    // Lines for the script engine begin with '@'; they are kept and echoed, and run on the senior script machine.
     const bool forScripts = m_editLine[kPromptLength] == '@';
     if (!forScripts) ApplyBackslashRule();
+    if (m_processor != nullptr && forScripts) RunScriptLine(m_editLine.substr(kPromptLength + 1));
     if (m_processor != nullptr && !forScripts)
         m_processor->Execute(m_editLine.substr(kPromptLength + 1), ZuProcessor::kQueueBack);
     ClearInput();

@@ -83,6 +83,8 @@ private:
     void Type(char c);
     void DeleteBefore(std::uint32_t from);
     void ApplyBackslashRule();
+    /// Runs a line typed after '@' on the senior script machine.
+    static void RunScriptLine(const com::zustring& text);
     void Paste();
     void Copy();
     void OnKey(int code, bool control, bool numLock);
