@@ -5,6 +5,7 @@
 #include <zurtl/console/commands/processor.h>
 #include <zurtl/console/commands/processor_impl.h>
 #include <zurtl/console/commands/tokenizer.h>
+#include <zurtl/console/diagnostics/debug_context.h>
 #include <zurtl/console/variables/bb_var.h>
 #include <zurtl/console/variables/bb_var_registry.h>
 #include <zurtl/console/variables/variables_file.h>
@@ -137,3 +138,8 @@
 #include <zurtl/math/linear/vector_functions.h>
 #include <zurtl/math/math_exception.h>
 #include <zurtl/math/math_types.h>
+#include <zurtl/spatial/bsp/memory.h>
+#include <zurtl/spatial/bsp/queries.h>
+#include <zurtl/spatial/bsp/tree.h>
+#include <zurtl/spatial/bsp/tree_abstr.h>
+#include <zurtl/spatial/bsp/tree_data.h>
