@@ -5,6 +5,7 @@
 #include <zurtl/console/commands/processor.h>
 #include <zurtl/console/commands/processor_impl.h>
 #include <zurtl/console/commands/tokenizer.h>
+#include <zurtl/console/diagnostics/debug_context.h>
 #include <zurtl/console/history/console_window.h>
 #include <zurtl/console/history/history_console.h>
 #include <zurtl/console/history/history_console_impl.h>
@@ -182,3 +183,8 @@
 #include <zurtl/script/reflection/raw_stream.h>
 #include <zurtl/script/reflection/script_items.h>
 #include <zurtl/script/reflection/unknown_object_factory.h>
+#include <zurtl/spatial/bsp/memory.h>
+#include <zurtl/spatial/bsp/queries.h>
+#include <zurtl/spatial/bsp/tree.h>
+#include <zurtl/spatial/bsp/tree_abstr.h>
+#include <zurtl/spatial/bsp/tree_data.h>
