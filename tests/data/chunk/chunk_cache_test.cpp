@@ -50,7 +50,7 @@ TEST_F(ChunkCache, ARecycledItemHasTheDefaultsOfItsNewType) {
     ZuChunkItem* old = chunk_.GetTopNode()->Add("n", 5, false);
     old->SetInt32Range(1, 2);
     old->m_access = ZuChunkBrowsAccess::kConst;
-    old->m_comment.comment = "note";
+    old->SetComment({"", "note"});
     chunk_.DeleteItem("", "n");
     ASSERT_EQ(ZuChunk::CachedItems(), 1u);
 
@@ -61,7 +61,7 @@ TEST_F(ChunkCache, ARecycledItemHasTheDefaultsOfItsNewType) {
     EXPECT_EQ(min, 0);
     EXPECT_EQ(max, 1024);
     EXPECT_EQ(item->m_access, ZuChunkBrowsAccess::kLikeParent);
-    EXPECT_TRUE(item->m_comment.isEmpty());
+    EXPECT_TRUE(item->GetComment().isEmpty());
     EXPECT_EQ(item->GetString(), "text");
 }
 

@@ -18,7 +18,7 @@ struct Key {
 ZuChunkNode* AddTrack(ZuChunkNode* parent, const char* name, const char* browseType, const char* const names[3],
                       std::initializer_list<Key> keys) {
     ZuChunkNode* track = parent->Add(name, false);
-    track->m_browsType = browseType;
+    track->SetBrowsType(browseType);
     int index = 0;
     for (const Key& key : keys) {
         ZuChunkNode* node = track->Add(("key" + std::to_string(index++)).c_str(), false);

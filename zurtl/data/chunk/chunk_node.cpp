@@ -2,14 +2,49 @@
 
 #include <zurtl/data/chunk/chunk.h>
 #include <zurtl/data/chunk/internal/names.h>
+#include <zurtl/data/chunk/internal/object_pool.h>
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 using rtl::chunk_detail::SameName;
 
+namespace {
+
+const ZuBrowsComment kNoComment;
+
+} // namespace
+
 ZuChunkNode::ZuChunkNode() = default;
-ZuChunkNode::~ZuChunkNode() = default;
+ZuChunkNode::~ZuChunkNode() { DropExtras(); }
+
+rtl::chunk_detail::ObjectPool& ZuChunkNode::ExtrasPool() {
+    static constinit rtl::chunk_detail::ObjectPool pool{sizeof(Extras)};
+    return pool;
+}
+
+ZuChunkNode::Extras& ZuChunkNode::MakeExtras() {
+    if (!m_extras) m_extras = new (ExtrasPool().Allocate()) Extras;
+    return *m_extras;
+}
+
+void ZuChunkNode::DropExtras() {
+    if (!m_extras) return;
+    m_extras->~Extras();
+    ExtrasPool().Release(m_extras);
+    m_extras = nullptr;
+}
+
+void ZuChunkNode::SetBrowsType(const com::zustring& browsType) {
+    if (m_extras || !browsType.empty()) MakeExtras().browsType = browsType;
+}
+
+const ZuBrowsComment& ZuChunkNode::GetComment() const { return m_extras ? m_extras->comment : kNoComment; }
+
+void ZuChunkNode::SetComment(const ZuBrowsComment& comment) {
+    if (m_extras || !comment.isEmpty()) MakeExtras().comment = comment;
+}
 
 ZuChunkNode* ZuChunkNode::GetParent() { return m_parent ? m_parent : &m_chunk->m_bedNode; }
 
@@ -18,12 +53,6 @@ const ZuChunkNode* ZuChunkNode::GetParent() const { return m_parent ? m_parent :
 int ZuChunkNode::GetNodeCount() const {
     int count = 0;
     for (const ZuChunkNode* child = m_firstChild; !child->IsPlaceholder(); child = child->m_next) ++count;
-    return count;
-}
-
-int ZuChunkNode::GetItemCount() const {
-    int count = 0;
-    for (const ZuChunkItem* item = m_firstItem; !item->IsPlaceholder(); item = item->m_next) ++count;
     return count;
 }
 
@@ -40,7 +69,10 @@ ZuChunkNode* ZuChunkNode::GetBrother(const com::zustring& name) {
     return const_cast<ZuChunkNode*>(static_cast<const ZuChunkNode*>(this)->GetBrother(name));
 }
 
-com::zustring ZuChunkNode::GetBrowsName() const { return m_comment.browsName.empty() ? m_name : m_comment.browsName; }
+com::zustring ZuChunkNode::GetBrowsName() const {
+    const com::zustring& shown = GetComment().browsName;
+    return shown.empty() ? m_name : shown;
+}
 
 com::zustring ZuChunkNode::GetFullPath() const {
     if (!m_parent) return IsPlaceholder() ? m_name : com::zustring();
@@ -123,8 +155,7 @@ ZuChunkItem* ZuChunkNode::AddValue(const com::zustring& name, T value, ZuChunkIt
     if (IsPlaceholder()) return m_chunk->m_bedItem;
     ZuChunkItem* item = findItem(name.c_str());
     if (item->IsPlaceholder()) {
-        item = m_chunk->allocItem(name, type, this);
-        item->regMeNow(this);
+        item = m_chunk->appendItem(name, type, this);
     } else if (item->GetType() != type) {
         m_chunk->ThrowBadType(item);
         return m_chunk->m_bedItem;
@@ -157,10 +188,7 @@ ZuChunkItem* ZuChunkNode::Add(const com::zustring& name, const ZuVariant& value,
     if (IsPlaceholder()) return m_chunk->m_bedItem;
     // No type check: an existing item takes the variant's type.
     ZuChunkItem* item = findItem(name.c_str());
-    if (item->IsPlaceholder()) {
-        item = m_chunk->allocItem(name, value.GetType(), this);
-        item->regMeNow(this);
-    }
+    if (item->IsPlaceholder()) { item = m_chunk->appendItem(name, value.GetType(), this); }
     item->Set(value, notify);
     return item;
 }
@@ -211,7 +239,11 @@ rtl::Status ZuChunkNode::DeleteNode(const com::zustring& name, bool notify) {
 
 rtl::Status ZuChunkNode::DeleteAllChild(bool notify) {
     if (IsPlaceholder()) return rtl::kBadItem;
-    const bool announce = notify && m_browsList;
+    if (!notify) {
+        FreeContent();
+        return rtl::kOk;
+    }
+    const bool announce = m_browsList;
     ZuChunkItem* const noItem = m_chunk->m_bedItem;
     ZuChunkNode* const noNode = &m_chunk->m_bedNode;
     for (ZuChunkItem* item = m_firstItem; item != noItem;) {
@@ -223,6 +255,7 @@ rtl::Status ZuChunkNode::DeleteAllChild(bool notify) {
         item = next;
     }
     m_firstItem = m_lastItem = noItem;
+    m_itemCount = 0;
     if (m_firstChild == noNode) return rtl::kOk;
     for (ZuChunkNode* child = m_firstChild; child != noNode;) {
         ZuChunkNode* const next = child->m_next;
@@ -230,7 +263,7 @@ rtl::Status ZuChunkNode::DeleteAllChild(bool notify) {
             if (ZuChunkUser* user = m_chunk->GetUser()) user->OnNodeChange(child, ZuChunkUser::kDeleting, EMPTY_STRING);
             m_chunk->NotifyNodeChanging(this, child->m_name, child, true);
         }
-        if (notify) child->DeleteAllChild(true);
+        child->DeleteAllChild(true);
         m_chunk->freeNode(child);
         child = next;
     }

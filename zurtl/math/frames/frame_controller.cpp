@@ -133,10 +133,11 @@ const MatrixAf& ZuFrameController::GetTransform() const {
 
 rtl::Status ZuFrameController::ParseAnimation(const ZuChunkNode* node) {
     for (const ZuChunkNode* track = node->GetFirstChild(); !track->IsPlaceholder(); track = track->GetNext()) {
-        const auto kind = std::find_if(std::begin(kTrackKinds), std::end(kTrackKinds),
-                                       [&](const TrackKind& k) { return SameName(track->m_browsType, k.browseType); });
+        const auto kind = std::find_if(std::begin(kTrackKinds), std::end(kTrackKinds), [&](const TrackKind& k) {
+            return SameName(track->GetBrowsType(), k.browseType);
+        });
         if (kind == std::end(kTrackKinds)) {
-            *rtl::g_pWarning << "Unknown anim track type: \"" << track->m_browsType << "\"" << endl;
+            *rtl::g_pWarning << "Unknown anim track type: \"" << track->GetBrowsType() << "\"" << endl;
             continue;
         }
         if (const rtl::Status status = ReadTrack(track, *kind, m_tracks, m_duration); status != rtl::kOk) return status;
