@@ -165,6 +165,9 @@
 #include <zurtl/math/linear/vector_functions.h>
 #include <zurtl/math/math_exception.h>
 #include <zurtl/math/math_types.h>
+#include <zurtl/script/archive/archive.h>
+#include <zurtl/script/archive/archive_exceptions.h>
+#include <zurtl/script/archive/chunk_values.h>
 #include <zurtl/script/lua/base_type.h>
 #include <zurtl/script/lua/class_export.h>
 #include <zurtl/script/lua/dispatcher.h>

@@ -25,6 +25,8 @@ constexpr const char* kDefaultLine = "exec tour.cfg";
 constexpr int kFrameMilliseconds = 16;
 
 bool g_quit = false;
+// The timers that scripts set; each frame advances them.
+rtl::Scheduler g_scriptTimers;
 
 void HostCmd_quit(void*, const char*) { g_quit = true; }
 
@@ -34,12 +36,18 @@ void Frame() {
     try {
         rtl::TimeTick();
     } catch (const std::exception& failure) { *rtl::g_pError << failure.what() << endl; }
+    g_scriptTimers.TimeTick(kFrameMilliseconds);
     if (!Sys_ProcessMessages()) g_quit = true; // the console window was closed
 }
 
 // A console line, as if typed: it waits its turn in the queue and runs at the next frame.
+// A line that begins with '@' is script text for the senior machine.
 void RunLine(ZuProcessor& processor, const std::string& line) {
-    processor.Execute(line.c_str(), ZuProcessor::kQueueBack);
+    if (!line.empty() && line[0] == '@') {
+        lua::DoString(line.c_str() + 1);
+    } else {
+        processor.Execute(line.c_str(), ZuProcessor::kQueueBack);
+    }
     Frame();
 }
 
@@ -105,9 +113,16 @@ int Run(const HostArguments& arguments, TerminalOutput& terminal) {
     ZuProcessor* processor = rtl::GetProcessor();
     processor->RegisterCommand("quit", HostCmd_quit, nullptr, 0u, "Terminate application");
 
+    // Scripts: the classes the host offers are complete, and timers run on the host's one scheduler.
+    meta::ClassServer::GetInstance()->Initialize();
+    lua::Dispatcher::SetSchedulers(&g_scriptTimers, 1);
+
     RunLines(*processor, arguments.lines.empty() ? std::vector<std::string>{kDefaultLine} : arguments.lines);
 
     console->SaveHistory("");
+    // Scripts end while their files and outputs are still there.
+    lua::KillAllGlobalMachines();
+    lua::Dispatcher::SetSchedulers(nullptr, 0);
     // The outputs print into the console, which `rtl::Release` deletes: back to the terminal alone.
     rtl::SetLogOutput(&terminal);
     rtl::SetWrnOutput(&terminal);

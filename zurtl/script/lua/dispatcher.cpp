@@ -5,6 +5,7 @@
 #include <zurtl/script/lua/internal/global_registry.h>
 #include <zurtl/script/lua/lua_values.h>
 #include <zurtl/script/lua/script_machine.h>
+#include <zurtl/script/lua/script_tasks.h>
 #include <zurtl/script/lua/senior_vm.h>
 
 #include <vector>
@@ -34,6 +35,7 @@ Dispatcher::Dispatcher(ZuFileManager* fileManager)
 }
 
 Dispatcher::~Dispatcher() {
+    KillAllTasks();
     if (GlobalRegistry* registry = GetGlobalRegistry(false)) {
         ForgetHookedMachine(this);
         registry->machines.erase(this);
@@ -42,6 +44,7 @@ Dispatcher::~Dispatcher() {
 }
 
 void Dispatcher::RegisterFunctions() {
+    RegisterTaskFunctions(this);
     RegisterEventFunctions(this);
     m_machine->RegisterLuaMemberFunc("Poison", &Lua_Poison, this);
 }
@@ -51,6 +54,7 @@ void Dispatcher::Reset() {
         *rtl::g_pError << "LUA: A script machine cannot be reset while it runs a script." << endl;
         return;
     }
+    KillAllTasks();
     delete m_machine;
     m_machine = nullptr;
     m_machine = new ScriptMachine(kUnnamedMachine);
@@ -98,7 +102,7 @@ void Dispatcher::TryToDie() {
 
 void Dispatcher::ReleaseCreationHold() {
     if (--m_busy > 0) return;
-    if (m_poisoned || !IsHookedMachine(this)) delete this;
+    if (m_poisoned || (m_tasks.empty() && !IsHookedMachine(this))) delete this;
 }
 
 Dispatcher::BusyScope::BusyScope(Dispatcher& dispatcher) : m_dispatcher(dispatcher) {

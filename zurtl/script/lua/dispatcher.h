@@ -5,17 +5,26 @@
 #include <zurtl/core/variant/xti_variant.h>
 #include <zurtl/files/file_name.h>
 
+#include <map>
+#include <string_view>
 #include <vector>
 
 class LuaError;
 class ZuFileManager;
 
+namespace rtl {
+class Archive;
+class Scheduler;
+} // namespace rtl
+
 namespace lua {
 
 class ScriptMachine;
+class TaskBase;
 
-/// A script machine with a life of its own: scripts on it hook it to the host's global events (Hook, UnHook) and
-/// may ask for it to be destroyed (Poison). The host makes dispatchers for its own purposes; the console command
+/// A script machine with a life of its own: scripts on it start named timers that call their functions later
+/// (SetTimer, KillTimer), hook it to the host's global events (Hook, UnHook) and may ask for it to be destroyed
+/// (Poison). The host makes dispatchers for its own purposes; the console command
 /// `lua_exec` starts global machines, one per file, that live only while they still have something to do.
 ///
 ///     lua::Dispatcher tools("tools");
@@ -34,9 +43,16 @@ public:
     Dispatcher(const Dispatcher&) = delete;
     Dispatcher& operator=(const Dispatcher&) = delete;
 
-    /// A new script machine in place of the old one, with the dispatcher's globals. Refused (reported) while a call
-    /// runs on the machine.
+    /// Deletes the tasks and puts a new script machine in place of the old one, with the dispatcher's globals.
+    /// Refused (reported) while a call runs on the machine.
     void Reset();
+    /// Moves the tasks to or from the archive's node "Timers" (loading replaces them). The archive's errors pass on.
+    void Serialize(rtl::Archive& archive);
+    /// The schedulers that timer channels name: channel k is `schedulers[k]`. The tasks of the global machines go.
+    static void SetSchedulers(rtl::Scheduler* schedulers, unsigned count);
+    [[nodiscard]] bool HasTasks() const { return !m_tasks.empty(); }
+    /// The task of that name, or null.
+    [[nodiscard]] TaskBase* FindTask(const com::zustring& timerName) const;
     /// Runs the file with the dispatcher's file manager; a failure is reported on the error output.
     void ExecuteFile(const ZuFileName& name);
     void ExecuteFile(ZuFileManager* fileManager, const ZuFileName& name);
@@ -72,14 +88,31 @@ public:
 
 private:
     friend class BusyScope;
+    friend class TaskBase;
+    friend class SingleTask;
+    friend class RegularTimer;
+    friend class TaskFunctions;
+
+    struct NameLess {
+        bool operator()(const com::zustring& a, const com::zustring& b) const {
+            return std::string_view(a) < std::string_view(b);
+        }
+    };
 
     void RegisterFunctions();
+    void CallTaskFunction(const com::zustring& functionName, const com::zustring& timerName);
+    /// Takes the task out of the map; it is deleted, or, while its call runs, marked to go when the call ends.
+    void DeleteTask(TaskBase* task);
+    void KillAllTasks();
+    /// Takes the entry of the task out of the map without deleting it.
+    void ForgetTask(const TaskBase* task);
     void HandleCallError(const com::zustring& functionName, const LuaError& error);
     /// Deletes the dispatcher when it is poisoned and nothing holds it.
     void TryToDie();
 
     ScriptMachine* m_machine = nullptr;
     ZuFileManager* m_fileManager = nullptr;
+    std::map<com::zustring, TaskBase*, NameLess> m_tasks;
     bool m_poisoned = false;
     int m_busy = 1;
     // Script calls in progress, which the busy count also counts.

@@ -39,5 +39,7 @@ void ForgetHookedMachine(Dispatcher* dispatcher);
 bool IsHookedMachine(const Dispatcher* dispatcher);
 /// Installs Hook and UnHook in the dispatcher's machine.
 void RegisterEventFunctions(Dispatcher* dispatcher);
+/// Installs SetTimer and KillTimer in the dispatcher's machine.
+void RegisterTaskFunctions(Dispatcher* dispatcher);
 
 } // namespace lua
