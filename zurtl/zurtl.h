@@ -138,6 +138,10 @@
 #include <zurtl/math/linear/vector_functions.h>
 #include <zurtl/math/math_exception.h>
 #include <zurtl/math/math_types.h>
+#include <zurtl/spatial/ambient/ambient_cube.h>
+#include <zurtl/spatial/ambient/zone_a.h>
+#include <zurtl/spatial/ambient/zone_b.h>
+#include <zurtl/spatial/ambient/zone_base.h>
 #include <zurtl/spatial/bsp/memory.h>
 #include <zurtl/spatial/bsp/queries.h>
 #include <zurtl/spatial/bsp/tree.h>
