@@ -186,6 +186,10 @@
 #include <zurtl/script/reflection/raw_stream.h>
 #include <zurtl/script/reflection/script_items.h>
 #include <zurtl/script/reflection/unknown_object_factory.h>
+#include <zurtl/spatial/ambient/ambient_cube.h>
+#include <zurtl/spatial/ambient/zone_a.h>
+#include <zurtl/spatial/ambient/zone_b.h>
+#include <zurtl/spatial/ambient/zone_base.h>
 #include <zurtl/spatial/bsp/memory.h>
 #include <zurtl/spatial/bsp/queries.h>
 #include <zurtl/spatial/bsp/tree.h>
