@@ -39,7 +39,7 @@ public:
     Dispatcher();
     explicit Dispatcher(const com::zustring& name);
     explicit Dispatcher(ZuFileManager* fileManager);
-    ~Dispatcher();
+    virtual ~Dispatcher();
     Dispatcher(const Dispatcher&) = delete;
     Dispatcher& operator=(const Dispatcher&) = delete;
 

@@ -22,7 +22,7 @@ namespace lua {
 class ZURTL_API SeniorVM : public Dispatcher {
 public:
     SeniorVM();
-    ~SeniorVM();
+    ~SeniorVM() override;
 
     /// With the machine's own file manager: runs the file every time.
     using Dispatcher::ExecuteFile;
