@@ -1,5 +1,8 @@
 #include "console_fixture.h"
 
+#include <zurtl/console/variables/bb_var.h>
+#include <zurtl/script/lua/dispatcher.h>
+
 #include <cctype>
 
 namespace console_test {
@@ -30,6 +33,16 @@ TEST_F(ConsoleTest, SubmittedLinesAreEchoedKeptAndRunWithoutThePrompt) {
     EXPECT_EQ(Shown(), (Lines{"^3]^7", "^3]^7@print(1)", "^3]^7echo a; echo b", "^3]^7quit"}));
     EXPECT_EQ(History(), (Lines{"^3]^7@print(1)", "^3]^7echo a; echo b", "^3]^7quit"}));
     EXPECT_EQ(EditLine(), "^3]^7");
+}
+
+TEST_F(ConsoleTest, LinesAfterAnAtRunOnTheSeniorScriptMachine) {
+    RecordingProcessor processor;
+    console_->SetProcessor(&processor);
+    Submit("@set_bb_var('console_script_line', 'ran ' .. 6 * 7)");
+    EXPECT_TRUE(processor.executed.empty());
+    const rtl::ZuBBVar line("console_script_line", true);
+    EXPECT_STREQ(line.GetText().c_str(), "ran 42");
+    lua::KillAllGlobalMachines();
 }
 
 TEST_F(ConsoleTest, RecordedInputIsKeptButNotRun) {

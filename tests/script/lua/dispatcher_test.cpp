@@ -11,9 +11,9 @@
 #include <zurtl/script/lua/script_tasks.h>
 #include <zurtl/script/lua/senior_vm.h>
 
+#include <tests/script/lua/script_disk_fixture.h>
 #include <tests/script/lua/script_fixture.h>
 #include <tests/support/captured_outputs.h>
-#include <tests/support/disk_files.h>
 
 #include <gtest/gtest.h>
 
@@ -24,30 +24,17 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-class DispatcherTest : public zurtl_test::ScratchDiskTest {
+class DispatcherTest : public zurtl_test::ScriptDiskTest {
 protected:
     DispatcherTest() {
-        saved_ = rtl::g_pFileManager;
-        rtl::SetFileManager(&manager_);
-        rtl::GetProcessor();
         lua::Dispatcher::SetSchedulers(schedulers_, 2);
         machine_.GetScriptMachine()->RegisterLuaMemberFunc("probe", &Probe, this);
-        outputs_.Clear();
     }
-    ~DispatcherTest() override {
-        lua::KillAllGlobalMachines();
-        lua::Dispatcher::SetSchedulers(nullptr, 0);
-        rtl::SetFileManager(saved_);
-    }
+    ~DispatcherTest() override { lua::Dispatcher::SetSchedulers(nullptr, 0); }
 
     void Run(const char* text) { machine_.ExecuteString(text); }
     void Tick(unsigned dt, int times = 1) {
         for (int i = 0; i < times; ++i) schedulers_[0].TimeTick(dt);
-    }
-    std::string Command(const char* line) {
-        outputs_.Clear();
-        rtl::g_pProcessor->Execute(line, ZuProcessor::kRunNow);
-        return outputs_.TakeLog();
     }
     Texts TakeProbed() {
         Texts taken;
@@ -61,9 +48,6 @@ protected:
         return 0;
     }
 
-    zurtl_test::CapturedOutputs outputs_;
-    ZuPlaneFileManager manager_;
-    ZuFileManager* saved_ = nullptr;
     rtl::Scheduler schedulers_[2];
     lua::Dispatcher machine_{&manager_};
     Texts probed_;
@@ -143,8 +127,7 @@ TEST_F(DispatcherTest, KeepsGlobalMachinesWhileTheyHaveSomethingToDo) {
                                "function F() cprint('fired') end; SetTimer('t', 'F', 100, false, 0)");
     zurtl_test::WriteWholeFile(folder_.path() / "dying.lua",
                                "function F() cprint('no') end; SetTimer('t', 'F', 100, true, 0); Poison()");
-    zurtl_test::WriteWholeFile(folder_.path() / "later.lua",
-                               "function F() cprint('last'); Poison() end; SetTimer('t', 'F', 100, true, 0)");
+    Script("later.lua", "function F() cprint('last'); Poison() end; SetTimer('t', 'F', 100, true, 0)");
     for (const char* line : {"lua_exec idle.lua", "lua_exec once.lua", "lua_exec dying.lua", "lua_exec later.lua"}) {
         Command(line);
     }

@@ -6,8 +6,8 @@
 #include <zurtl/script/lua/script_machine.h>
 #include <zurtl/script/lua/senior_vm.h>
 
+#include <tests/script/lua/script_disk_fixture.h>
 #include <tests/support/captured_outputs.h>
-#include <tests/support/disk_files.h>
 
 #include <gtest/gtest.h>
 
@@ -17,32 +17,11 @@
 
 namespace {
 
-class GlobalEventTest : public zurtl_test::ScratchDiskTest {
+class GlobalEventTest : public zurtl_test::ScriptDiskTest {
 protected:
-    GlobalEventTest() {
-        saved_ = rtl::g_pFileManager;
-        rtl::SetFileManager(&manager_);
-        rtl::GetProcessor();
-        lua::RegisterGlobalEvent("Tick", &tick_);
-    }
-    ~GlobalEventTest() override {
-        lua::UnRegisterGlobalEvent(&tick_);
-        lua::KillAllGlobalMachines();
-        rtl::SetFileManager(saved_);
-    }
+    GlobalEventTest() { lua::RegisterGlobalEvent("Tick", &tick_); }
+    ~GlobalEventTest() override { lua::UnRegisterGlobalEvent(&tick_); }
 
-    void Script(const std::string& name, const std::string& text) {
-        zurtl_test::WriteWholeFile(folder_.path() / name, text);
-    }
-    std::string Command(const char* line) {
-        outputs_.Clear();
-        rtl::g_pProcessor->Execute(line, ZuProcessor::kRunNow);
-        return outputs_.TakeLog();
-    }
-
-    zurtl_test::CapturedOutputs outputs_;
-    ZuPlaneFileManager manager_;
-    ZuFileManager* saved_ = nullptr;
     lua::GlobalEvent tick_;
 };
 

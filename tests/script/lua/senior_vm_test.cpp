@@ -7,8 +7,8 @@
 #include <zurtl/script/lua/weak_objects.h>
 #include <zurtl/script/reflection/class_server.h>
 
+#include <tests/script/lua/script_disk_fixture.h>
 #include <tests/script/lua/senior_fixture.h>
-#include <tests/support/disk_files.h>
 
 #include <gtest/gtest.h>
 
@@ -31,24 +31,8 @@ meta::Entry g_doorEntries[] = {meta::MethodEntry("Open", &Door_Open), {}};
 meta::Table Door::m_classMetaData("TestDoor", sizeof(Door), g_doorEntries, nullptr);
 
 // Scripts on disk and a senior machine that reads them through a disk manager.
-class SeniorFileTest : public zurtl_test::ScratchDiskTest {
+class SeniorFileTest : public zurtl_test::ScriptDiskTest {
 protected:
-    SeniorFileTest() {
-        saved_ = rtl::g_pFileManager;
-        rtl::SetFileManager(&manager_);
-        lua::KillAllGlobalMachines();
-        rtl::GetProcessor();
-        outputs_.Clear();
-    }
-    ~SeniorFileTest() override {
-        lua::KillAllGlobalMachines();
-        rtl::SetFileManager(saved_);
-    }
-
-    void Script(const std::string& name, const std::string& text) {
-        zurtl_test::WriteWholeFile(folder_.path() / name, text);
-    }
-    void Command(const char* line) { rtl::g_pProcessor->Execute(line, ZuProcessor::kRunNow); }
     std::string Global(const char* name) {
         lua_State* state = lua::GetSeniorState();
         lua_getglobal(state, name);
@@ -56,10 +40,6 @@ protected:
         lua_pop(state, 1);
         return text;
     }
-
-    zurtl_test::CapturedOutputs outputs_;
-    ZuPlaneFileManager manager_;
-    ZuFileManager* saved_ = nullptr;
 };
 
 TEST_F(SeniorFileTest, LoadsEachInitialisationFileOnce) {
@@ -84,16 +64,13 @@ TEST_F(SeniorFileTest, RunsFilesFromTheConsole) {
     Script("count.lua", "count = (count or 0) + 1");
     for (const char* line : {"lua_load", "lua_load \"count.lua\" \"count.lua\"", "lua_run"}) {
         SCOPED_TRACE(line);
-        Command(line);
-        EXPECT_EQ(outputs_.TakeLog(), std::string(line).substr(0, 8) + " \"filename\"");
+        EXPECT_EQ(Command(line), std::string(line).substr(0, 8) + " \"filename\"");
     }
     Command("lua_load count.lua");
     Command("lua_run count.lua");
     Command("lua_cmd probed = count * 10");
     EXPECT_EQ(Global("probed"), "20");
-    outputs_.Clear();
-    Command("lua_listSeniorMachineFiles");
-    EXPECT_EQ(outputs_.TakeLog(),
+    EXPECT_EQ(Command("lua_listSeniorMachineFiles"),
               "Files that were loaded on the senior VM using default FileManager...\n^2  count.lua\n");
 }
 
@@ -112,13 +89,11 @@ TEST_F(SeniorFileTest, ReloadsTheInitialisationFilesInTheirOrder) {
     link.SetObject(&door);
     ASSERT_TRUE(link.CreateLinkedTable("tpl"));
     Script("b.lua", "order = order .. 'B'; tpl = {f = function() return 'reloaded' end}");
-    outputs_.Clear();
-    Command("lua_resetSeniorMachine");
-    EXPECT_EQ(Global("order"), "abcaaBc");
-    EXPECT_EQ(outputs_.TakeLog(),
+    EXPECT_EQ(Command("lua_resetSeniorMachine"),
               "Loading script files that were used for the initialization...\n^2  a.lua\n^2  b.lua\n"
               "^2  c.lua\nReconnecting the table links...\n"
               "The senior script machine has been successfully reset.\n");
+    EXPECT_EQ(Global("order"), "abcaaBc");
     ASSERT_TRUE(link.PrepareHandlerCall("f"));
     link.MakeHandlerCall(1, 1);
     EXPECT_EQ(zurtl_test::ValueText(lua::GetSeniorState(), -1), "reloaded");
@@ -135,14 +110,12 @@ TEST_F(SeniorFileTest, ReportsAFailedStringAndAFileThatIsMissing) {
 
 TEST_F(SeniorFileTest, ListsTheExportLibraries) {
     static const lua::ExportFuncEntry entry([](lua_State*) { return 0; }, "TestListed", "aaa_listing", "TestListed()");
-    Command("lua_listLibraries");
-    std::string listing = outputs_.TakeLog();
+    std::string listing = Command("lua_listLibraries");
     EXPECT_EQ(listing.rfind("C++ functions and classes, that may be included to LUA: \nLibrary: aaa_listing\n"
                             "  TestListed\n",
                             0),
               0u);
-    Command("lua_listLibraries all");
-    listing = outputs_.TakeLog();
+    listing = Command("lua_listLibraries all");
     EXPECT_NE(listing.find("  TestListed - TestListed()\n"), std::string::npos);
 }
 

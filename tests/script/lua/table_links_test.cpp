@@ -1,4 +1,5 @@
 #include <zurtl/script/lua/class_export.h>
+#include <zurtl/script/lua/lua_values.h>
 #include <zurtl/script/lua/table_links.h>
 #include <zurtl/script/lua/weak_objects.h>
 #include <zurtl/script/reflection/class_server.h>
@@ -146,6 +147,15 @@ TEST_F(TableLinkTest, AttachesUnitsToAChassis) {
     EXPECT_EQ(TakeProbed(), Texts{"right"});
     Run("chassis:AttachUnit({}, 'x')");
     EXPECT_EQ(outputs_.TakeErrors(), "LUA: Failed to attach Unit to a chassis: valid unit expected\n");
+}
+
+TEST_F(TableLinkTest, LinksATablePassedToANativeFunction) {
+    lua::GetSeniorVM()->GetScriptMachine()->RegisterLuaFunc("has_x", [](lua_State* state) {
+        const lua::ParameterTableLink link = lua::lua_values<lua::ParameterTableLink>::get(state, 1);
+        return lua::lua_values<bool>::put(state, link.Has("", "x"));
+    });
+    Run("probe(has_x({x = 1}), has_x({}), has_x(5))");
+    EXPECT_EQ(TakeProbed(), (Texts{"true", "false", "false"}));
 }
 
 TEST_F(TableLinkTest, OwnedLinksGiveTheirTableUp) {

@@ -5,6 +5,7 @@
 #include <zurtl/script/reflection/internal_link_entry.h>
 #include <zurtl/script/reflection/raw_stream.h>
 #include <zurtl/script/reflection/script_items.h>
+#include <zurtl/script/reflection/unknown_object_factory.h>
 
 #include <tests/support/captured_outputs.h>
 #include <tests/support/scripted_desktop.h>
@@ -182,6 +183,19 @@ TEST(ClassServer, DescribesTheFiveLinksOfTreeNodes) {
     for (const meta::Entry& entry : links) {
         EXPECT_EQ(*static_cast<const pk::InternalLinkEntry*>(entry.item)->m_target, table);
     }
+}
+
+class PluginFactory : public ZuUnknownObjectFactory {
+public:
+    PluginFactory(const char* module, const char* symbol) : ZuUnknownObjectFactory(module, symbol) {}
+    void* Create() { return Make(); }
+};
+
+TEST(UnknownObjectFactory, MakesNothingWithoutItsModule) {
+    PluginFactory factory("NoSuchPlugin.dll", "CreatePlugin");
+    EXPECT_EQ(factory.Create(), nullptr);
+    // The class server was initialised again all the same.
+    EXPECT_FALSE(Server().IsLoading());
 }
 
 } // namespace

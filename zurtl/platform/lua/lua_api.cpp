@@ -66,6 +66,33 @@ const char* TypeName(lua_State* state, int kind) { return lua_typename(state, ki
 bool IsNumber(lua_State* state, int index) { return lua_isnumber(state, index) != 0; }
 bool IsString(lua_State* state, int index) { return lua_isstring(state, index) != 0; }
 double ToNumber(lua_State* state, int index) { return lua_tonumber(state, index); }
+double NumberArgument(lua_State* state, int index, void (*missing)(lua_State* state, int index)) {
+    // An index past the top reads as "none", not as memory: only a zero needs the second look.
+    const double value = lua_tonumber(state, index);
+    if (value == 0 && index > 0 && lua_type(state, index) == LUA_TNONE) missing(state, index);
+    return value;
+}
+int PushNumberResult(lua_State* state, double value) {
+    lua_pushnumber(state, value);
+    return 1;
+}
+void* ObjectLink(lua_State* state, int index, void* key, const char** className, std::size_t* length) {
+    if (lua_type(state, index) != LUA_TTABLE) return nullptr;
+    const int top = lua_gettop(state);
+    const int table = AbsoluteIndex(state, index);
+    lua_pushlightuserdata(state, key);
+    lua_rawget(state, table);
+    void* block = nullptr;
+    if (lua_type(state, -1) == LUA_TUSERDATA && lua_objlen(state, -1) >= sizeof(void*) && lua_getmetatable(state, -1)) {
+        lua_rawget(state, LUA_REGISTRYINDEX);
+        if (lua_type(state, -1) == LUA_TSTRING) {
+            *className = lua_tolstring(state, -1, length);
+            block = lua_touserdata(state, -2);
+        }
+    }
+    lua_settop(state, top);
+    return block;
+}
 bool ToBoolean(lua_State* state, int index) { return lua_toboolean(state, index) != 0; }
 const char* ToString(lua_State* state, int index, std::size_t* length) { return lua_tolstring(state, index, length); }
 void* ToUserdata(lua_State* state, int index) { return lua_touserdata(state, index); }

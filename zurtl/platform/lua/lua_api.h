@@ -73,6 +73,15 @@ const char* TypeName(lua_State* state, int kind);
 bool IsNumber(lua_State* state, int index);
 bool IsString(lua_State* state, int index);
 double ToNumber(lua_State* state, int index);
+/// The number form of argument `index` (0 for a value that is no number); when the call has fewer arguments,
+/// `missing` is told and the result is 0. Native functions call this for every number they read.
+double NumberArgument(lua_State* state, int index, void (*missing)(lua_State* state, int index));
+/// Pushes the number; returns 1, the count of values pushed.
+int PushNumberResult(lua_State* state, double value);
+/// The block of the object userdata kept under `key` in the table at `index`, when it is a userdata of at least a
+/// pointer's size whose metatable the registry names; the name (valid while the state lives) in `className`. Null
+/// otherwise. The stack is left as it was.
+void* ObjectLink(lua_State* state, int index, void* key, const char** className, std::size_t* length);
 bool ToBoolean(lua_State* state, int index);
 /// The string, or the string form of a number (the stack value becomes that string); null for any other value.
 /// `length` (when given) receives the byte count, zero bytes included.

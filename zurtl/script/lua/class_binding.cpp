@@ -102,13 +102,24 @@ void FillClassTable(lua_State* state, int classTable, const com::zustring& class
     if (IsChassis(table)) SetField(state, classTable, "AttachUnit", &AttachUnitFunction, nullptr);
 }
 
-// The class named by the registry for the metatable at the top (popped), or null.
-const meta::Table* ClassOfMetatable(lua_State* state) {
-    api::RawGet(state, api::kRegistryIndex);
-    std::size_t length = 0;
-    const char* name = api::Type(state, -1) == api::kString ? api::ToString(state, -1, &length) : nullptr;
-    const meta::Table* table = name ? meta::ClassServer::GetInstance()->Find(std::string_view(name, length)) : nullptr;
-    api::SetTop(state, -2);
+// The class of the registry name of an object's metatable. Method calls ask for it all the time, so the last
+// answer is kept: the name's text is the interpreter's, which keeps one copy of each string, and the server's
+// generation tells that the table is still the one registered.
+const meta::Table* ClassNamed(const char* name, std::size_t length) {
+    struct Remembered {
+        const char* name = nullptr;
+        std::size_t length = 0;
+        std::uint64_t generation = 0;
+        const meta::Table* table = nullptr;
+    };
+    static Remembered last;
+    const meta::ClassServer* server = meta::ClassServer::GetInstance();
+    if (last.table && last.name == name && last.length == length && last.generation == server->GetGeneration() &&
+        std::string_view(last.table->GetName()) == std::string_view(name, length)) {
+        return last.table;
+    }
+    const meta::Table* table = server->Find(std::string_view(name, length));
+    if (table) last = {name, length, server->GetGeneration(), table};
     return table;
 }
 
@@ -178,19 +189,15 @@ void* ObjectPtrFromMeta(lua_State* state, const meta::Table* table, int index) {
         PrintCallStack(state);
         return nullptr;
     }
-    const int top = api::GetTop(state);
-    const int position = api::AbsoluteIndex(state, index);
-    api::PushLightUserdata(state, ObjectLinkKey());
-    api::RawGet(state, position);
-    void* object = nullptr;
     // Only a userdata that the binding made holds an address: scripts can copy a link key into a table of their own
     // and put anything under it.
-    if (api::Type(state, -1) == api::kUserdata && api::RawLength(state, -1) >= sizeof(void*) &&
-        api::GetMetatable(state, -1)) {
-        const meta::Table* objectClass = ClassOfMetatable(state);
-        if (objectClass && objectClass->IsDerivedFrom(table)) object = *static_cast<void**>(api::ToUserdata(state, -1));
+    const char* className = nullptr;
+    std::size_t length = 0;
+    void* object = nullptr;
+    if (void* block = api::ObjectLink(state, index, ObjectLinkKey(), &className, &length)) {
+        const meta::Table* objectClass = ClassNamed(className, length);
+        if (objectClass && objectClass->IsDerivedFrom(table)) object = *static_cast<void**>(block);
     }
-    api::SetTop(state, top);
     if (!object) {
         *rtl::g_pError << "LUA: Failed to get object pointer - no object link or wrong type! Stack pos: ^2" << index
                        << endl;

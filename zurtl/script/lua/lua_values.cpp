@@ -43,6 +43,14 @@ int PutComponents(lua_State* state, const T& value) {
     return 1;
 }
 
+void WarnMissing(lua_State* state, int index) {
+    *rtl::g_pWarning << "Lua function parameter " << index << " is not specified! Using default" << endl;
+    PrintCallStack(state);
+}
+
+// The number readings share one step into the interpreter; a missing argument reads 0.
+double Number(lua_State* state, int index) { return api::NumberArgument(state, index, &WarnMissing); }
+
 void WarnNotText(lua_State* state, int index, const char* target) {
     *rtl::g_pWarning << "Failed to convert Lua function parameter " << index << " to a " << target
                      << ". Using empty string." << endl;
@@ -53,26 +61,15 @@ void WarnNotText(lua_State* state, int index, const char* target) {
 
 bool IsParameterPresent(lua_State* state, int index) {
     if (api::GetTop(state) >= index) return true;
-    *rtl::g_pWarning << "Lua function parameter " << index << " is not specified! Using default" << endl;
-    PrintCallStack(state);
+    WarnMissing(state, index);
     return false;
 }
 
-double lua_values<double>::get(lua_State* state, int index) {
-    return IsParameterPresent(state, index) ? api::ToNumber(state, index) : 0.0;
-}
-int lua_values<double>::put(lua_State* state, double value) {
-    api::PushNumber(state, value);
-    return 1;
-}
+double lua_values<double>::get(lua_State* state, int index) { return Number(state, index); }
+int lua_values<double>::put(lua_State* state, double value) { return api::PushNumberResult(state, value); }
 
-float lua_values<float>::get(lua_State* state, int index) {
-    return IsParameterPresent(state, index) ? static_cast<float>(api::ToNumber(state, index)) : 0.0f;
-}
-int lua_values<float>::put(lua_State* state, float value) {
-    api::PushNumber(state, value);
-    return 1;
-}
+float lua_values<float>::get(lua_State* state, int index) { return static_cast<float>(Number(state, index)); }
+int lua_values<float>::put(lua_State* state, float value) { return api::PushNumberResult(state, value); }
 
 bool lua_values<bool>::get(lua_State* state, int index) {
     return IsParameterPresent(state, index) && api::ToBoolean(state, index);
@@ -82,17 +79,11 @@ int lua_values<bool>::put(lua_State* state, bool value) {
     return 1;
 }
 
-int lua_values<int>::get(lua_State* state, int index) {
-    return IsParameterPresent(state, index) ? rtl::ClampedCast<int>(api::ToNumber(state, index)) : 0;
-}
-int lua_values<int>::put(lua_State* state, int value) {
-    api::PushNumber(state, value);
-    return 1;
-}
+int lua_values<int>::get(lua_State* state, int index) { return rtl::ClampedCast<int>(Number(state, index)); }
+int lua_values<int>::put(lua_State* state, int value) { return api::PushNumberResult(state, value); }
 
 unsigned int lua_values<unsigned int>::get(lua_State* state, int index) {
-    if (!IsParameterPresent(state, index)) return 0;
-    const double number = api::ToNumber(state, index);
+    const double number = Number(state, index);
     // Negative numbers keep the int reading's bits (-1 is 0xFFFFFFFF), the others take the whole unsigned range.
     return number < 0 ? static_cast<unsigned int>(rtl::ClampedCast<int>(number))
                       : rtl::ClampedCast<unsigned int>(number);

@@ -47,6 +47,7 @@ const Table* ClassServer::Find(std::string_view name) const {
 }
 
 int ClassServer::Register(Table* table) {
+    ++m_generation;
     table->m_slot = static_cast<int>(m_tables.size());
     m_tables.push_back(table);
     const auto found = FindName(m_names, table->m_name);
@@ -68,6 +69,7 @@ void ClassServer::Unregister(const Table* table) {
     // one's index, and leaving must not take the first one with it.
     const int slot = table->m_slot;
     if (slot < 0 || static_cast<std::size_t>(slot) >= m_tables.size() || m_tables[slot] != table) return;
+    ++m_generation;
     m_tables[slot] = nullptr;
     const auto found = FindName(m_names, table->m_name);
     if (found != m_names.end() && found->second == table) m_names.erase(found);

@@ -3,6 +3,7 @@
 #include <zurtl/core/export.h>
 #include <zurtl/core/text/zustring.h>
 
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -45,6 +46,8 @@ public:
                                  bool withParents);
     /// True while modules are loading, when a duplicate class name is shown in a message box.
     [[nodiscard]] bool IsLoading() const { return m_loading; }
+    /// Changes whenever a table registers or leaves, so that a lookup kept by a caller can tell it is still valid.
+    [[nodiscard]] std::uint64_t GetGeneration() const { return m_generation; }
     void SetLoading(bool loading) { m_loading = loading; }
 
 private:
@@ -61,6 +64,7 @@ private:
     std::vector<std::pair<com::zustring, Table*>> m_names;
     std::vector<std::pair<const Table**, com::zustring>> m_pending;
     bool m_loading = true;
+    std::uint64_t m_generation = 0;
 };
 
 /// `meta::ClassServer::GetInstance()->AddTablePointerInit(pointer, name)`.
