@@ -22,15 +22,6 @@ std::map<std::string, Row>& Rows() {
     return rows;
 }
 
-// The name without the suffixes that the library adds for a manual time or a fixed count of iterations.
-std::string WorkloadName(std::string name) {
-    for (const char* suffix : {"/manual_time", "/iterations:"}) {
-        const auto at = name.find(suffix);
-        if (at != std::string::npos) name.erase(at);
-    }
-    return name;
-}
-
 // Keeps the console output and remembers each run's time per iteration; with repetitions, the fastest, which a
 // busy machine disturbs least.
 class TableReporter : public benchmark::ConsoleReporter {
@@ -39,14 +30,18 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const std::string name = WorkloadName(run.benchmark_name());
+            // The registered name, without the settings that repetitions and minimum times append.
+            const std::string name = run.run_name.function_name;
             const auto slash = name.rfind('/');
             if (slash == std::string::npos) continue;
             const std::string side = name.substr(slash + 1);
             Row& row = Rows()[name.substr(0, slash)];
             const double time = run.GetAdjustedRealTime();
-            double& kept = side == "ours" ? row.ours : row.peer;
-            if (side == "ours" || side == "peer") kept = kept == 0 ? time : std::min(kept, time);
+            // A workload run several times keeps its fastest run: on a shared machine the slower ones measure the
+            // neighbours.
+            if (side == "ours") row.ours = row.ours == 0 ? time : std::min(row.ours, time);
+            // A peer may run in several builds ("peer", "peer intrinsics"): the fastest is the one to meet.
+            if (side.rfind("peer", 0) == 0) row.peer = row.peer == 0 ? time : std::min(row.peer, time);
         }
     }
 };

@@ -6,6 +6,9 @@
 ///     ZURTL_BENCH_TARGET("string copy, 100 characters", 0.5);
 ///     BENCHMARK(CopyOurs)->Name("string copy, 100 characters/ours");
 ///     BENCHMARK(CopyPeer)->Name("string copy, 100 characters/peer");
+///
+/// A peer built in several ways registers one side per build, each beginning with "peer" ("peer intrinsics"); the
+/// fastest of them is the one compared.
 namespace zurtl_bench {
 
 int RegisterTarget(const char* workload, double maxRatio);

@@ -1,8 +1,14 @@
+#include <zurtl/console/history/history_console.h>
+#include <zurtl/console/variables/bb_var.h>
 #include <zurtl/core/application_data.h>
 #include <zurtl/core/life_cycle.h>
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/core/text/output_sinks.h>
 
+#include <zurtl/platform/monotonic_clock.h>
+
+#include <tests/support/captured_outputs.h>
+#include <tests/support/disk_files.h>
 #include <tests/support/temp_user_folder.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +79,84 @@ TEST_F(LifeCycle, ReleaseRestoresStandardError) {
     std::fputs("after release\n", stderr);
     rtl::TimeTick();
     EXPECT_TRUE(errors_.GetString().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The console's steps of the life cycle, in a temporary current folder where the console's log lands, with a clock
+// that the test sets.
+class ConsoleLifeCycle : public testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetMonotonicClock([] { return s_now; });
+    }
+    void TearDown() override {
+        rtl::Release();
+        platform::SetMonotonicClock(nullptr);
+    }
+    static void Advance(std::uint64_t milliseconds) { s_now += milliseconds * 1'000'000; }
+
+    static inline std::uint64_t s_now = 1'000'000'000'000;
+    zurtl_test::TempUserFolder folder_;
+    zurtl_test::CurrentFolder current_{folder_.path()};
+    zurtl_test::CapturedOutputs outputs_;
+};
+
+std::vector<std::string> Recent(ZuHistoryConsole& console) {
+    std::vector<std::string> lines;
+    const ZuConsoleDrawInfo* info = console.GetDrawInfo(25);
+    for (int i = 0; info->recent[i]; ++i) lines.emplace_back(info->recent[i]);
+    return lines;
+}
+
+void Enter(ZuHistoryConsole& console, const std::string& line) {
+    for (const char c : line) console.OnInput(kConsoleCharacter, c, 0);
+    console.OnInput(kConsoleKeyDown, kConsoleEnter, 0);
+}
+
+TEST_F(ConsoleLifeCycle, TheConsoleIsMadeOnceAndReleased) {
+    ZuHistoryConsole* console = rtl::GetConsole();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(rtl::GetConsole(), console);
+    console->Printf("before release\n");
+    rtl::Release();
+    const ZuConsoleDrawInfo* info = rtl::GetConsole()->GetDrawInfo(25);
+    EXPECT_EQ(info->lines[1], nullptr); // a new, empty console
+}
+
+TEST_F(ConsoleLifeCycle, TheLibraryClockAdvancesAtMost200MillisecondsATick) {
+    rtl::ZuBBVar size("con_floodSize", true);
+    rtl::ZuBBVar time("con_floodTime", true);
+    size.Set(1);
+    time.Set(1);
+    ZuHistoryConsole* console = rtl::GetConsole();
+    console->Printf("shown for a second of library time\n");
+    // The first tick counts 200 ms, and each later one at most 200 ms however long the pause: a second is five
+    // ticks, and the line goes with the sixth.
+    for (int tick = 1; tick <= 5; ++tick) {
+        SCOPED_TRACE(tick);
+        rtl::TimeTick();
+        EXPECT_EQ(Recent(*console).size(), 1u);
+        Advance(5000);
+    }
+    rtl::TimeTick();
+    EXPECT_TRUE(Recent(*console).empty());
+    size.Set(0);
+}
+
+TEST_F(ConsoleLifeCycle, TypedLinesRunOnceTheProcessorIsHandedOver) {
+    ZuHistoryConsole* console = rtl::GetConsole();
+    Enter(*console, "echo early");
+    rtl::TimeTick();
+    EXPECT_EQ(outputs_.TakeLog(), "");
+
+    rtl::GetProcessor();
+    Enter(*console, "echo later");
+    EXPECT_EQ(outputs_.TakeLog(), ""); // it waits its turn in the queue
+    rtl::TimeTick();
+    EXPECT_EQ(outputs_.TakeLog(), "later \n");
 }
 
 } // namespace

@@ -1,9 +1,19 @@
 #include <zurtl/core/life_cycle.h>
 
+#include <zurtl/console/commands/processor_impl.h>
+#include <zurtl/console/history/history_console_impl.h>
+#include <zurtl/console/variables/variable_commands.h>
 #include <zurtl/core/application_data.h>
+#include <zurtl/core/crash/crash_handler.h>
+#include <zurtl/core/memory/hunk_manager.h>
+#include <zurtl/core/memory/mem_manager.h>
 #include <zurtl/core/text/global_outputs.h>
+#include <zurtl/core/time/clocks.h>
+#include <zurtl/files/cache/file_pool_commands.h>
+#include <zurtl/math/linear/routines.h>
 #include <zurtl/platform/debug_output.h>
 #include <zurtl/platform/stderr_capture.h>
+#include <zurtl/script/lua/senior_vm.h>
 
 #include <algorithm>
 
@@ -15,8 +25,33 @@ constexpr std::size_t kStdErrChunk = 16383;
 // Outputs format at most this much a call, so a chunk is written in pieces of it.
 constexpr int kOutputPiece = 1023;
 constexpr const char* kUnknownApplication = "UnknownApplication";
+// The library clock advances by at most this much a tick, so that a pause does not leap ahead; the first tick
+// counts this much too.
+constexpr std::uint32_t kLongestTick = 200;
 
-ZuMemManager* g_memManager = nullptr;
+bool g_builtinsRegistered = false;
+ZuMemManager* g_memManager = &ZuDefaultMemManager::Instance();
+
+bool IsDefaultManager(const ZuMemManager* manager) { return manager == &ZuDefaultMemManager::Instance(); }
+
+// Gives up a manager that `rtl::Init` made; the static default manager stays.
+void ReleaseMemManager() {
+    if (g_memManager && !IsDefaultManager(g_memManager)) g_memManager->Release();
+    g_memManager = &ZuDefaultMemManager::Instance();
+}
+
+ZuHistoryConsoleImpl* g_console = nullptr;
+std::uint32_t g_libraryClock = 0;
+std::uint32_t g_previousTick = 0;
+bool g_firstConsoleTick = false;
+
+void TickConsole() {
+    const std::uint32_t now = Sys_GetTime();
+    g_libraryClock += g_firstConsoleTick ? kLongestTick : std::min(now - g_previousTick, kLongestTick);
+    g_firstConsoleTick = false;
+    g_previousTick = now;
+    g_console->TimeTick(g_libraryClock);
+}
 
 // Copies one chunk of captured standard error to the error output; false when nothing waited.
 bool PumpStdErrPipe() {
@@ -42,10 +77,14 @@ public:
     EntryPoint() {
         com::g_underDebugger = platform::IsDebuggerAttached();
         platform::WriteDebugOutput("ZuRtl Initializing!\n");
+        com::SetupCrashHandler();
+        // The math kernels are chosen here, before any host code runs, so that every caller finds them in place.
+        mt::InitMath();
     }
     ~EntryPoint() {
         if (platform::stderr_capture::IsActive()) DeliverStdErrAndStop();
         platform::WriteDebugOutput("ZuRtl Terminating!\n");
+        com::RemoveCrashHandler();
     }
     EntryPoint(const EntryPoint&) = delete;
     EntryPoint& operator=(const EntryPoint&) = delete;
@@ -63,9 +102,16 @@ Status Init(ZuMemManagerType type, const com::zustring& applicationName, unsigne
     // A capture that cannot start is not an error: the tick then finds nothing.
     platform::stderr_capture::Start();
 
+    // One hunk per process: a second start gives the first one back.
+    ReleaseMemManager();
     g_memManager = nullptr;
     switch (type) {
         case ZuMemManagerType::kDefault:
+            g_memManager = &ZuDefaultMemManager::Instance();
+            break;
+        case ZuMemManagerType::kHunk:
+            g_memManager = ZuHunkMemManager::Create();
+            if (!g_memManager) return kFail;
             break;
         default:
             return kFail;
@@ -76,12 +122,39 @@ Status Init(ZuMemManagerType type, const com::zustring& applicationName, unsigne
 
 Status TimeTick() {
     PumpStdErrPipe();
+    ZuProcessorImpl::Instance().TimeTick();
+    if (g_console != nullptr) TickConsole();
     return kOk;
 }
 
 Status Release() {
+    // Standard error first: what waits there may still go to outputs that print into the console.
     DeliverStdErrAndStop();
+    delete g_console;
+    g_console = nullptr;
+    ReleaseMemManager();
     return kOk;
+}
+
+ZuHistoryConsole* GetConsole() {
+    if (g_console == nullptr) {
+        g_console = new ZuHistoryConsoleImpl;
+        g_firstConsoleTick = true;
+    }
+    return g_console;
+}
+
+ZuProcessor* GetProcessor() {
+    if (!g_builtinsRegistered) {
+        g_builtinsRegistered = true;
+        if (g_pProcessor) {
+            RegisterVariableCommands(*g_pProcessor);
+            RegisterFilePoolCommands(*g_pProcessor);
+            lua::RegisterConsoleCommands();
+        }
+    }
+    if (g_console != nullptr) g_console->SetProcessor(&ZuProcessorImpl::Instance());
+    return g_pProcessor;
 }
 
 ZuMemManager* GetMemManager() { return g_memManager; }

@@ -27,13 +27,25 @@ inline constexpr unsigned kInterfaceVersion = 8;
 /// made or another interface version (the chosen manager then stays in place).
 ZURTL_API Status Init(ZuMemManagerType type, const com::zustring& applicationName, unsigned version);
 
-/// Once a frame: copies what arrived on standard error to the error output. Always 0.
+/// Once a frame: copies what arrived on standard error to the error output, then lets the command processor end a
+/// pending wait and run queued lines; with a console, it advances the library clock by the time since the last tick
+/// (at most 200 ms, and 200 for the first) and ticks the console. Always 0.
 ZURTL_API Status TimeTick();
 
-/// Delivers what still waits on standard error and restores the stream. Always 0.
+/// Delivers what still waits on standard error and restores the stream, deletes the console and gives up a hunk
+/// manager that `rtl::Init` made. Always 0.
 ZURTL_API Status Release();
 
-/// The memory manager that `rtl::Init` chose; null after a failed choice.
+/// The developer console, made on the first call. Call it before `GetProcessor`, which hands the console the
+/// processor that its typed lines run on.
+ZURTL_API ZuHistoryConsole* GetConsole();
+
+/// The command processor (`rtl::g_pProcessor`). The first call registers the library's built-in commands; every call
+/// hands the processor to the console when one exists.
+ZURTL_API ZuProcessor* GetProcessor();
+
+/// The memory manager that serves the host: the static default manager at load and after `rtl::Release`, else the
+/// one that `rtl::Init` chose; null after a failed choice.
 ZURTL_API ZuMemManager* GetMemManager();
 
 /// The current file manager; null until the host sets one. The library does not own it.

@@ -35,7 +35,11 @@ SafeFileReplacement::~SafeFileReplacement() {
 
 void SafeFileReplacement::Commit() {
     const com::zustring from = m_manager.GetRealFileName(m_temporary, false).GetFullName();
-    const com::zustring to = m_manager.GetRealFileName(m_target, false).GetFullName();
+    com::zustring to = m_manager.GetRealFileName(m_target, false).GetFullName();
+    // A manager that names only files that exist gives no name for a new target; it lies beside the temporary one,
+    // whose name is the target's with a suffix.
+    const com::zustring suffix = m_temporary.GetFullName().substr(m_target.GetFullName().length());
+    if (to.empty() && from.length() > suffix.length()) to = from.substr(0, from.length() - suffix.length());
     errno = 0;
     if (!platform::ReplaceFile(from.c_str(), to.c_str())) {
         ThrowErrnoFileException(m_target.GetFullName());

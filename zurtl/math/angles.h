@@ -15,6 +15,8 @@
 /// the order of `mt::Angles`.
 namespace mt {
 
+inline constexpr float kPi = 3.14159265358979f;
+
 /// Degrees become radians by this single-precision factor.
 inline constexpr float kDegreesToRadians = 0.0174532924f;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <zurtl/core/export.h>
+#include <zurtl/math/quaternion.h>
 
 /// The two matrix forms. One set of conventions holds for the whole library:
 ///
@@ -15,6 +16,10 @@
 ///     m.m41 = 5;   // translate by 5 along x
 namespace mt {
 
+struct Angles;
+struct EulerAngles;
+struct Vector3;
+
 struct ZURTL_API Matrix4 {
     float m11, m12, m13, m14;
     float m21, m22, m23, m24;
@@ -26,6 +31,9 @@ struct ZURTL_API Matrix4 {
                       float a32, float a33, float a34, float a41, float a42, float a43, float a44)
         : m11(a11), m12(a12), m13(a13), m14(a14), m21(a21), m22(a22), m23(a23), m24(a24), m31(a31), m32(a32), m33(a33),
           m34(a34), m41(a41), m42(a42), m43(a43), m44(a44) {}
+
+    /// The rotation held in the upper 3x3, as a quaternion.
+    [[nodiscard]] Quaternion MakeQuaternion() const;
 
     static const Matrix4 ms_identity;
 };
@@ -41,6 +49,14 @@ struct ZURTL_API MatrixAf {
                        float e9, float e10, float e11)
         : m11(e0), m21(e1), m31(e2), m41(e3), m12(e4), m22(e5), m32(e6), m42(e7), m13(e8), m23(e9), m33(e10), m43(e11) {
     }
+
+    /// The rotation of the angles, without translation.
+    static MatrixAf MatrixRotate(const Angles& angles);
+    static MatrixAf MatrixRotate(const EulerAngles& angles);
+    /// Rotates, then moves to `pos`.
+    static MatrixAf MatrixDirectTransform(const Vector3& pos, const Angles& angles);
+    /// Scales, rotates, then moves to `pos`.
+    static MatrixAf MatrixDirectTransform(const Vector3& pos, const Angles& angles, const Vector3& scale);
 
     static const MatrixAf ms_identity;
 };

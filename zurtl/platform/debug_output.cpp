@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <string>
 
 namespace platform {
 namespace {
@@ -40,13 +38,25 @@ void WriteDebugOutput(const char* text) {
 }
 
 bool IsDebuggerAttached() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    constexpr const char* kTracerField = "TracerPid:";
-    while (std::getline(status, line)) {
-        if (line.rfind(kTracerField, 0) == 0) return std::atoi(line.c_str() + std::strlen(kTracerField)) != 0;
+    // Read with plain calls into a buffer of its own, so that a crash handler may ask too.
+    const int status = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (status < 0) return false;
+    char text[4096];
+    std::size_t length = 0;
+    for (;;) {
+        const ssize_t got = ::read(status, text + length, sizeof text - 1 - length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        length += static_cast<std::size_t>(got);
+        if (length == sizeof text - 1) break;
     }
-    return false;
+    ::close(status);
+    text[length] = '\0';
+    constexpr const char* kTracerField = "\nTracerPid:";
+    const char* field = std::strstr(text, kTracerField);
+    if (!field) return false;
+    for (field += std::strlen(kTracerField); *field == ' ' || *field == '\t'; ++field) {}
+    return *field >= '1' && *field <= '9';
 }
 
 } // namespace platform

@@ -9,7 +9,7 @@ void WriteDebugOutput(const char* text);
 /// The descriptor of standard error as it was at load.
 int DebugOutputDescriptor();
 
-/// True when a tracer (a debugger) is attached to the process right now.
+/// True when a tracer (a debugger) is attached to the process right now. Safe from a signal handler.
 bool IsDebuggerAttached();
 
 } // namespace platform

@@ -64,6 +64,24 @@ void Stop() {
     PointSanitizersAt(STDERR_FILENO);
 }
 
+void DeliverToDebugOutput() {
+    if (g_file < 0) return;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::pread(g_file, buffer, sizeof buffer, g_readOffset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return;
+        g_readOffset += got;
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t now =
+                ::write(DebugOutputDescriptor(), buffer + written, static_cast<std::size_t>(got - written));
+            if (now < 0 && errno == EINTR) continue;
+            if (now <= 0) return;
+            written += now;
+        }
+    }
+}
+
 bool IsActive() { return g_file >= 0; }
 
 } // namespace platform::stderr_capture

@@ -19,6 +19,9 @@ std::size_t Read(char* buffer, std::size_t size);
 /// Restores standard error to what it was before `Start`; what still waits is dropped, so read it first.
 void Stop();
 
+/// For a crash: copies what waits to the debugger output, using async-signal-safe calls only. The capture stays.
+void DeliverToDebugOutput();
+
 /// True while capturing.
 bool IsActive();
 

@@ -1,3 +1,4 @@
+#include <tests/support/scripted_desktop.h>
 #include <zurtl/core/system/messages.h>
 #include <zurtl/platform/desktop.h>
 
@@ -8,31 +9,7 @@
 
 namespace {
 
-struct ShownBox {
-    std::string caption, text;
-    platform::MessageButtons buttons;
-    unsigned int icons;
-};
-
-// Answers every message box with one scripted button and records what it was asked.
-class ScriptedDesktop : public platform::Desktop {
-public:
-    platform::MessageAnswer answer = platform::MessageAnswer::kNone;
-    std::vector<ShownBox> shown;
-
-    platform::MessageAnswer ShowMessage(const char* caption, const char* text, platform::MessageButtons buttons,
-                                        unsigned int icons) override {
-        shown.push_back({caption, text, buttons, icons});
-        return answer;
-    }
-    std::string GetClipboardText() override { return {}; }
-    void SetClipboardText(const std::string&) override {}
-    bool ProcessMessages(bool) override { return true; }
-    void PostQuit() override {}
-    void WaitForMessage() override {}
-    bool IsMinimized(void*) override { return false; }
-    bool PickFolder(const char*, std::string&) override { return false; }
-};
+using zurtl_test::ScriptedDesktop;
 
 class ScriptedDesktopTest : public ::testing::Test {
 protected:

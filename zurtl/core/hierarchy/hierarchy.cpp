@@ -11,6 +11,16 @@ void RepairEnds(CHierarchy* sibling, CHierarchy*& first, CHierarchy*& last) {
 
 } // namespace
 
+void CHierarchy::GetLinkOffsets(std::uint32_t (&offsets)[kLinkCount]) {
+    const CHierarchy node;
+    const auto* base = reinterpret_cast<const char*>(&node);
+    const CHierarchy* const* links[kLinkCount] = {&node.parent_, &node.prev_, &node.next_, &node.firstChild_,
+                                                  &node.lastChild_};
+    for (int i = 0; i < kLinkCount; ++i) {
+        offsets[i] = static_cast<std::uint32_t>(reinterpret_cast<const char*>(links[i]) - base);
+    }
+}
+
 CHierarchy::CHierarchy(const CHierarchy& source) { IncludeAfter(const_cast<CHierarchy*>(&source)); }
 
 CHierarchy& CHierarchy::operator=(const CHierarchy& source) {

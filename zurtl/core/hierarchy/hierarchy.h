@@ -2,6 +2,8 @@
 
 #include <zurtl/core/export.h>
 
+#include <cstdint>
+
 namespace hrc {
 
 /// An intrusive tree node: a class derives from it (or holds one) to stand under a parent, among siblings and over
@@ -34,6 +36,11 @@ public:
     /// Deletes every child, and with `recursive` their descendants first; otherwise grandchildren become roots.
     /// The walk uses a plain marker node among the children, so a derived parent's hooks see one come and go.
     virtual void KillChilds(bool recursive);
+
+    /// Where the five links lie in a node, in the order parent, prev, next, firstChild, lastChild: object packs
+    /// store them as offsets.
+    static constexpr int kLinkCount = 5;
+    static void GetLinkOffsets(std::uint32_t (&offsets)[kLinkCount]);
 
     [[nodiscard]] CHierarchy* GetParent() const noexcept { return parent_; }
     [[nodiscard]] CHierarchy* GetPrev() const noexcept { return prev_; }

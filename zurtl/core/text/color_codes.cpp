@@ -1,6 +1,7 @@
 #include <zurtl/core/text/color_codes.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace com {
 namespace {
@@ -47,8 +48,15 @@ unsigned int ColorStrlen(const char* text) {
 
 void SanitizeString(char* destination, unsigned int size, const char* source) {
     if (size == 0) return;
+    // Plain runs are copied whole; only a code mark or a cursor character needs a look.
+    static constexpr char kSpecial[] = {kColorCodeMark, kCursorCharacter14, kCursorCharacter15, '\0'};
     unsigned int used = 0;
     while (*source != '\0' && used + 1 < size) {
+        const std::size_t run = std::min<std::size_t>(std::strcspn(source, kSpecial), size - 1 - used);
+        std::memcpy(destination + used, source, run);
+        used += static_cast<unsigned int>(run);
+        source += run;
+        if (*source == '\0' || used + 1 >= size) break;
         if (StartsWithColorCode(source)) {
             source += kColorCodeLength;
             continue;

@@ -35,11 +35,3 @@ void ZuSentenceOutput::VPrintf(const char* format, va_list arguments) {
     }
     m_pending.append(text, start, com::zustring::npos);
 }
-
-ZuWarningOutput::~ZuWarningOutput() = default;
-
-void ZuWarningOutput::VPrintf(const char* format, va_list arguments) { m_wrapped->VPrintf(format, arguments); }
-
-ZuThrowErrorOutput::~ZuThrowErrorOutput() = default;
-
-void ZuThrowErrorOutput::VPrintf(const char* format, va_list arguments) { m_wrapped->VPrintf(format, arguments); }

@@ -4,6 +4,8 @@
 #include <zurtl/core/text/output.h>
 #include <zurtl/core/text/zustring.h>
 
+class ZuHistoryConsole;
+
 /// Writes to the debugger output: the process's standard error as it was when the library loaded, so that it never
 /// feeds back into the captured standard error. At most 1,023 characters a call.
 class ZURTL_API ZuDebugStringOutput : public ZuOutput {
@@ -49,24 +51,50 @@ private:
     com::zustring m_pending;
 };
 
-/// Forwards to a wrapped output; it prefixes nothing. The wrapped output must outlive it.
+/// Prints into the developer console (`rtl::GetConsole`), which must outlive it; with a null console it drops the
+/// text.
+///
+///     ZuHistoryConsoleOutput toConsole(rtl::GetConsole());
+///     rtl::SetLogOutput(&toConsole);
+class ZURTL_API ZuHistoryConsoleOutput : public ZuOutput {
+public:
+    explicit ZuHistoryConsoleOutput(ZuHistoryConsole* console) : m_console(console) {}
+    ~ZuHistoryConsoleOutput() override;
+    void VPrintf(const char* format, va_list arguments) override ZURTL_PRINTF(2, 0);
+
+    [[nodiscard]] ZuHistoryConsole* GetConsole() const { return m_console; }
+
+private:
+    ZuHistoryConsole* m_console;
+};
+
+/// Prints warnings. Made over a console output, it starts each line in the console with the warning prefix
+/// ("^3Warning! "); made over any other output, it forwards the text unchanged. What it wraps must outlive it.
+///
+///     ZuWarningOutput warnings(toConsole);
+///     rtl::SetWrnOutput(&warnings);
 class ZURTL_API ZuWarningOutput : public ZuOutput {
 public:
+    explicit ZuWarningOutput(ZuHistoryConsoleOutput& console);
     explicit ZuWarningOutput(ZuOutput& wrapped) : m_wrapped(&wrapped) {}
     ~ZuWarningOutput() override;
     void VPrintf(const char* format, va_list arguments) override ZURTL_PRINTF(2, 0);
 
 private:
+    ZuHistoryConsole* m_console = nullptr;
     ZuOutput* m_wrapped;
 };
 
-/// Forwards errors to a wrapped output. Despite its name it only prints, and never throws.
+/// Prints errors, as `ZuWarningOutput` prints warnings, with the error prefix ("^1Error! "). Despite its name it
+/// only prints, and never throws.
 class ZURTL_API ZuThrowErrorOutput : public ZuOutput {
 public:
+    explicit ZuThrowErrorOutput(ZuHistoryConsoleOutput& console);
     explicit ZuThrowErrorOutput(ZuOutput& wrapped) : m_wrapped(&wrapped) {}
     ~ZuThrowErrorOutput() override;
     void VPrintf(const char* format, va_list arguments) override ZURTL_PRINTF(2, 0);
 
 private:
+    ZuHistoryConsole* m_console = nullptr;
     ZuOutput* m_wrapped;
 };

@@ -1,0 +1,152 @@
+#include "console_fixture.h"
+
+#include <zurtl/console/history/console_window.h>
+#include <zurtl/core/life_cycle.h>
+
+namespace console_test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST_F(ConsoleTest, OpensItsWindowAndShowsItWhileViewLogIsOn) {
+    ASSERT_EQ(desktop_.consoles.size(), 1u);
+    const auto& window = desktop_.consoles[0];
+    EXPECT_STREQ(window.spec.title, "Engine Console");
+    EXPECT_EQ(window.spec.width, 440);
+    EXPECT_EQ(window.spec.height, 450);
+    EXPECT_EQ(window.spec.inputLimit, 128u);
+    EXPECT_FALSE(window.visible);
+
+    VariableSetting view("con_viewLog", "1");
+    console_->TimeTick(10);
+    console_->TimeTick(20);
+    EXPECT_TRUE(window.visible);
+    EXPECT_EQ(window.shows, 1);
+    view.Set("0");
+    console_->TimeTick(30);
+    EXPECT_FALSE(window.visible);
+    view.Set("1");
+    console_->TimeTick(40);
+    EXPECT_EQ(window.shows, 2);
+}
+
+TEST_F(ConsoleTest, TheWindowShowsPrintableTextInLinesOf253) {
+    console_->AddLine(com::zustring(std::string(300, 'a').c_str()), false); // the copy holds 255 characters
+    console_->AddLine("^2a\tb\xe9"
+                      "c",
+                      false);
+    console_->AddLine("", false);
+    EXPECT_EQ(desktop_.consoles[0].appended, (Lines{std::string(253, 'a') + "\n", "aa\n", "abc\n", " \n"}));
+    EXPECT_EQ(Shown(), (Lines{"",
+                              "^2a\tb\xe9"
+                              "c",
+                              std::string(300, 'a')}));
+    console_->TimeTick(1);
+    EXPECT_EQ(zurtl_test::ReadWholeFile("logs/console.log"), std::string(255, 'a') + "\r\n" +
+                                                                 "a\tb\xe9"
+                                                                 "c\r\n" +
+                                                                 "\r\n");
+}
+
+TEST_F(ConsoleTest, AFullWindowEmptiesBeforeTheLineThatWouldNotFit) {
+    const std::string line(253, 'w'); // 255 characters with its line break
+    for (int i = 0; i < 31; ++i) console_->AddLine(line.c_str(), false);
+    EXPECT_EQ(desktop_.consoles[0].clears, 0);
+    console_->AddLine(line.c_str(), false);
+    EXPECT_EQ(desktop_.consoles[0].clears, 1);
+    EXPECT_EQ(desktop_.consoles[0].appended.size(), 32u);
+}
+
+TEST_F(ConsoleTest, ALineEnteredInTheWindowRunsAsIfTyped) {
+    RecordingProcessor processor;
+    console_->SetProcessor(&processor);
+    Type("half typed");
+    desktop_.consoles[0].Enter("echo hi");
+    EXPECT_EQ(processor.executed, (std::vector<std::pair<std::string, int>>{{"echo hi", ZuProcessor::kQueueBack}}));
+    EXPECT_EQ(Shown(), (Lines{"^3]^7echo hi"}));
+    EXPECT_EQ(EditLine(), "^3]^7");
+}
+
+TEST_F(ConsoleTest, AClosedWindowIsLeftAlone) {
+    VariableSetting view("con_viewLog", "1");
+    desktop_.consoles[0].open = false;
+    console_->TimeTick(10);
+    console_->Printf("after\n");
+    EXPECT_EQ(desktop_.consoles[0].shows, 0);
+    EXPECT_TRUE(desktop_.consoles[0].appended.empty());
+    EXPECT_EQ(Shown(), (Lines{"after"}));
+}
+
+TEST_F(ConsoleTest, TheLogFileFollowsConLogged) {
+    VariableSetting logged("con_logged", "1");
+    EXPECT_TRUE(std::filesystem::exists("logs/console.log"));
+    EXPECT_EQ(zurtl_test::ReadWholeFile("logs/console.log"), "");
+    console_->Printf("^3one\n");
+    console_->TimeTick(10);
+    EXPECT_EQ(zurtl_test::ReadWholeFile("logs/console.log"), "one\r\n");
+
+    logged.Set("0");
+    console_->TimeTick(20);
+    console_->Printf("two\n");
+    console_->TimeTick(30);
+    EXPECT_EQ(zurtl_test::ReadWholeFile("logs/console.log"), "one\r\n");
+
+    logged.Set("1");
+    console_->TimeTick(40);
+    EXPECT_EQ(zurtl_test::ReadWholeFile("logs/console.log"), ""); // emptied each time logging starts
+    console_->Printf("three\n");
+    console_.reset(); // the last lines go out when the console does
+    EXPECT_EQ(zurtl_test::ReadWholeFile("logs/console.log"), "three\r\n");
+}
+
+TEST_F(ConsoleTest, LinesReachTheLogByTheNextTickAndErrorsAtOnce) {
+    console_->Printf("gathered\n");
+    EXPECT_EQ(zurtl_test::ReadWholeFile("logs/console.log"), "");
+    console_->BeginMessage(1);
+    console_->Printf("failed\n");
+    EXPECT_EQ(zurtl_test::ReadWholeFile("logs/console.log"), "gathered\r\nError! failed\r\n");
+
+    const std::string line(80, 'm'); // a full batch goes out without waiting for the tick
+    for (int i = 0; i < 200; ++i) console_->Printf("%s\n", line.c_str());
+    EXPECT_GT(zurtl_test::ReadWholeFile("logs/console.log").size(), 100 * line.size());
+}
+
+TEST_F(ConsoleTest, ALogThatCannotBeOpenedIsReportedAndLoggingStops) {
+    console_.reset();
+    std::filesystem::remove_all("logs");
+    zurtl_test::WriteWholeFile("logs", "a file where the folder should be");
+    VariableSetting logged("con_logged", "1");
+    console_ = std::make_unique<ZuHistoryConsoleImpl>();
+    EXPECT_EQ(outputs_.TakeErrors(), "Failed to open file \"logs/console.log\"\n");
+    EXPECT_EQ(logged.Get(), 0);
+    console_->TimeTick(10);
+    EXPECT_EQ(outputs_.TakeErrors(), ""); // no retry until logging is asked for again
+}
+
+TEST_F(ConsoleTest, HistorySavedAndLoadedComesBackInOrder) {
+    Submit("first");
+    Submit("second");
+    console_->SaveHistory("");
+    EXPECT_EQ(zurtl_test::ReadWholeFile(folder_.path() / "console.his"), "^3]^7second\n^3]^7first\n");
+
+    console_ = std::make_unique<ZuHistoryConsoleImpl>();
+    outputs_.TakeLog();
+    console_->LoadHistory("");
+    EXPECT_EQ(outputs_.TakeLog(), "Loading console history from " + (folder_.path() / "console.his").string() + "\n");
+    EXPECT_EQ(History(), (Lines{"^3]^7second", "^3]^7first"}));
+    Key(kConsoleUp);
+    EXPECT_EQ(EditLine(), "^3]^7second");
+}
+
+TEST_F(ConsoleTest, LoadingHistoryAddsBehindAndStopsAtAnOverlongLine) {
+    console_->LoadHistory("/missing.his");
+    EXPECT_TRUE(History().empty());
+
+    Submit("typed");
+    zurtl_test::WriteWholeFile(folder_.path() / "long.his", "^3]^7a\n\n" + std::string(300, 'x') + "\n^3]^7b\n");
+    console_->LoadHistory("/long.his");
+    EXPECT_EQ(History(), (Lines{"^3]^7typed", "^3]^7a", std::string(255, 'x')}));
+}
+
+} // namespace
+} // namespace console_test

@@ -1,0 +1,228 @@
+#include <zurtl/core/crash/crash_handler.h>
+#include <zurtl/core/life_cycle.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+// Child processes of these tests are this program started again with ZURTL_CRASH_CASE set: a load-time object below
+// then crashes it the way the case names, before the tests would run.
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCaseVariable = "ZURTL_CRASH_CASE";
+constexpr const char* kCapturedText = "written to standard error before the crash";
+constexpr int kPreviousHandlerExit = 42;
+
+volatile std::uintptr_t g_badAddress = 16;
+volatile bool g_keepRecursing = true;
+
+[[gnu::noinline]] void CrashOnBadPointer() { *reinterpret_cast<volatile int*>(g_badAddress) = 1; }
+
+[[gnu::noinline]] int CrashByEndlessRecursion(int depth) {
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    if (g_keepRecursing) return CrashByEndlessRecursion(depth + 1) + frame[0];
+    return frame[0];
+}
+
+[[gnu::noinline]] void CrashOnIllegalInstruction() { __builtin_trap(); }
+
+[[gnu::noinline]] void CrashWithUncaughtException() { throw std::runtime_error("nobody catches this"); }
+
+[[gnu::noinline]] void CrashOnSecondThread() {
+    std::thread second(CrashOnBadPointer);
+    second.join();
+}
+
+void OnPreviousHandler(int) {
+    const char text[] = "previous handler reached\n";
+    ::write(STDERR_FILENO, text, sizeof text - 1);
+    ::_exit(kPreviousHandlerExit);
+}
+
+// The library's faults are its limit module, so a fault in this program goes to the handler that came before.
+[[gnu::noinline]] void CrashOutsideTheLimitModules() {
+    com::RemoveCrashHandler();
+    struct sigaction previous = {};
+    previous.sa_handler = OnPreviousHandler;
+    ::sigaction(SIGSEGV, &previous, nullptr);
+    com::SetupCrashHandler();
+    com::SetCrashHandlerFilter(com::DefaultCrashHandlerFilter); // a second filter installs nothing twice
+    Dl_info library;
+    ::dladdr(reinterpret_cast<void*>(&rtl::Init), &library);
+    com::AddCrashHandlerLimitModule(library.dli_fbase);
+    CrashOnBadPointer();
+}
+
+// Two faults in a row: the second is passed on and reports nothing.
+[[gnu::noinline]] void ReportTwice() {
+    com::FaultRecord fault;
+    fault.code = 0xC0000005;
+    fault.address = reinterpret_cast<std::uintptr_t>(&ReportTwice);
+    const int first = com::DefaultCrashHandlerFilter(&fault);
+    const int second = com::DefaultCrashHandlerFilter(&fault);
+    std::_Exit(first * 10 + second);
+}
+
+int RunCaseIfAsked() {
+    const char* name = std::getenv(kCaseVariable);
+    if (!name) return 0;
+    rtl::Init(rtl::ZuMemManagerType::kDefault, "CrashTest", rtl::kInterfaceVersion);
+    std::fputs(kCapturedText, stderr);
+    const std::string which = name;
+    if (which == "bad pointer") CrashOnBadPointer();
+    if (which == "stack overflow") CrashByEndlessRecursion(0);
+    if (which == "illegal instruction") CrashOnIllegalInstruction();
+    if (which == "uncaught exception") CrashWithUncaughtException();
+    if (which == "second thread") CrashOnSecondThread();
+    if (which == "outside the limit modules") CrashOutsideTheLimitModules();
+    if (which == "report twice") ReportTwice();
+    std::_Exit(99);
+}
+
+const int g_case = RunCaseIfAsked();
+
+struct Outcome {
+    int signal = 0; // what ended the child, 0 for an exit
+    int exitCode = -1;
+    std::string output; // its standard error, where the debugger output goes too
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs a crash case in `folder`; a child that does not end within a minute is killed and reported as hanging.
+Outcome RunCase(const char* name, const fs::path& folder) {
+    const fs::path output = folder / "output.txt";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(file, STDOUT_FILENO);
+        ::dup2(file, STDERR_FILENO);
+        if (::chdir(folder.c_str()) != 0) ::_exit(98);
+        ::setenv(kCaseVariable, name, 1);
+        ::unsetenv("DISPLAY");
+        ::execl("/proc/self/exe", "zurtl_tests_core", static_cast<char*>(nullptr));
+        ::_exit(97);
+    }
+    Outcome outcome;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ADD_FAILURE() << name << ": the child hung";
+            return outcome;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+    if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
+    outcome.output = ReadFile(output);
+    return outcome;
+}
+
+int CountEntries(const std::string& report) {
+    int entries = 0;
+    for (std::size_t at = report.find("Bug report created at "); at != std::string::npos;
+         at = report.find("Bug report created at ", at + 1))
+        ++entries;
+    return entries;
+}
+
+class CrashReport : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("zurtl-crash-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string Report() const { return ReadFile(folder_ / "Bug report.txt"); }
+
+    fs::path folder_;
+};
+
+TEST_F(CrashReport, EachCrashLeavesOneReportNamingItsFunction) {
+    const struct {
+        const char* name;
+        int signal;
+        const char* fault;
+        const char* function;
+    } cases[] = {
+        {"bad pointer", SIGSEGV, "EXCEPTION_ACCESS_VIOLATION", "CrashOnBadPointer"},
+        {"stack overflow", SIGSEGV, "EXCEPTION_STACK_OVERFLOW", "CrashByEndlessRecursion"},
+        {"illegal instruction", SIGILL, "EXCEPTION_ILLEGAL_INSTRUCTION", "CrashOnIllegalInstruction"},
+        {"uncaught exception", SIGABRT, "unhandled exception std::runtime_error: nobody catches this",
+         "CrashWithUncaughtException"},
+        {"second thread", SIGSEGV, "EXCEPTION_ACCESS_VIOLATION", "CrashOnBadPointer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(folder_ / "Bug report.txt");
+        const Outcome outcome = RunCase(c.name, folder_);
+        EXPECT_EQ(outcome.signal, c.signal);
+        EXPECT_NE(outcome.output.find(kCapturedText), std::string::npos) << outcome.output;
+
+        const std::string report = Report();
+        EXPECT_EQ(CountEntries(report), 1);
+        EXPECT_EQ(report.rfind(std::string(55, '-') + "\r\nBug report created at ", 0), 0u) << report;
+        const std::size_t lineStart = report.find("\r\n\r\n") + 4;
+        const std::string faultLine = report.substr(lineStart, report.find("\r\n", lineStart) - lineStart);
+        EXPECT_EQ(faultLine.rfind(
+                      std::string("zurtl_tests_core caused an ") + c.fault + " in module zurtl_tests_core at 0033:", 0),
+                  0u)
+            << faultLine;
+        EXPECT_NE(faultLine.find(std::string("::") + c.function), std::string::npos) << faultLine;
+        EXPECT_NE(faultLine.find("crash_report_test.cpp, line "), std::string::npos) << faultLine;
+        EXPECT_NE(report.find("\r\n\r\nStack:\r\n"), std::string::npos);
+        EXPECT_NE(report.find("\r\nRegisters:\r\nRAX="), std::string::npos);
+        EXPECT_EQ(report.substr(report.size() - 4), "\r\n\r\n");
+        if (c.fault == std::string("EXCEPTION_STACK_OVERFLOW")) {
+            EXPECT_NE(outcome.output.find("EXCEPTION_STACK_OVERFLOW occurred\n"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(CrashReport, EveryCrashingRunAddsAnEntry) {
+    RunCase("bad pointer", folder_);
+    RunCase("illegal instruction", folder_);
+    EXPECT_EQ(CountEntries(Report()), 2);
+}
+
+TEST_F(CrashReport, FaultsOutsideTheLimitModulesGoToTheEarlierHandler) {
+    const Outcome outcome = RunCase("outside the limit modules", folder_);
+    EXPECT_EQ(outcome.exitCode, kPreviousHandlerExit) << outcome.output;
+    EXPECT_FALSE(fs::exists(folder_ / "Bug report.txt"));
+}
+
+TEST_F(CrashReport, OnlyTheFirstFaultIsReported) {
+    const Outcome outcome = RunCase("report twice", folder_);
+    EXPECT_EQ(outcome.exitCode, 10) << outcome.output;
+    EXPECT_EQ(CountEntries(Report()), 1);
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+#include <zurtl/console/variables/bb_var.h>
+#include <zurtl/core/life_cycle.h>
+#include <zurtl/files/plane_file_manager.h>
+#include <zurtl/script/lua/script_machine.h>
+
+#include <tests/script/lua/script_fixture.h>
+#include <tests/support/disk_files.h>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zurtl_test::ScriptTest;
+using Texts = std::vector<std::string>;
+
+TEST_F(ScriptTest, PrintsWithCprintOnlyWhileThePrintModeAllows) {
+    rtl::ZuBBVar printMode("lua_printMode", true);
+    Run("cprint('a', 1, nil, true)");
+    EXPECT_EQ(outputs_.TakeLog(), "a\t1\tnil\ttrue");
+    printMode.Set("0");
+    Run("cprint('a')");
+    EXPECT_EQ(outputs_.TakeLog(), "");
+    printMode.Set("1");
+}
+
+TEST_F(ScriptTest, TellsLiveTablesFromDeadOnesTheWayScriptsExpect) {
+    Run("probe(is_table_dead({}))");
+    EXPECT_EQ(TakeProbed(), Texts{"false"});
+    Run("probe(is_table_dead(5))");
+    EXPECT_EQ(TakeProbed(), Texts{"true"});
+    EXPECT_EQ(outputs_.TakeErrors(), "LUA: not a table passed to IsTableDead \n");
+    EXPECT_EQ(outputs_.TakeWarnings().rfind("LUA Call stack: \n", 0), 0u);
+}
+
+TEST_F(ScriptTest, HandsTheRunsParametersToTheScript) {
+    const std::vector<xti::variant> params{2.5, com::zustring("two"), true};
+    machine_.ExecuteString("probe(GetExecParamsCount(), GetExecParam(1), GetExecParam(2), GetExecParam(3))", &params);
+    EXPECT_EQ(TakeProbed(), (Texts{"3", "2.5", "two", "true"}));
+
+    machine_.ExecuteString("probe(GetExecParam(0), GetExecParam(4))", &params);
+    EXPECT_EQ(TakeProbed(), (Texts{"", ""}));
+    EXPECT_EQ(outputs_.TakeErrors(), "LUA: GetExecParam() called with invalid index:0\n"
+                                     "LUA: GetExecParam() parameter with index <4> does not exists!\n");
+
+    // Outside a run with parameters there are none.
+    Run("probe(GetExecParamsCount())");
+    EXPECT_EQ(TakeProbed(), Texts{"0"});
+}
+
+TEST_F(ScriptTest, ReportsAFailedRunAndStaysUsable) {
+    Run("kept = 1");
+    const int top = lua_gettop(state());
+    const struct {
+        const char* text;
+        const char* alert;
+    } cases[] = {
+        {"x = ", "[string \"x = \"]:1: unexpected symbol near '<eof>'"},
+        {"error('plain')", "[string \"error('plain')\"]:1: plain"},
+        {"error({})", "(error object is a table value)"},
+        {"local t = nil; t.x = 1", "[string \"local t = nil; t.x = 1\"]:1: attempt to index local 't' (a nil value)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            Run(c.text);
+            ADD_FAILURE() << "no LuaError";
+        } catch (const LuaError& error) { EXPECT_STREQ(error.what(), "LuaError"); }
+        ASSERT_EQ(alerts_.size(), 1u);
+        EXPECT_EQ(alerts_[0], c.alert);
+        alerts_.clear();
+        EXPECT_EQ(lua_gettop(state()), top);
+    }
+    Run("probe(kept)");
+    EXPECT_EQ(TakeProbed(), Texts{"1"});
+}
+
+TEST_F(ScriptTest, TurnsANativeExceptionIntoAScriptErrorWithItsText) {
+    machine_.RegisterLuaFunc("fails", [](lua_State*) -> int { throw std::runtime_error("native trouble"); });
+    Run("probe(pcall(fails))");
+    EXPECT_EQ(TakeProbed(), (Texts{"false", "native trouble"}));
+
+    lua_getglobal(state(), "error");
+    lua_newtable(state());
+    try {
+        lua::MakePreparedCall(state(), 1, 0);
+        ADD_FAILURE() << "no ScriptCallError";
+    } catch (const ScriptCallError& error) { EXPECT_STREQ(error.what(), "(error object is a table value)"); }
+    EXPECT_EQ(lua_gettop(state()), 0);
+}
+
+TEST_F(ScriptTest, KeepsWhatOlderScriptsUse) {
+    Run("local function f(...) return arg.n end\n"
+        "local words = ''\n"
+        "for w in string.gfind('a b', '%a') do words = words .. w end\n"
+        "probe(f(1, 2), table.getn({4, 5, 6}), math.mod(7, 3), words, type(gcinfo()), type(coroutine.create))");
+    EXPECT_EQ(TakeProbed(), (Texts{"2", "3", "1", "ab", "number", "function"}));
+    // The libraries that reach outside the process are not there.
+    Run("probe(io, os, debug, require)");
+    EXPECT_EQ(TakeProbed(), (Texts{"nil", "nil", "nil", "nil"}));
+}
+
+TEST_F(ScriptTest, WritesTheSimpleGlobalsAsARestoreString) {
+    lua_State* fresh = state();
+    // Only these globals, so that the order of the walk is the table's own.
+    lua_newtable(fresh);
+    lua_replace(fresh, LUA_GLOBALSINDEX);
+    lua_pushnumber(fresh, 1.5);
+    lua_setglobal(fresh, "a");
+    lua_pushstring(fresh, "x\ty\"\\");
+    lua_setglobal(fresh, "b");
+    lua_pushboolean(fresh, 1);
+    lua_setglobal(fresh, "c");
+    lua_newtable(fresh);
+    lua_setglobal(fresh, "d");
+    lua_pushstring(fresh, "5.1");
+    lua_setglobal(fresh, "_VERSION");
+    lua_pushnumber(fresh, 7);
+    lua_rawseti(fresh, LUA_GLOBALSINDEX, 3);
+
+    std::string lines = machine_.GetRestoreString().c_str();
+    for (const char* line : {"a = 1.5\r\n", "b = \"x\\ty\\\"\\\\\"\r\n", "c = true\r\n", "3 = 7\r\n"}) {
+        SCOPED_TRACE(line);
+        const auto at = lines.find(line);
+        ASSERT_NE(at, std::string::npos);
+        lines.erase(at, std::string(line).size());
+    }
+    EXPECT_EQ(lines, "");
+}
+
+TEST_F(ScriptTest, ConsoleVariablesAreReadAndSetFromScripts) {
+    Run("set_bb_var('lua_test_colour', 'red'); probe(get_bb_var('lua_test_colour'), get_bb_var('lua_test_unset'))");
+    EXPECT_EQ(TakeProbed(), (Texts{"red", ""}));
+    const rtl::ZuBBVar colour("lua_test_colour", true);
+    EXPECT_EQ(std::string(colour.GetText().c_str()), "red");
+}
+
+class ScriptFileTest : public zurtl_test::ScratchDiskTest {
+protected:
+    zurtl_test::CapturedOutputs outputs_;
+    ZuPlaneFileManager manager_;
+    lua::ScriptMachine machine_{"files"};
+    std::vector<std::string> alerts_;
+};
+
+TEST_F(ScriptFileTest, NamesTheFileAndLineOfAFailingScript) {
+    zurtl_test::WriteWholeFile(folder_.path() / "bad.lua", "x = 1\n\nerror('third line')\n");
+    machine_.RegisterLuaMemberFunc(
+        "_ALERT",
+        [](lua_State* state) -> int {
+            static_cast<std::vector<std::string>*>(lua_touserdata(state, lua_upvalueindex(1)))
+                ->push_back(lua_tostring(state, 1));
+            return 0;
+        },
+        &alerts_);
+    EXPECT_THROW(machine_.ExecuteFile(&manager_, "bad.lua", nullptr), LuaError);
+    ASSERT_EQ(alerts_.size(), 1u);
+    const std::string expected = "bad.lua:3: third line";
+    EXPECT_EQ(alerts_[0].substr(alerts_[0].size() - expected.size()), expected);
+}
+
+TEST_F(ScriptFileTest, RefusesToIncludeWithoutAFileManager) {
+    ZuFileManager* saved = rtl::g_pFileManager;
+    rtl::SetFileManager(nullptr);
+    machine_.ExecuteString("include_script('anything.lua')", nullptr);
+    EXPECT_NE(outputs_.TakeErrors().find("LUA: Failed to include script ^2anything.lua"), std::string::npos);
+    rtl::SetFileManager(saved);
+}
+
+} // namespace

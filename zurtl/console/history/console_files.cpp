@@ -1,0 +1,98 @@
+// The console's files: the log of every line, "logs/console.log", and the history of lines run, "/console.his" in
+// the user folder.
+
+#include <zurtl/console/history/history_console_impl.h>
+
+#include <zurtl/console/history/console_variables.h>
+#include <zurtl/core/application_data.h>
+#include <zurtl/core/text/global_outputs.h>
+#include <zurtl/files/file.h>
+#include <zurtl/files/file_exceptions.h>
+#include <zurtl/files/plane_file_manager.h>
+#include <zurtl/files/streams/file_streams.h>
+
+#include <string>
+
+namespace cv = rtl::console_variables;
+
+namespace {
+
+constexpr const char* kLogName = "logs/console.log";
+constexpr const char* kLogTag = "ConsoleLog";
+constexpr const char* kDefaultHistoryName = "/console.his";
+// Lines wait for the log file until this many bytes have gathered.
+constexpr std::size_t kLogBatchSize = 8192;
+// Lines of the history file are read into a buffer of this many characters, terminator included.
+constexpr std::streamsize kHistoryLineSize = 256;
+
+com::zustring HistoryPath(const com::zustring& fileName) {
+    return rtl::ApplicationData::GetInstance()->m_userFolder + (fileName.empty() ? kDefaultHistoryName : fileName);
+}
+
+} // namespace
+
+void ZuHistoryConsoleImpl::FollowLogVariable() {
+    FlushLog();
+    const bool wanted = cv::g_logged.GetInt() != 0;
+    if (wanted && m_logFile == nullptr) {
+        ZuPlaneFileManager disk;
+        try {
+            m_logFile = disk.FileOpen(kLogName, ZuFileManager::kWrite | ZuFile::kTextMode, kLogTag);
+        } catch (const ZuFileException&) {
+            rtl::g_pError->Printf("Failed to open file \"%s\"\n", kLogName);
+            cv::g_logged.Set(0); // no retry until logging is asked for again
+        }
+    } else if (!wanted && m_logFile != nullptr) {
+        CloseLog();
+    }
+}
+
+void ZuHistoryConsoleImpl::CloseLog() {
+    FlushLog();
+    if (m_logFile != nullptr) ZuReferenced::Release(m_logFile);
+    m_logFile = nullptr;
+}
+
+void ZuHistoryConsoleImpl::WriteToLog(const char* text, bool urgent) {
+    if (m_logBatch.capacity() < kLogBatchSize) m_logBatch.reserve(kLogBatchSize);
+    m_logBatch += text;
+    m_logBatch += '\n';
+    if (urgent || m_logBatch.size() >= kLogBatchSize - kLineLength) FlushLog();
+}
+
+void ZuHistoryConsoleImpl::FlushLog() {
+    if (m_logBatch.empty() || m_logFile == nullptr) return;
+    const std::string batch = std::move(m_logBatch);
+    m_logBatch.clear();
+    try {
+        m_logFile->Write(batch.data(), static_cast<unsigned>(batch.size()), 1);
+    } catch (const ZuFileException& failure) {
+        // Logging stops before the failure is told, as telling it prints another line.
+        ZuReferenced::Release(m_logFile);
+        m_logFile = nullptr;
+        cv::g_logged.Set(0);
+        rtl::g_pError->Printf("Failed to write \"%s\": %s\n", kLogName, failure.what());
+    }
+}
+
+void ZuHistoryConsoleImpl::SaveHistory(const com::zustring& fileName) {
+    ZuPlaneFileManager disk;
+    io::basic_ofstream<char> out(&disk, HistoryPath(fileName), io::StreamModes::kTruncate, 0, io::kCreateAlways);
+    if (!out.is_open()) return;
+    for (const com::zustring& entry : m_history) out << entry.c_str() << '\n';
+}
+
+void ZuHistoryConsoleImpl::LoadHistory(const com::zustring& fileName) {
+    const com::zustring path = HistoryPath(fileName);
+    rtl::g_pLog->Printf("Loading console history from %s\n", path.c_str());
+    ZuPlaneFileManager disk;
+    io::basic_ifstream<char> in(&disk, path, 0, io::kShareRead, io::kDispositionFromMode);
+    if (!in.is_open()) return;
+    char line[kHistoryLineSize];
+    // A line too long for the buffer delivers its first part and fails the stream, which ends the reading.
+    while (true) {
+        in.getline(line, kHistoryLineSize);
+        if (line[0] != '\0' && in.gcount() > 0) m_history.emplace_back(line);
+        if (!in) break;
+    }
+}

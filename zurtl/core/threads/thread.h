@@ -1,0 +1,60 @@
+#pragma once
+
+#include <zurtl/core/export.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+class SystemThread;
+} // namespace platform
+
+namespace rtl {
+
+/// A thread of the host's: derive, override `Run`, construct, then `Start`. `Run` is never called before `Start`,
+/// so it always meets a fully built object.
+///
+/// Stopping: the destructor asks the thread to stop where it next waits or sleeps, then waits until it has ended; a
+/// `Run` that returns by itself is only waited for. By the time this base's destructor runs, the derived part is
+/// gone, so a derived class whose `Run` uses its own members calls `Stop()` (or makes `Run` return and calls
+/// `Stop()`) first thing in its own destructor. A stop unwinds the thread's stack: destructors run, and `Run` must
+/// not swallow the unwinding with a `catch (...)` that does not rethrow.
+///
+///     class Loader : public rtl::Thread {
+///     public:
+///         ~Loader() override { Stop(); }
+///     protected:
+///         void Run() override { for (;;) Sys_Sleep(10), Poll(); }
+///     };
+///     Loader loader;
+///     loader.Start();
+///
+/// Construct, start, stop and destroy from one thread; `Run` runs on the new thread.
+class ZURTL_API Thread {
+public:
+    Thread();
+    virtual ~Thread();
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+
+    /// Starts the system thread that runs `Run`; false when it cannot be made or it was started before.
+    bool Start();
+
+    /// The system's id of the thread, known once `Start` has returned; 0 before.
+    [[nodiscard]] unsigned long GetSystemID() const;
+
+protected:
+    /// The body of the thread.
+    virtual void Run() = 0;
+
+    /// Stops the thread as the destructor would and waits until it has ended; nothing when it never started or has
+    /// been stopped. Never call it from `Run`.
+    void Stop();
+
+private:
+    static unsigned long ThreadProc(void* object);
+
+    std::unique_ptr<platform::SystemThread> thread_;
+};
+
+} // namespace rtl

@@ -1,0 +1,99 @@
+#include <zurtl/core/time/job_list.h>
+
+#include <algorithm>
+#include <list>
+#include <memory>
+
+namespace Zu_sheduler {
+
+namespace {
+
+// Made on first use: a job made at load makes the list first, so the list outlives it.
+std::list<job*>& Jobs() {
+    static std::list<job*> jobs;
+    return jobs;
+}
+
+} // namespace
+
+job::wrong_delay::~wrong_delay() = default;
+
+job::job(int delay) : m_delay(delay) {
+    if (delay < 0) throw wrong_delay();
+    Initialize();
+}
+
+job::job(int delay, if_wrong_delay_execute_now) : m_delay(delay) {
+    if (delay < 0)
+        m_runNow = true;
+    else
+        Initialize();
+}
+
+job::~job() {
+    auto& jobs = Jobs();
+    const auto entry = std::find(jobs.begin(), jobs.end(), this);
+    if (entry == jobs.end()) return;
+    const auto following = std::next(entry);
+    if (following != jobs.end()) (*following)->m_delay += m_delay;
+    jobs.remove(this);
+}
+
+int job::ExecuteTime() const {
+    int ticks = 0;
+    for (const job* listed : Jobs()) {
+        ticks += listed->m_delay;
+        if (listed == this) break;
+    }
+    return ticks;
+}
+
+void job::Flush() {
+    auto& jobs = Jobs();
+    while (!jobs.empty()) delete jobs.front();
+}
+
+void job::Initialize() {
+    auto& jobs = Jobs();
+    auto place = jobs.begin();
+    for (; place != jobs.end(); ++place) {
+        if (m_delay <= (*place)->m_delay) {
+            (*place)->m_delay -= m_delay;
+            break;
+        }
+        m_delay -= (*place)->m_delay;
+    }
+    jobs.insert(place, this);
+}
+
+void job::Execute() {
+    const int overshoot = m_delay;
+    Action();
+    // An action may have deleted its own job, or taken it off the list; then the list no longer holds it.
+    auto& jobs = Jobs();
+    if (jobs.empty() || jobs.front() != this) return;
+    if (m_delay < 1) {
+        delete this;
+        return;
+    }
+    // Asked to run again: due after its new delay from now, among the others, which keep their due ticks.
+    const int again = m_delay;
+    jobs.pop_front();
+    if (!jobs.empty()) jobs.front()->m_delay += overshoot;
+    m_delay = again;
+    Initialize();
+}
+
+void job::RunNow(job* made) {
+    const std::unique_ptr<job> owned(made);
+    owned->Action();
+}
+
+void AddTicks(int n) {
+    auto& jobs = Jobs();
+    if (n < 1 || jobs.empty()) return;
+    jobs.front()->m_delay -= n;
+    while (!jobs.empty() && jobs.front()->m_delay < 1) jobs.front()->Execute();
+}
+
+} // namespace Zu_sheduler

@@ -1,0 +1,288 @@
+#include <zurtl/platform/fault_handler.h>
+
+#include <zurtl/platform/code_address.h>
+#include <zurtl/platform/stderr_capture.h>
+
+#include <cxxabi.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <iterator>
+
+namespace platform {
+
+namespace {
+
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
+// Room for the report: symbol lookup and demangling run on this stack after an overflow.
+constexpr std::size_t kAlternateStackSize = 256 * 1024;
+// An access this close below or above the stack pointer is the stack running out.
+constexpr std::uintptr_t kStackOverflowReach = 1024 * 1024;
+constexpr long kWaitNanoseconds = 10'000'000;
+
+struct sigaction g_previous[std::size(kSignals)];
+std::terminate_handler g_previousTerminate = nullptr;
+bool g_installed = false;
+std::atomic<FaultCallback> g_callback{nullptr};
+// The thread whose fault is being decided; a fault of that thread meanwhile jumps back to the guard.
+std::atomic<long> g_decidingThread{0};
+sigjmp_buf g_guard;
+char g_exceptionText[512];
+const AlternateSignalStack* g_installingThreadStack = nullptr;
+
+long ThreadId() { return ::syscall(SYS_gettid); }
+
+std::uint16_t ReadSegment(int which) {
+    std::uint16_t value = 0;
+    switch (which) {
+        case 0:
+            asm volatile("mov %%cs, %0" : "=r"(value));
+            break;
+        case 1:
+            asm volatile("mov %%ds, %0" : "=r"(value));
+            break;
+        case 2:
+            asm volatile("mov %%ss, %0" : "=r"(value));
+            break;
+        case 3:
+            asm volatile("mov %%es, %0" : "=r"(value));
+            break;
+        case 4:
+            asm volatile("mov %%fs, %0" : "=r"(value));
+            break;
+        default:
+            asm volatile("mov %%gs, %0" : "=r"(value));
+            break;
+    }
+    return value;
+}
+
+// Copies the registers of a machine context in the order that `FaultContext` keeps them.
+void ReadRegisters(const ucontext_t& context, std::uint64_t* registers) {
+    const greg_t* g = context.uc_mcontext.gregs;
+    const int order[] = {REG_RAX, REG_RBX, REG_RCX, REG_RDX, REG_RSI, REG_RDI, REG_RBP, REG_RSP, REG_R8,
+                         REG_R9,  REG_R10, REG_R11, REG_R12, REG_R13, REG_R14, REG_R15, REG_RIP, REG_EFL};
+    int i = 0;
+    for (const int index : order) registers[i++] = static_cast<std::uint64_t>(g[index]);
+    // The kernel packs cs, gs and fs into one word; ds and es are those of every user thread.
+    const auto packed = static_cast<std::uint64_t>(g[REG_CSGSFS]);
+    registers[i++] = packed & 0xFFFF;
+    registers[i++] = ReadSegment(1);
+    registers[i++] = ReadSegment(2);
+    registers[i++] = ReadSegment(3);
+    registers[i++] = (packed >> 32) & 0xFFFF;
+    registers[i++] = (packed >> 16) & 0xFFFF;
+}
+
+std::uint32_t CodeOf(int signal, const siginfo_t& info, const ucontext_t& context) {
+    namespace codes = fault_codes;
+    switch (signal) {
+        case SIGSEGV: {
+            const auto touched = reinterpret_cast<std::uintptr_t>(info.si_addr);
+            const auto stack = static_cast<std::uintptr_t>(context.uc_mcontext.gregs[REG_RSP]);
+            const bool nearStack = touched + kStackOverflowReach > stack && touched < stack + kStackOverflowReach;
+            return nearStack && touched != 0 ? codes::kStackOverflow : codes::kAccessViolation;
+        }
+        case SIGBUS:
+            return info.si_code == BUS_ADRALN ? codes::kDatatypeMisalignment : codes::kInPageError;
+        case SIGILL:
+            return info.si_code == ILL_PRVOPC || info.si_code == ILL_PRVREG ? codes::kPrivInstruction
+                                                                            : codes::kIllegalInstruction;
+        case SIGFPE:
+            switch (info.si_code) {
+                case FPE_INTDIV:
+                    return codes::kIntDivideByZero;
+                case FPE_INTOVF:
+                    return codes::kIntOverflow;
+                case FPE_FLTDIV:
+                    return codes::kFltDivideByZero;
+                case FPE_FLTOVF:
+                    return codes::kFltOverflow;
+                case FPE_FLTUND:
+                    return codes::kFltUnderflow;
+                case FPE_FLTRES:
+                    return codes::kFltInexactResult;
+                case FPE_FLTSUB:
+                    return codes::kArrayBoundsExceeded;
+                default:
+                    return codes::kFltInvalidOperation;
+            }
+        case SIGTRAP:
+            return info.si_code == TRAP_TRACE ? codes::kSingleStep : codes::kBreakpoint;
+        default:
+            return 0;
+    }
+}
+
+// Runs the callback under the guard; another thread's fault waits here until the first one has ended the process.
+int Decide(const FaultContext& fault) {
+    const FaultCallback callback = g_callback.load();
+    if (!callback) return 0;
+    long expected = 0;
+    while (!g_decidingThread.compare_exchange_strong(expected, ThreadId())) {
+        expected = 0;
+        const timespec pause{0, kWaitNanoseconds};
+        ::nanosleep(&pause, nullptr);
+    }
+    int verdict = 0;
+    if (sigsetjmp(g_guard, 1) == 0) verdict = callback(fault);
+    g_decidingThread.store(0);
+    return verdict;
+}
+
+// Ends the process by `signal` with its default action. A fault the kernel raised for an instruction happens again
+// when the handler returns, which lets a core dump show the faulting instruction itself.
+void DieBy(int signal, const siginfo_t* info) {
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(signal, &byDefault, nullptr);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &unblocked, nullptr);
+    if (info && info->si_code > 0 && signal != SIGTRAP) return;
+    ::raise(signal);
+}
+
+void OnSignal(int signal, siginfo_t* info, void* machineContext) {
+    if (g_decidingThread.load() == ThreadId()) siglongjmp(g_guard, 1);
+    stderr_capture::DeliverToDebugOutput();
+    const auto& context = *static_cast<const ucontext_t*>(machineContext);
+    FaultContext fault;
+    fault.code = CodeOf(signal, *info, context);
+    fault.signal = signal;
+    ReadRegisters(context, fault.registers);
+    fault.address = static_cast<std::uint64_t>(context.uc_mcontext.gregs[REG_RIP]);
+    fault.dataAddress = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    const char* words = ::sigdescr_np(signal);
+    fault.description = words ? words : "";
+    if (Decide(fault) == 1) return DieBy(signal, info);
+
+    std::size_t index = 0;
+    while (kSignals[index] != signal) ++index;
+    const struct sigaction& previous = g_previous[index];
+    const bool callable = (previous.sa_flags & SA_SIGINFO)
+                              ? previous.sa_sigaction != nullptr
+                              : previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN;
+    if (callable) {
+        ::sigaction(signal, &previous, nullptr);
+        if (previous.sa_flags & SA_SIGINFO)
+            previous.sa_sigaction(signal, info, machineContext);
+        else
+            previous.sa_handler(signal);
+    }
+    DieBy(signal, info);
+}
+
+// Names what was thrown: its type and, for a standard exception, its text.
+const char* DescribeCurrentException() {
+    std::strcpy(g_exceptionText, "unhandled exception");
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    if (!type) return g_exceptionText;
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+    const char* typeName = status == 0 && readable ? readable : type->name();
+    const char* what = "";
+    try {
+        std::rethrow_exception(std::current_exception());
+    } catch (const std::exception& error) {
+        what = error.what();
+    } catch (...) { // NOLINT: any type may arrive here; only its name is wanted
+    }
+    std::size_t used = std::strlen(g_exceptionText);
+    auto add = [&used](const char* text) {
+        const std::size_t room = sizeof g_exceptionText - 1 - used;
+        const std::size_t length = std::min(std::strlen(text), room);
+        std::memcpy(g_exceptionText + used, text, length);
+        used += length;
+        g_exceptionText[used] = '\0';
+    };
+    add(" ");
+    add(typeName);
+    if (*what) {
+        add(": ");
+        add(what);
+    }
+    std::free(readable);
+    return g_exceptionText;
+}
+
+[[noreturn]] void OnTerminate() {
+    stderr_capture::DeliverToDebugOutput();
+    FaultContext fault;
+    fault.code = fault_codes::kUnhandledException;
+    fault.signal = 0;
+    ucontext_t here = {}; // what getcontext does not save stays 0
+    ::getcontext(&here);
+    ReadRegisters(here, fault.registers);
+    fault.registers[FaultContext::kCodeSegment] = ReadSegment(0);
+    const std::uintptr_t site = ThrowSite();
+    fault.address = site != 0 ? site : static_cast<std::uint64_t>(here.uc_mcontext.gregs[REG_RIP]);
+    fault.registers[FaultContext::kInstructionPointer] = fault.address;
+    fault.description = DescribeCurrentException();
+    const std::terminate_handler previous = g_previousTerminate;
+    if (Decide(fault) != 1 && previous) previous();
+    ::signal(SIGABRT, SIG_DFL);
+    std::abort();
+}
+
+} // namespace
+
+AlternateSignalStack::AlternateSignalStack() {
+    stack_t current = {};
+    if (::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) &&
+        current.ss_size >= kAlternateStackSize)
+        return;
+    void* memory = ::mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return;
+    stack_t alternate = {};
+    alternate.ss_sp = memory;
+    alternate.ss_size = kAlternateStackSize;
+    if (::sigaltstack(&alternate, nullptr) != 0) {
+        ::munmap(memory, kAlternateStackSize);
+        return;
+    }
+    memory_ = memory;
+}
+
+AlternateSignalStack::~AlternateSignalStack() {
+    if (!memory_) return;
+    stack_t off = {};
+    off.ss_flags = SS_DISABLE;
+    ::sigaltstack(&off, nullptr);
+    ::munmap(memory_, kAlternateStackSize);
+}
+
+void InstallFaultHandler(FaultCallback callback) {
+    g_callback.store(callback);
+    if (g_installed) return;
+    PrepareSymbols();
+    if (!g_installingThreadStack) g_installingThreadStack = new AlternateSignalStack; // kept for good
+    struct sigaction action = {};
+    action.sa_sigaction = OnSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &g_previous[i]);
+    g_previousTerminate = std::set_terminate(OnTerminate);
+    g_installed = true;
+}
+
+void RemoveFaultHandler() {
+    if (!g_installed) return;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    std::set_terminate(g_previousTerminate);
+    g_installed = false;
+}
+
+} // namespace platform

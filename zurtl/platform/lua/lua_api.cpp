@@ -1,0 +1,179 @@
+#include <zurtl/platform/lua/lua_api.h>
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <exception>
+
+namespace platform::lua {
+
+static_assert(kNone == LUA_TNONE && kNil == LUA_TNIL && kBoolean == LUA_TBOOLEAN &&
+              kLightUserdata == LUA_TLIGHTUSERDATA && kNumber == LUA_TNUMBER && kString == LUA_TSTRING &&
+              kTable == LUA_TTABLE && kFunction == LUA_TFUNCTION && kUserdata == LUA_TUSERDATA &&
+              kThread == LUA_TTHREAD);
+static_assert(kRegistryIndex == LUA_REGISTRYINDEX && kGlobalsIndex == LUA_GLOBALSINDEX &&
+              UpvalueIndex(2) == lua_upvalueindex(2));
+static_assert(kRuntimeError == LUA_ERRRUN && kSyntaxError == LUA_ERRSYNTAX && kMemoryError == LUA_ERRMEM &&
+              kHandlerError == LUA_ERRERR);
+
+namespace {
+
+// Every native closure runs through this: the real function sits in the upvalue after the caller's own. An
+// interpreter error is not a standard exception, so it passes on to the protected call that waits for it; a C++
+// exception would be swallowed there without its text, so it becomes an error of the script instead.
+template <int kUpvalues>
+int CallNative(lua_State* state) {
+    const auto function = reinterpret_cast<CFunction>(lua_touserdata(state, lua_upvalueindex(kUpvalues + 1)));
+    std::string message;
+    try {
+        return function(state);
+    } catch (const std::exception& failure) { message = failure.what(); }
+    lua_pushlstring(state, message.data(), message.size());
+    return lua_error(state);
+}
+
+constexpr CFunction kCallers[kMaxUpvalues + 1] = {&CallNative<0>, &CallNative<1>, &CallNative<2>, &CallNative<3>};
+
+int GetTableBody(lua_State* state) {
+    lua_gettable(state, 1);
+    return 1;
+}
+
+int SetTableBody(lua_State* state) {
+    lua_settable(state, 1);
+    return 0;
+}
+
+} // namespace
+
+lua_State* NewState() { return luaL_newstate(); }
+void CloseState(lua_State* state) { lua_close(state); }
+void SetPanicFunction(lua_State* state, CFunction panic) { lua_atpanic(state, panic); }
+
+int GetTop(lua_State* state) { return lua_gettop(state); }
+void SetTop(lua_State* state, int index) { lua_settop(state, index); }
+int AbsoluteIndex(lua_State* state, int index) {
+    return index < 0 && index > kRegistryIndex ? lua_gettop(state) + index + 1 : index;
+}
+void PushValue(lua_State* state, int index) { lua_pushvalue(state, index); }
+void Remove(lua_State* state, int index) { lua_remove(state, index); }
+void Insert(lua_State* state, int index) { lua_insert(state, index); }
+void Replace(lua_State* state, int index) { lua_replace(state, index); }
+bool CheckStack(lua_State* state, int extra) { return lua_checkstack(state, extra) != 0; }
+
+int Type(lua_State* state, int index) { return lua_type(state, index); }
+const char* TypeName(lua_State* state, int kind) { return lua_typename(state, kind); }
+bool IsNumber(lua_State* state, int index) { return lua_isnumber(state, index) != 0; }
+bool IsString(lua_State* state, int index) { return lua_isstring(state, index) != 0; }
+double ToNumber(lua_State* state, int index) { return lua_tonumber(state, index); }
+double NumberArgument(lua_State* state, int index, void (*missing)(lua_State* state, int index)) {
+    // An index past the top reads as "none", not as memory: only a zero needs the second look.
+    const double value = lua_tonumber(state, index);
+    if (value == 0 && index > 0 && lua_type(state, index) == LUA_TNONE) missing(state, index);
+    return value;
+}
+int PushNumberResult(lua_State* state, double value) {
+    lua_pushnumber(state, value);
+    return 1;
+}
+void* ObjectLink(lua_State* state, int index, void* key, const char** className, std::size_t* length) {
+    if (lua_type(state, index) != LUA_TTABLE) return nullptr;
+    const int top = lua_gettop(state);
+    const int table = AbsoluteIndex(state, index);
+    lua_pushlightuserdata(state, key);
+    lua_rawget(state, table);
+    void* block = nullptr;
+    if (lua_type(state, -1) == LUA_TUSERDATA && lua_objlen(state, -1) >= sizeof(void*) && lua_getmetatable(state, -1)) {
+        lua_rawget(state, LUA_REGISTRYINDEX);
+        if (lua_type(state, -1) == LUA_TSTRING) {
+            *className = lua_tolstring(state, -1, length);
+            block = lua_touserdata(state, -2);
+        }
+    }
+    lua_settop(state, top);
+    return block;
+}
+bool ToBoolean(lua_State* state, int index) { return lua_toboolean(state, index) != 0; }
+const char* ToString(lua_State* state, int index, std::size_t* length) { return lua_tolstring(state, index, length); }
+void* ToUserdata(lua_State* state, int index) { return lua_touserdata(state, index); }
+std::size_t RawLength(lua_State* state, int index) { return lua_objlen(state, index); }
+const void* ToPointer(lua_State* state, int index) { return lua_topointer(state, index); }
+bool RawEqual(lua_State* state, int first, int second) { return lua_rawequal(state, first, second) != 0; }
+
+void PushNil(lua_State* state) { lua_pushnil(state); }
+void PushNumber(lua_State* state, double value) { lua_pushnumber(state, value); }
+void PushBoolean(lua_State* state, bool value) { lua_pushboolean(state, value ? 1 : 0); }
+void PushString(lua_State* state, const char* text) { lua_pushstring(state, text); }
+void PushLString(lua_State* state, const char* text, std::size_t length) { lua_pushlstring(state, text, length); }
+void PushLightUserdata(lua_State* state, void* address) { lua_pushlightuserdata(state, address); }
+void PushClosure(lua_State* state, CFunction function, int upvalues) {
+    if (upvalues < 0 || upvalues > kMaxUpvalues) {
+        lua_pushstring(state, "too many upvalues for a native closure");
+        lua_error(state);
+    }
+    lua_pushlightuserdata(state, reinterpret_cast<void*>(function));
+    lua_pushcclosure(state, kCallers[upvalues], upvalues + 1);
+}
+void NewTable(lua_State* state) { lua_createtable(state, 0, 0); }
+void* NewUserdata(lua_State* state, std::size_t size) {
+    void* block = lua_newuserdata(state, size);
+    std::fill_n(static_cast<unsigned char*>(block), size, 0);
+    return block;
+}
+
+void GetTable(lua_State* state, int index) { lua_gettable(state, index); }
+void SetTable(lua_State* state, int index) { lua_settable(state, index); }
+void RawGet(lua_State* state, int index) { lua_rawget(state, index); }
+void RawSet(lua_State* state, int index) { lua_rawset(state, index); }
+bool Next(lua_State* state, int index) { return lua_next(state, index) != 0; }
+bool GetMetatable(lua_State* state, int index) { return lua_getmetatable(state, index) != 0; }
+void SetMetatable(lua_State* state, int index) { lua_setmetatable(state, index); }
+
+int GetTableProtected(lua_State* state, int index) {
+    index = AbsoluteIndex(state, index);
+    lua_pushcfunction(state, &GetTableBody); // key, body
+    lua_insert(state, -2);                   // body, key
+    lua_pushvalue(state, index);             // body, key, table
+    lua_insert(state, -2);                   // body, table, key
+    return lua_pcall(state, 2, 1, 0);
+}
+
+int SetTableProtected(lua_State* state, int index) {
+    index = AbsoluteIndex(state, index);
+    lua_pushcfunction(state, &SetTableBody); // key, value, body
+    lua_insert(state, -3);                   // body, key, value
+    lua_pushvalue(state, index);             // body, key, value, table
+    lua_insert(state, -3);                   // body, table, key, value
+    return lua_pcall(state, 3, 0, 0);
+}
+
+void GetGlobal(lua_State* state, const char* name) { lua_getfield(state, LUA_GLOBALSINDEX, name); }
+void SetGlobal(lua_State* state, const char* name) { lua_setfield(state, LUA_GLOBALSINDEX, name); }
+
+int ProtectedCall(lua_State* state, int arguments, int results) { return lua_pcall(state, arguments, results, 0); }
+void RaiseError(lua_State* state) {
+    lua_error(state);
+    // lua_error never returns; this keeps the compiler's promise without a second path.
+    std::terminate();
+}
+int LoadBuffer(lua_State* state, const char* text, std::size_t length, const char* chunkName) {
+    return luaL_loadbuffer(state, text, length, chunkName);
+}
+bool IsScriptFunction(lua_State* state, int index) {
+    return lua_type(state, index) == LUA_TFUNCTION && !lua_iscfunction(state, index);
+}
+
+bool GetFrameInfo(lua_State* state, int level, FrameInfo& info) {
+    lua_Debug record{};
+    if (lua_getstack(state, level, &record) == 0) return false;
+    lua_getinfo(state, "Sln", &record);
+    info.nameWhat = record.namewhat ? record.namewhat : "";
+    info.what = record.what ? record.what : "";
+    info.name = record.name ? record.name : "";
+    info.source = record.source ? record.source : "";
+    info.shortSource = record.short_src;
+    info.currentLine = record.currentline;
+    return true;
+}
+
+} // namespace platform::lua

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace platform {
+
+/// One system thread that runs an entry function. It is stopped by cancellation: a stop request takes effect when
+/// the thread next waits or sleeps (waits on conditions, sleeps, blocking reads), unwinding its stack so that
+/// destructors run; it never stops the thread between two arbitrary instructions. Owned by one thread at a time.
+class SystemThread {
+public:
+    using Entry = void (*)(void* argument);
+
+    SystemThread() = default;
+    /// Stops and waits for a thread still running.
+    ~SystemThread();
+    SystemThread(const SystemThread&) = delete;
+    SystemThread& operator=(const SystemThread&) = delete;
+
+    /// Starts `entry(argument)` on a new thread with an alternate signal stack of its own; false when the thread
+    /// cannot be made or one was started already. The thread's id is known when this returns.
+    bool Start(Entry entry, void* argument);
+    /// Asks the thread to stop at its next wait or sleep and waits until it has ended; a thread that has ended
+    /// already is only waited for. Nothing for a thread that never started. Never call it from the thread itself.
+    void StopAndJoin();
+    /// Waits until the thread has returned from its entry.
+    void Join();
+
+    [[nodiscard]] bool IsStarted() const { return started_; }
+    /// The kernel's id of the thread; 0 before `Start`. The thread itself may ask from its first instruction on.
+    [[nodiscard]] std::uint32_t Id() const { return id_.load(); }
+
+private:
+    unsigned long handle_ = 0;
+    std::atomic<std::uint32_t> id_{0};
+    bool started_ = false;
+    std::atomic<bool> finished_{false}; // set when the entry has returned
+};
+
+} // namespace platform

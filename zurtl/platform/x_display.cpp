@@ -1,0 +1,9 @@
+#include <zurtl/platform/x_display.h>
+
+#include <X11/Xlib.h>
+
+namespace platform {
+
+_XDisplay* OpenXDisplay() { return ::XOpenDisplay(nullptr); }
+
+} // namespace platform

@@ -1,0 +1,227 @@
+#include <zurtl/core/text/case_tables.h>
+#include <zurtl/core/text/global_outputs.h>
+#include <zurtl/platform/lua/lua_api.h>
+#include <zurtl/script/lua/export_registry.h>
+#include <zurtl/script/lua/internal/attach_unit.h>
+#include <zurtl/script/lua/script_machine.h>
+#include <zurtl/script/lua/weak_objects.h>
+#include <zurtl/script/reflection/class_server.h>
+#include <zurtl/script/reflection/class_table.h>
+#include <zurtl/script/reflection/script_items.h>
+
+#include <string_view>
+
+namespace lua {
+namespace {
+
+namespace api = platform::lua;
+
+constexpr const char* kChassisValue = "LUA_IsChassis";
+
+int ConstructorGuard(lua_State* state) {
+    *rtl::g_pError << "Tried to use class constructor. Objects of this type may be only created from the C++ code."
+                   << endl;
+    PrintCallStack(state);
+    return 0;
+}
+
+// The collector of classes bound on demand: their objects belong to native code.
+int KeepObject(lua_State*) { return 0; }
+
+void SetField(lua_State* state, int table, const char* name, lua_CFunction function, void* upvalue) {
+    api::PushString(state, name);
+    if (upvalue) {
+        api::PushLightUserdata(state, upvalue);
+        api::PushClosure(state, function, 1);
+    } else {
+        api::PushClosure(state, function, 0);
+    }
+    api::RawSet(state, table);
+}
+
+// The first data field of that name in the class or an ancestor, own fields first.
+const meta::DataField* FindField(const meta::Table* table, std::string_view name) {
+    for (const meta::Table* owner = table; owner; owner = owner->GetParent()) {
+        for (const meta::Entry& entry : owner->GetRange(meta::kDataField)) {
+            const auto* field = static_cast<const meta::DataField*>(entry.item);
+            if (std::string_view(field->m_name) == name) return field;
+        }
+    }
+    return nullptr;
+}
+
+void AddMethods(lua_State* state, int classTable, const meta::Table* table) {
+    // Ancestors come last, so that their method of a name replaces the class's own: saved scripts expect it.
+    for (const meta::Table* owner = table; owner; owner = owner->GetParent()) {
+        for (const meta::Entry& entry : owner->GetRange(meta::kScriptMethod)) {
+            const auto* method = static_cast<const meta::ScriptMethod*>(entry.item);
+            SetField(state, classTable, method->m_name, method->m_function, nullptr);
+        }
+    }
+}
+
+void AddProperties(lua_State* state, int classTable, const meta::Table* table) {
+    for (const meta::Table* owner = table; owner; owner = owner->GetParent()) {
+        for (const meta::Entry& entry : owner->GetRange(meta::kScriptProperty)) {
+            const auto* property = static_cast<const meta::ScriptProperty*>(entry.item);
+            std::string_view name(property->m_name);
+            if (const auto underscore = name.find('_'); underscore != std::string_view::npos) {
+                name.remove_prefix(underscore + 1);
+            }
+            const meta::DataField* field = FindField(table, name);
+            if (!field || name.empty()) continue;
+            std::string accessor(name);
+            accessor[0] = static_cast<char>(com::fast_toupper[static_cast<unsigned char>(accessor[0])]);
+            void* fieldItem = const_cast<meta::DataField*>(field);
+            if (!(field->m_flags & meta::DataField::kNoGetter) && property->m_getter) {
+                SetField(state, classTable, ("Get" + accessor).c_str(), property->m_getter, fieldItem);
+            }
+            if (!(field->m_flags & meta::DataField::kNoSetter) && property->m_setter) {
+                SetField(state, classTable, ("Set" + accessor).c_str(), property->m_setter, fieldItem);
+            }
+        }
+    }
+}
+
+bool IsChassis(const meta::Table* table) {
+    for (const meta::Entry& entry : table->GetRange(meta::kNamedValue)) {
+        if (entry.order != 0 && entry.order != 1) continue;
+        const auto* value = static_cast<const meta::Value*>(entry.item);
+        if (std::string_view(value->m_name) != kChassisValue || value->GetType() != typeid(bool)) continue;
+        return *static_cast<const bool*>(value->GetData());
+    }
+    return false;
+}
+
+// Fills the class table at `classTable` from the reflection table of that name.
+void FillClassTable(lua_State* state, int classTable, const com::zustring& className) {
+    const meta::Table* table = meta::ClassServer::GetInstance()->Find(className);
+    if (!table) return;
+    AddMethods(state, classTable, table);
+    AddProperties(state, classTable, table);
+    if (IsChassis(table)) SetField(state, classTable, "AttachUnit", &AttachUnitFunction, nullptr);
+}
+
+// The class of the registry name of an object's metatable. Method calls ask for it all the time, so the last
+// answer is kept: the name's text is the interpreter's, which keeps one copy of each string, and the server's
+// generation tells that the table is still the one registered.
+const meta::Table* ClassNamed(const char* name, std::size_t length) {
+    struct Remembered {
+        const char* name = nullptr;
+        std::size_t length = 0;
+        std::uint64_t generation = 0;
+        const meta::Table* table = nullptr;
+    };
+    static Remembered last;
+    const meta::ClassServer* server = meta::ClassServer::GetInstance();
+    if (last.table && last.name == name && last.length == length && last.generation == server->GetGeneration() &&
+        std::string_view(last.table->GetName()) == std::string_view(name, length)) {
+        return last.table;
+    }
+    const meta::Table* table = server->Find(std::string_view(name, length));
+    if (table) last = {name, length, server->GetGeneration(), table};
+    return table;
+}
+
+} // namespace
+
+void BindClass(lua_State* state, const com::zustring& className, lua_CFunction constructor, lua_CFunction collector) {
+    const int top = api::GetTop(state);
+    api::NewTable(state);
+    const int classTable = api::GetTop(state);
+    api::NewMetatable(state, className.c_str());
+    const int metatable = api::GetTop(state);
+
+    // Raw, so that a script's guard on its globals cannot stop a class that native code binds.
+    api::PushLString(state, className.data(), className.length());
+    api::PushValue(state, classTable);
+    api::RawSet(state, api::kGlobalsIndex);
+
+    api::PushString(state, "__index");
+    api::PushValue(state, classTable);
+    api::RawSet(state, metatable);
+    SetField(state, metatable, "__gc", collector, nullptr);
+
+    api::NewTable(state);
+    api::PushString(state, "__call");
+    api::PushClosure(state, constructor, 0);
+    api::PushString(state, "new");
+    api::PushValue(state, -2);
+    api::RawSet(state, classTable);
+    api::RawSet(state, -3);
+    api::SetMetatable(state, classTable);
+
+    FillClassTable(state, classTable, className);
+    api::SetTop(state, top);
+}
+
+void LinkObject(lua_State* state, void* object) {
+    const int metatable = api::GetTop(state);
+    const int table = metatable - 1;
+    api::PushLightUserdata(state, ObjectLinkKey());
+    *static_cast<void**>(api::NewUserdata(state, sizeof(void*))) = object;
+    api::PushValue(state, metatable);
+    api::SetMetatable(state, -2);
+    api::RawSet(state, table);
+    api::SetMetatable(state, table);
+}
+
+void ObjectToLua(lua_State* state, void* object, const char* className) {
+    api::NewTable(state);
+    api::GetRegisteredMetatable(state, className);
+    LinkObject(state, object);
+}
+
+void MakeObjectOfClass(lua_State* state, const com::zustring& className, void* object) {
+    api::GetRegisteredMetatable(state, className.c_str());
+    if (api::Type(state, -1) != api::kTable) {
+        api::SetTop(state, -2);
+        BindClass(state, className, &ConstructorGuard, &KeepObject);
+        api::GetRegisteredMetatable(state, className.c_str());
+    }
+    LinkObject(state, object);
+}
+
+void* ObjectPtrFromMeta(lua_State* state, const meta::Table* table, int index) {
+    if (api::Type(state, index) != api::kTable) {
+        *rtl::g_pError << "LUA: Failed to get object pointer - not a table on the stack! Stack pos: ^2" << index
+                       << endl;
+        PrintCallStack(state);
+        return nullptr;
+    }
+    // Only a userdata that the binding made holds an address: scripts can copy a link key into a table of their own
+    // and put anything under it.
+    const char* className = nullptr;
+    std::size_t length = 0;
+    void* object = nullptr;
+    if (void* block = api::ObjectLink(state, index, ObjectLinkKey(), &className, &length)) {
+        const meta::Table* objectClass = ClassNamed(className, length);
+        if (objectClass && objectClass->IsDerivedFrom(table)) object = *static_cast<void**>(block);
+    }
+    if (!object) {
+        *rtl::g_pError << "LUA: Failed to get object pointer - no object link or wrong type! Stack pos: ^2" << index
+                       << endl;
+        PrintCallStack(state);
+    }
+    return object;
+}
+
+void* ObjectPtrFromMetaCall(lua_State* state, const meta::Table* table) {
+    void* object = ObjectPtrFromMeta(state, table, 1);
+    if (object) api::Remove(state, 1);
+    return object;
+}
+
+int PutWeakObjectToStack(lua_State* state, void* object, const meta::Table* table) {
+    api::PushLightUserdata(state, object);
+    api::RawGet(state, api::kRegistryIndex);
+    if (api::Type(state, -1) == api::kTable) return 1;
+    api::SetTop(state, -2);
+    if (GetWeakObject(state, object)) return 1;
+    api::NewTable(state);
+    MakeObjectOfClass(state, table ? table->GetName() : com::zustring(), object);
+    StoreWeakObject(state, object);
+    return 1;
+}
+
+} // namespace lua

@@ -1,0 +1,244 @@
+#include <zurtl/script/lua/lua_cache.h>
+
+#include <zurtl/console/variables/bb_var.h>
+#include <zurtl/core/text/global_outputs.h>
+#include <zurtl/data/parsers/preprocessor.h>
+#include <zurtl/files/file.h>
+#include <zurtl/files/file_exceptions.h>
+#include <zurtl/files/file_manager.h>
+#include <zurtl/files/pack_file_manager.h>
+#include <zurtl/files/safe_replacement.h>
+#include <zurtl/platform/lua/lua_api.h>
+
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+LuaCacheError::~LuaCacheError() = default;
+
+namespace lua {
+namespace {
+
+namespace api = platform::lua;
+
+constexpr char kSignature[4] = {'L', 'u', 'a', '\0'};
+constexpr const char* kScriptExtension = "lua";
+constexpr const char* kCacheExtension = "luc";
+constexpr const char* kPreprocessedExtension = "lub";
+constexpr const char* kDesignTime = "DESIGN_TIME";
+constexpr std::int32_t kNoTime = -1;
+
+rtl::ZuBBVar g_writePreprocessed("lua_writePreprocessedFiles", "0", "AD", "Write preprocessed lua files", true);
+
+std::unique_ptr<LuaCache::Defines>& DefinesSlot() {
+    static std::unique_ptr<LuaCache::Defines> defines;
+    return defines;
+}
+
+[[noreturn]] void Fail(const com::zustring& message) {
+    if (!message.empty()) *rtl::g_pError << message;
+    throw LuaCacheError();
+}
+
+// Releases a file however the block that opened it ends.
+struct FileHold {
+    ZuFile* file;
+    ~FileHold() {
+        if (file) ZuReferenced::Release(file);
+    }
+};
+
+void WriteAll(ZuFile& file, const void* data, std::size_t size) {
+    if (size != 0 && file.Write(data, 1, static_cast<unsigned>(size)) != size) throw diskFull(file.GetFileName());
+}
+
+void WriteWord(ZuFile& file, std::uint32_t value) {
+    const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                                    static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    WriteAll(file, bytes, sizeof bytes);
+}
+
+void WriteRecord(ZuFile& file, const com::zustring& name, std::int32_t time) {
+    WriteWord(file, static_cast<std::uint32_t>(name.length()));
+    WriteAll(file, name.data(), name.length());
+    WriteWord(file, static_cast<std::uint32_t>(time));
+}
+
+bool ReadWord(ZuFile& file, std::uint32_t& value) {
+    unsigned char bytes[4] = {};
+    if (file.Read(bytes, 1, sizeof bytes) != sizeof bytes) return false;
+    value = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+            std::uint32_t{bytes[3]} << 24;
+    return true;
+}
+
+com::zustring ChunkName(ZuFileManager& manager, const com::zustring& name) {
+    com::zustring chunkName = "@" + manager.GetRealFileName(ZuFileName(name), true).GetFullName();
+    for (std::size_t i = 0; i < chunkName.length(); ++i) {
+        if (chunkName[i] == '/') chunkName.replace(i, 1, 1, '\\');
+    }
+    return chunkName;
+}
+
+// Compiles the text in a bare state and dumps its main function; false with the interpreter's message otherwise.
+bool Compile(const com::zustring& text, const com::zustring& chunkName, com::zustring& chunk, std::string& error) {
+    lua_State* state = api::NewState();
+    if (!state) return false;
+    bool compiled = api::LoadBuffer(state, text.data(), text.length(), chunkName.c_str()) == api::kOk;
+    if (!compiled) {
+        error = api::ErrorText(state);
+    } else if (api::IsScriptFunction(state, -1)) {
+        compiled = api::DumpFunction(state, &LuaCache::StringChunkWriter, &chunk);
+    } else {
+        compiled = false;
+    }
+    api::CloseState(state);
+    return compiled;
+}
+
+} // namespace
+
+com::zustring LuaCache::Get(const com::zustring& name) {
+    const bool compiled = dynamic_cast<ZuPackFileManager*>(m_fileManager) != nullptr &&
+                          GetDefines()->find(kDesignTime) == GetDefines()->end();
+    if (compiled) return GetCached(name, false);
+    rtl::Preprocessor preprocessor(m_fileManager, GetDefines());
+    return preprocessor.PreprocessFile(name);
+}
+
+bool LuaCache::ReadCacheFile(const com::zustring& cacheName, com::zustring& chunk) {
+    if (!m_fileManager->FileExist(ZuFileName(cacheName))) return false;
+    const FileHold hold{m_fileManager->FileOpen(ZuFileName(cacheName), ZuFileManager::kRead, "LuaCache")};
+    ZuFile& file = *hold.file;
+    char signature[sizeof kSignature] = {};
+    std::uint32_t length = 0;
+    if (file.Read(signature, 1, sizeof signature) != sizeof signature ||
+        std::memcmp(signature, kSignature, sizeof kSignature) != 0 || !ReadWord(file, length)) {
+        return false;
+    }
+    // A length beyond the file is a file cut short: no buffer of that size is made.
+    if (length > file.FileSize() - file.Tell()) return false;
+    com::zustring bytes;
+    bytes.resize(length);
+    if (length != 0 && file.Read(&bytes[0], 1, length) != length) return false;
+    if (!api::AcceptsChunk(bytes.data(), bytes.length())) return false;
+    chunk = bytes;
+    return true;
+}
+
+com::zustring LuaCache::GetCached(const com::zustring& name, bool afterCompile) {
+    const com::zustring cacheName = GetCachedName(name);
+    com::zustring chunk;
+    try {
+        if (ReadCacheFile(cacheName, chunk)) return chunk;
+    } catch (const ZuFileException&) {
+        // An unreadable cache file is built again like a damaged one.
+    }
+    if (!m_fileManager->FileExist(ZuFileName(name))) {
+        Fail("Script file <" + name + "> or compiled <" + cacheName + "> not found.\n");
+    }
+    if (afterCompile) Fail("Script file <" + name + "> cannot be compiled.\n");
+    Precompile(name);
+    return GetCached(name, true);
+}
+
+void LuaCache::Precompile(const com::zustring& name) {
+    const std::int32_t sourceTime = GetFileTime(name);
+    if (sourceTime == kNoTime) Fail("Source <" + name + "> not found.\n");
+
+    rtl::Preprocessor preprocessor(m_fileManager, GetDefines());
+    const com::zustring text = preprocessor.PreprocessFile(name);
+    const std::set<com::zustring> included = preprocessor.GetIncludedFiles();
+    // Written before compiling, so that the copy also shows what a script that does not compile became.
+    if (g_writePreprocessed.GetInt() != 0) Save(GetPreprocessedName(name), text);
+
+    const com::zustring chunkName = ChunkName(*m_fileManager, name);
+    const com::zustring cacheName = GetCachedName(name);
+    com::zustring chunk;
+    std::string error;
+    if (!Compile(text, chunkName, chunk, error)) {
+        Fail("Can't compile <" + name + ">.\n" + com::zustring(error.c_str()) + "\n");
+    }
+    if (rtl::Failed(m_fileManager->PreparePath(ZuFileName(cacheName)))) {
+        Fail("Can't save compiled <" + cacheName + ">.\n");
+    }
+    std::vector<std::pair<com::zustring, std::int32_t>> includes;
+    for (const com::zustring& include : included) includes.emplace_back(include, GetFileTime(include));
+    try {
+        rtl::ReplaceFileSafely(*m_fileManager, ZuFileName(cacheName), ZuFileManager::kWrite, "LuaCache",
+                               [&](ZuFile& file) {
+                                   WriteAll(file, kSignature, sizeof kSignature);
+                                   WriteWord(file, static_cast<std::uint32_t>(chunk.length()));
+                                   WriteAll(file, chunk.data(), chunk.length());
+                                   WriteRecord(file, name, sourceTime);
+                                   for (const auto& [include, time] : includes) WriteRecord(file, include, time);
+                                   WriteWord(file, 0);
+                               });
+    } catch (const ZuFileException&) { Fail("Can't save compiled <" + cacheName + ">.\n"); }
+}
+
+void LuaCache::Save(const com::zustring& fileName, const com::zustring& text) {
+    (void)m_fileManager->PreparePath(ZuFileName(fileName));
+    try {
+        rtl::ReplaceFileSafely(*m_fileManager, ZuFileName(fileName), ZuFileManager::kWrite, "LuaCache",
+                               [&text](ZuFile& file) { WriteAll(file, text.data(), text.length()); });
+    } catch (const ZuFileException&) { Fail("Can't save <" + fileName + ">.\n"); }
+}
+
+com::zustring LuaCache::Load(const com::zustring& fileName) {
+    ZuFile* opened = nullptr;
+    try {
+        opened = m_fileManager->FileOpen(ZuFileName(fileName), ZuFileManager::kRead, "LuaCache");
+    } catch (const ZuFileException&) { Fail("Can't load <" + fileName + ">.\n"); }
+    const FileHold hold{opened};
+    com::zustring bytes;
+    bytes.resize(opened->FileSize());
+    const unsigned got = bytes.empty() ? 0 : opened->Read(&bytes[0], 1, static_cast<unsigned>(bytes.length()));
+    bytes.resize(got);
+    return bytes;
+}
+
+com::zustring LuaCache::GetCachedName(const com::zustring& name) {
+    ZuFileName file(name);
+    // The extension is compared as it stands: "LUA" is not a script name.
+    if (file.GetExt() != kScriptExtension) Fail(com::zustring());
+    file.SetExt(kCacheExtension, true);
+    return m_fileManager->GetCachedFilename(file.GetFullName(), com::zustring());
+}
+
+com::zustring LuaCache::GetPreprocessedName(const com::zustring& name) {
+    ZuFileName file(name);
+    if (file.GetExt() != kScriptExtension) Fail(com::zustring());
+    file.SetExt(kPreprocessedExtension, true);
+    return m_fileManager->GetCachedFilename(file.GetFullName(), com::zustring());
+}
+
+std::int32_t LuaCache::GetFileTime(const com::zustring& fileName) {
+    if (!m_fileManager->FileExist(ZuFileName(fileName))) return kNoTime;
+    ZuFileStatus status;
+    if (rtl::Failed(m_fileManager->GetStatus(&status, ZuFileName(fileName)))) return kNoTime;
+    return static_cast<std::int32_t>(status.time.GetTimeT());
+}
+
+int LuaCache::StringChunkWriter(lua_State*, const void* data, std::size_t size, void* user) {
+    static_cast<com::zustring*>(user)->append(static_cast<const char*>(data), size);
+    return 1;
+}
+
+void LuaCache::Define(const com::zustring& name, const com::zustring& value) { (*GetDefines())[name] = value; }
+
+void LuaCache::Undef(const com::zustring& name) {
+    if (Defines* defines = GetExistingDefines()) defines->erase(name);
+}
+
+LuaCache::Defines* LuaCache::GetDefines() {
+    if (!DefinesSlot()) DefinesSlot() = std::make_unique<Defines>();
+    return DefinesSlot().get();
+}
+
+LuaCache::Defines* LuaCache::GetExistingDefines() { return DefinesSlot().get(); }
+
+} // namespace lua

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <zurtl/core/exception.h>
+#include <zurtl/core/export.h>
+#include <zurtl/core/text/zustring.h>
+#include <zurtl/script/lua/lua_function.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include <map>
+
+class ZuFileManager;
+
+/// A failure of the compiled-script cache; its message was printed on the error output.
+class ZURTL_API LuaCacheError : public ZuException {
+public:
+    LuaCacheError() = default;
+    LuaCacheError(const LuaCacheError&) = default;
+    ~LuaCacheError() override;
+};
+
+namespace lua {
+
+/// Hands the script machine the bytes of a script file, ready for the interpreter: the preprocessed source, or,
+/// from a pack file manager, a compiled chunk kept in a cache file in the user folder and built when it is missing
+/// or unusable. Owns the defines that every script sees as fixed macros.
+///
+///     lua::LuaCache cache(rtl::g_pFileManager);
+///     com::zustring bytes = cache.Get("scripts/level1.lua");   // source text or a compiled chunk
+///
+/// A cache object refers to its file manager (not owned). Failures print their message and raise `LuaCacheError`;
+/// the preprocessor's and the file manager's errors pass through. One thread.
+class ZURTL_API LuaCache {
+public:
+    using Defines = std::map<com::zustring, com::zustring>;
+
+    explicit LuaCache(ZuFileManager* fileManager) : m_fileManager(fileManager) {}
+
+    /// The bytes of the script; they may hold zero bytes. From a pack file manager without the define "DESIGN_TIME",
+    /// the compiled chunk of the cache file, built when the file is missing, damaged or refused by the interpreter;
+    /// otherwise the preprocessed source. A cache file that loads is used as it is, whatever its sources now hold.
+    com::zustring Get(const com::zustring& name);
+    /// Builds the cache file of the script anew. The file is replaced safely: a failed build leaves the old one.
+    void Precompile(const com::zustring& name);
+
+    /// Writes the pieces of a dumped chunk into the `com::zustring` that `user` points at.
+    static int StringChunkWriter(lua_State* state, const void* data, std::size_t size, void* user);
+
+    static void Define(const com::zustring& name, const com::zustring& value);
+    static void Undef(const com::zustring& name);
+    /// The defines, made when missing.
+    static Defines* GetDefines();
+    /// The defines, or null while none were made.
+    static Defines* GetExistingDefines();
+
+private:
+    com::zustring GetCached(const com::zustring& name, bool afterCompile);
+    void Save(const com::zustring& fileName, const com::zustring& text);
+    com::zustring Load(const com::zustring& fileName);
+    com::zustring GetCachedName(const com::zustring& name);
+    com::zustring GetPreprocessedName(const com::zustring& name);
+    std::int32_t GetFileTime(const com::zustring& fileName);
+    /// The cache file's chunk, or false when the file is missing, cut short, of another kind or refused.
+    bool ReadCacheFile(const com::zustring& cacheName, com::zustring& chunk);
+
+    ZuFileManager* m_fileManager;
+};
+
+} // namespace lua

@@ -1,0 +1,7 @@
+#include <zurtl/script/reflection/internal_link_entry.h>
+
+namespace pk {
+
+InternalLinkEntry::~InternalLinkEntry() = default;
+
+} // namespace pk
