@@ -22,7 +22,8 @@ std::map<std::string, Row>& Rows() {
     return rows;
 }
 
-// Keeps the console output and remembers each run's time per iteration.
+// Keeps the console output and remembers each run's time per iteration; with repetitions, the fastest, which a
+// busy machine disturbs least.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {

@@ -80,10 +80,15 @@ void RunLines(ZuProcessor& processor, const std::vector<std::string>& lines) {
 
 // Everything between start and stop; the exit status.
 int Run(const HostArguments& arguments, TerminalOutput& terminal) {
+    // What the library writes beside the program (the console log, a crash report) goes to the user folder; the
+    // data folders are made absolute first.
+    const std::vector<std::string> dataFolders = HostDataFolders(arguments.folders);
+    if (!EnterUserFolder()) *rtl::g_pWarning << "^3Warning! the user folder cannot be entered" << endl;
+
     // Files: resource folders and the zip packs inside them, through one pack file manager. Compiled scripts and
     // other caches go to the user folder.
     ZuPackFileManager files;
-    for (const std::string& folder : HostDataFolders(arguments.folders)) files.AddResourceFolder(folder.c_str(), false);
+    for (const std::string& folder : dataFolders) files.AddResourceFolder(folder.c_str(), false);
     rtl::ApplicationData& application = *rtl::ApplicationData::GetInstance();
     application.m_cacheFolderName = application.m_userFolder + "/cache";
     rtl::SetFileManager(&files);

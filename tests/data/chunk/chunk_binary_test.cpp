@@ -36,8 +36,8 @@ TEST_F(ChunkBinary, WritesTaggedRecords) {
     item->SetInt32Range(0, 10)->SetInt32Step(2);
     item->m_access = ZuChunkBrowsAccess::kConst;
     item->m_browsTime = true;
-    item->m_browsType = "T";
-    item->m_comment = {"B", "c"};
+    item->SetBrowsType("T");
+    item->SetComment({"B", "c"});
     ZuChunkNode* child = top_->Add("c", false);
     child->m_browsList = true;
     child->m_browsTime = true;
@@ -53,7 +53,7 @@ TEST_F(ChunkBinary, WritesTaggedRecords) {
 TEST_F(ChunkBinary, SavedTreesLoadExactly) {
     zurtl_test::BuildSampleTree(chunk_);
     top_->Add("pi", 3.14159274f, false);
-    top_->Add("lines", false)->m_comment = {"", "quotes \" and\r\nline ends"};
+    top_->Add("lines", false)->SetComment({"", "quotes \" and\r\nline ends"});
     ZuChunk loaded;
     ASSERT_EQ(LoadBinary(loaded, SaveBinary(chunk_)), 0) << outputs_.Warnings() << outputs_.Errors();
     EXPECT_EQ(Describe(loaded.GetTopNode()), Describe(top_));
@@ -66,8 +66,8 @@ TEST_F(ChunkBinary, SavedTreesLoadExactly) {
     EXPECT_TRUE(compact.GetItem("f")->HasDefaultStep());
     EXPECT_EQ(compact.GetItem("f")->m_access, ZuChunkBrowsAccess::kLikeParent);
     EXPECT_FALSE(compact.GetItem("f")->m_browsTime);
-    EXPECT_EQ(compact.GetItem("s")->m_browsType, "Text");
-    EXPECT_TRUE(compact.GetItem("s")->m_comment.isEmpty());
+    EXPECT_EQ(compact.GetItem("s")->GetBrowsType(), "Text");
+    EXPECT_TRUE(compact.GetItem("s")->GetComment().isEmpty());
     EXPECT_FALSE(compact.GetNode("units")->m_browsList);
     EXPECT_EQ(compact.GetNode("units")->GetNodeCount(), 2);
     EXPECT_EQ(compact.GetItem("pi")->GetFloat(), 3.14159274f);

@@ -1,3 +1,4 @@
+#include <tests/data/chunk/chunk_files.h>
 #include <zurtl/data/chunk/chunk.h>
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ TEST_F(ChunkCache, ARecycledItemHasTheDefaultsOfItsNewType) {
     ZuChunkItem* old = chunk_.GetTopNode()->Add("n", 5, false);
     old->SetInt32Range(1, 2);
     old->m_access = ZuChunkBrowsAccess::kConst;
-    old->m_comment.comment = "note";
+    old->SetComment({"", "note"});
     chunk_.DeleteItem("", "n");
     ASSERT_EQ(ZuChunk::CachedItems(), 1u);
 
@@ -61,7 +62,7 @@ TEST_F(ChunkCache, ARecycledItemHasTheDefaultsOfItsNewType) {
     EXPECT_EQ(min, 0);
     EXPECT_EQ(max, 1024);
     EXPECT_EQ(item->m_access, ZuChunkBrowsAccess::kLikeParent);
-    EXPECT_TRUE(item->m_comment.isEmpty());
+    EXPECT_TRUE(item->GetComment().isEmpty());
     EXPECT_EQ(item->GetString(), "text");
 }
 
@@ -74,4 +75,16 @@ TEST_F(ChunkCache, TreesOfDestroyedChunksGoToTheCache) {
     EXPECT_EQ(ZuChunk::CachedItems(), 30u);
     ZuChunk::ClearCache();
     EXPECT_EQ(ZuChunk::CachedNodes(), 0u);
+}
+
+TEST_F(ChunkCache, ALoadMakesTheNewTreeOfTheOldOneAndKeepsTheCachesToTheirMost) {
+    Build(chunk_.GetTopNode());
+    const std::string text = zurtl_test::SaveText(chunk_);
+    ZuChunk::SetMaxCacheSize(5);
+    ASSERT_EQ(zurtl_test::LoadText(chunk_, text), 0);
+    EXPECT_EQ(ZuChunk::CachedNodes(), 0u); // every object of the old tree served the new one
+    EXPECT_EQ(ZuChunk::CachedItems(), 0u);
+    ASSERT_EQ(zurtl_test::LoadText(chunk_, "Top{}"), 0);
+    EXPECT_EQ(ZuChunk::CachedNodes(), 5u);
+    EXPECT_EQ(ZuChunk::CachedItems(), 5u);
 }

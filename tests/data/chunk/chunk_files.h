@@ -52,8 +52,8 @@ inline rtl::Status LoadBinary(ZuChunk& chunk, const std::string& bytes) {
 /// The tree as one line of text, for comparing trees: names, types, exact values and every editing attribute.
 inline std::string Describe(const ZuChunkNode* node) {
     const auto attributes = [](const auto* entry) {
-        return "(" + std::string(entry->m_browsType.c_str()) + ")<" + std::to_string(int(entry->m_access)) + ">[" +
-               entry->m_comment.browsName.c_str() + "|" + entry->m_comment.comment.c_str() + "]" +
+        return "(" + std::string(entry->GetBrowsType().c_str()) + ")<" + std::to_string(int(entry->m_access)) + ">[" +
+               entry->GetComment().browsName.c_str() + "|" + entry->GetComment().comment.c_str() + "]" +
                (entry->m_browsTime ? "@" : "");
     };
     std::string text = std::string(node->GetName().c_str()) + attributes(node) + (node->m_browsList ? "%" : "") + "{";
@@ -96,8 +96,8 @@ inline std::string Describe(const ZuChunkNode* node) {
 inline void BuildSampleTree(ZuChunk& chunk) {
     ZuChunkNode* top = chunk.GetTopNode();
     top->SetName("Level", false);
-    top->m_browsType = "LevelType";
-    top->m_comment = {"Start", "the first level"};
+    top->SetBrowsType("LevelType");
+    top->SetComment({"Start", "the first level"});
     top->Add("b", static_cast<unsigned char>(200), false)->SetByteRange(1, 250)->SetByteStep(5);
     top->Add("n", -7, false)->SetInt32Step(2);
     top->Add("w", std::int64_t{-5'000'000'000}, false)->SetInt64Range(-6'000'000'000, 0);
@@ -107,14 +107,14 @@ inline void BuildSampleTree(ZuChunk& chunk) {
     f->m_browsTime = true;
     ZuChunkItem* s = top->Add("s", com::zustring("say \"hi\" \\ and\nnew line"), false);
     s->SetStringRange(0, 64);
-    s->m_browsType = "Text";
-    s->m_comment = {"", "spoken"};
+    s->SetBrowsType("Text");
+    s->SetComment({"", "spoken"});
     ZuChunkNode* units = top->Add("units", false);
     units->m_browsList = true;
-    units->m_browsType = "Truck Car";
+    units->SetBrowsType("Truck Car");
     units->m_access = ZuChunkBrowsAccess::kHidden;
     ZuChunkNode* truck = units->DangerousAdd("unit", false);
-    truck->m_browsType = "Truck";
+    truck->SetBrowsType("Truck");
     truck->Add("name with blanks", com::zustring(""), false);
     units->DangerousAdd("unit", false)->Add("speed", 1.5f, false);
     top->Add("float", false)->Add("x", 1, false); // a node named like a keyword

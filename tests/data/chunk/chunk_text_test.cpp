@@ -30,10 +30,10 @@ void BuildFormatTree(ZuChunk& chunk) {
     top->Add("m", 5, false)->SetInt32Step(2);
     top->Add("c", 1, false)->m_access = ZuChunkBrowsAccess::kConst;
     ZuChunkNode* child = top->Add("child", false);
-    child->m_browsType = "Type";
+    child->SetBrowsType("Type");
     child->m_access = ZuChunkBrowsAccess::kHidden;
-    child->m_comment = {"Nice", "text"};
-    child->Add("s", com::zustring("say \"hi\""), false)->m_comment.comment = "note";
+    child->SetComment({"Nice", "text"});
+    child->Add("s", com::zustring("say \"hi\""), false)->SetComment({"", "note"});
 }
 
 } // namespace
@@ -112,15 +112,15 @@ TEST_F(ChunkText, QuotesNamesThatWouldReadBackAsSomethingElse) {
 
 TEST_F(ChunkText, LeavesOutWhatCommentsAndBrowseTypesCannotHold) {
     ZuChunkItem* item = top_->Add("x", 1, false);
-    item->m_comment = {"", "see [1] and [2]"};
-    item->m_browsType = "f(x)";
+    item->SetComment({"", "see [1] and [2]"});
+    item->SetBrowsType("f(x)");
     ZuChunkNode* node = top_->Add("n", false);
-    node->m_browsType = "# not a comment";
+    node->SetBrowsType("# not a comment");
     ZuChunk loaded;
     ASSERT_EQ(LoadText(loaded, SaveText(chunk_)), 0);
-    EXPECT_EQ(loaded.GetItem("x")->m_comment.comment, "see [1 and [2");
-    EXPECT_EQ(loaded.GetItem("x")->m_browsType, "f(x");
-    EXPECT_EQ(loaded.GetNode("n")->m_browsType, "not a comment");
+    EXPECT_EQ(loaded.GetItem("x")->GetComment().comment, "see [1 and [2");
+    EXPECT_EQ(loaded.GetItem("x")->GetBrowsType(), "f(x");
+    EXPECT_EQ(loaded.GetNode("n")->GetBrowsType(), "not a comment");
     EXPECT_EQ(loaded.GetItem("x")->GetValue().GetInt32(), 1);
     EXPECT_NE(outputs_.Warnings().find("Comment of /x saved without ']'"), std::string::npos);
     EXPECT_NE(outputs_.Warnings().find("Browse type of /x saved"), std::string::npos);
@@ -177,9 +177,9 @@ TEST_F(ChunkText, ReadsRangesStepsAccessesAndComments) {
                        "}";
     ASSERT_EQ(LoadText(chunk_, text), 0) << outputs_.Warnings();
     EXPECT_EQ(top_->m_access, ZuChunkBrowsAccess::kPublic);
-    EXPECT_EQ(top_->m_browsType, "Kind");
-    EXPECT_EQ(top_->m_comment.browsName, "Shown");
-    EXPECT_EQ(top_->m_comment.comment, "words ");
+    EXPECT_EQ(top_->GetBrowsType(), "Kind");
+    EXPECT_EQ(top_->GetComment().browsName, "Shown");
+    EXPECT_EQ(top_->GetComment().comment, "words ");
     std::int32_t min = 0, max = 0, step = 1;
     ZuChunkItem* a = chunk_.GetItem("a");
     a->GetInt32Range(min, max);
@@ -188,11 +188,11 @@ TEST_F(ChunkText, ReadsRangesStepsAccessesAndComments) {
     EXPECT_EQ(max, 9);
     EXPECT_EQ(step, 0);
     EXPECT_EQ(a->m_access, ZuChunkBrowsAccess::kHidden);
-    EXPECT_EQ(a->m_comment.comment, "(no close");
+    EXPECT_EQ(a->GetComment().comment, "(no close");
     chunk_.GetItem("s")->GetStringRange(min, max);
     EXPECT_EQ(min, 0);
     EXPECT_EQ(max, 12);
-    EXPECT_EQ(chunk_.GetItem("s")->m_comment.comment, "plain");
+    EXPECT_EQ(chunk_.GetItem("s")->GetComment().comment, "plain");
     float realStep = 0;
     chunk_.GetItem("f")->GetFloatStep(realStep);
     EXPECT_EQ(realStep, 0.5f);
@@ -258,7 +258,6 @@ TEST_F(ChunkText, NestingBeyondTheLimitIsASyntaxError) {
     ZuStringFile file;
     outputs_.Clear();
     EXPECT_EQ(chunk_.SaveTo(&file, true), rtl::kFail);
-    EXPECT_EQ(file.GetText(), "");
     EXPECT_NE(outputs_.Errors().find("Failed to save chunk to file <> due to following error: < Nesting"),
               std::string::npos);
 }

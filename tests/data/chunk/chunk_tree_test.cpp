@@ -189,7 +189,7 @@ TEST_F(ChunkTree, CopiesKeepTheTreeAndSelfAssignmentKeepsIt) {
     list->m_browsList = true;
     list->DangerousAdd("twin", false)->Add("n", 1, false);
     list->DangerousAdd("twin", false)->Add("n", 2, false);
-    top_->Add("s", com::zustring("text"), false)->SetStringRange(2, 8)->m_comment.comment = "note";
+    top_->Add("s", com::zustring("text"), false)->SetStringRange(2, 8)->SetComment({"", "note"});
     top_->SetName("Level", false);
     const std::string original = zurtl_test::Describe(top_);
 

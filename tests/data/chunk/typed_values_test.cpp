@@ -105,7 +105,7 @@ TEST_F(TypedValues, MathValuesAreNodesOfNamedComponents) {
     EXPECT_EQ(rtl::Write(node_, "pos", mt::Vector3(1, 2, 3)), 0);
     EXPECT_EQ(rtl::Write(node_, "tint", mt::Color3(0.5f, 0.25f, 1)), 0);
     EXPECT_EQ(rtl::Write(node_, "turn", mt::Angles(10, 20, 30)), 0);
-    EXPECT_EQ(node_->findNode("tint")->m_browsType, "COLOR_RGB");
+    EXPECT_EQ(node_->findNode("tint")->GetBrowsType(), "COLOR_RGB");
     EXPECT_EQ(chunk_.GetItem("node/turn/yaw")->GetFloat(), 30);
     EXPECT_EQ(chunk_.GetItem("node/turn/roll")->GetFloat(), 10);
     EXPECT_EQ(node_->findNode("turn")->GetFirstItem()->GetName(), "yaw");

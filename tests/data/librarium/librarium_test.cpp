@@ -66,7 +66,7 @@ TEST_F(TypeLibrary, BuildsScalarsFromTheirTemplateItem) {
     ASSERT_EQ(library_.CreateType("Level", level_.GetTopNode(), "difficulty"), 0);
     ZuChunkItem* item = level_.GetItem("difficulty");
     EXPECT_EQ(item->GetInt32(), 1);
-    EXPECT_EQ(item->m_browsType, "Level");
+    EXPECT_EQ(item->GetBrowsType(), "Level");
     std::int32_t min = 0, max = 0;
     item->GetInt32Range(min, max);
     EXPECT_EQ(min, 1);

@@ -165,7 +165,7 @@ TEST(SweptTests, ThreePointTriangleTracers) {
     const V outside(1.5f, 1.5f, 1), edge(1, 0.5f, 1);
     t = 1;
     EXPECT_FALSE(mt::IntersectTri(&p0, &p1, &p2, &outside, &down, &u, &v, &t));
-    EXPECT_FLOAT_EQ(u, 0.25f); // a miss leaves them
+    EXPECT_FLOAT_EQ(u + v, 1.5f); // written although the point falls outside
     EXPECT_EQ(t, 1);
     EXPECT_TRUE(mt::IntersectTri(&p0, &p1, &p2, &edge, &down, nullptr, nullptr, &t)); // on the hypotenuse
     EXPECT_TRUE(mt::Tri(&p0, &p1, &p2, &outside, &down, &t, false));                  // inside the parallelogram

@@ -34,6 +34,9 @@ public:
 
     /// The object that holds a node of this list; never the head.
     static Linked* FromLinks(core::list_links* node) { return static_cast<Linked*>(static_cast<self_linking*>(node)); }
+    /// The node of an object, for a keeper of lists of its own (`event_generator`) that moves it between lists. The
+    /// destructor takes the node out of whichever list holds it then.
+    static core::list_links* ToLinks(Linked* object) { return static_cast<self_linking*>(object); }
 
 protected:
     self_linking() noexcept {

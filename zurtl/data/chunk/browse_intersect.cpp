@@ -127,9 +127,9 @@ void ZuBrowsIntersect::Combine(ZuChunkItem* result, const ZuChunkItem* other, st
         if (result->GetType() == ZuChunkItemType::kString) result->Set(com::zustring(), false);
     }
     NarrowRange(result, other);
-    if (com::iequals(result->m_browsType, other->m_browsType) != 0) result->m_browsType.clear();
+    if (com::iequals(result->GetBrowsType(), other->GetBrowsType()) != 0) result->SetBrowsType(com::zustring());
     result->m_access = std::min(result->m_access, other->m_access);
-    if (result->m_comment.isEmpty()) result->m_comment = other->m_comment;
+    if (result->GetComment().isEmpty()) result->SetComment(other->GetComment());
 }
 
 void ZuBrowsIntersect::Intersect(ZuChunkNode* result, const ZuChunkNode* other, std::list<ZuChunkItem*>& white) {
@@ -156,7 +156,7 @@ void ZuBrowsIntersect::Intersect(ZuChunkNode* result, const ZuChunkNode* other, 
         } else {
             Intersect(child, counterpart, white);
             child->m_browsList = child->m_browsList && counterpart->m_browsList;
-            if (child->m_comment.isEmpty()) child->m_comment = counterpart->m_comment;
+            if (child->GetComment().isEmpty()) child->SetComment(counterpart->GetComment());
         }
         child = next;
     }

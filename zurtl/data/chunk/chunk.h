@@ -126,9 +126,15 @@ private:
 
     ZuChunkNode* allocNode(const com::zustring& name, ZuChunkNode* parent);
     ZuChunkItem* allocItem(const com::zustring& name, ZuChunkItemType type, ZuChunkNode* parent);
+    /// An item from the cache (or new), its extras dropped, nothing else set.
+    ZuChunkItem* takeItem();
+    /// A new item linked last into the parent's list.
+    ZuChunkItem* appendItem(const com::zustring& name, ZuChunkItemType type, ZuChunkNode* parent);
     /// Frees a node with its subtree, or an item; neither is unlinked first.
     void freeNode(ZuChunkNode* node);
     void freeItem(ZuChunkItem* item);
+    /// Gives a node's whole item list back at once and empties it.
+    void freeItems(ZuChunkNode* node);
     /// Gives one node, without its subtree, back to the cache.
     void recycleNode(ZuChunkNode* node);
     /// Unlink and free.
@@ -145,3 +151,17 @@ private:
     ZuChunkUser* m_user = nullptr;
     std::map<const void*, UsersList> m_users;
 };
+
+// Linking an item is what building a tree does most: inline, where both classes are complete.
+inline void ZuChunkItem::regMeNow(ZuChunkNode* parent) {
+    m_parent = parent;
+    ZuChunkItem* const end = parent->m_chunk->m_bedItem;
+    m_next = end;
+    m_prev = parent->m_lastItem;
+    if (parent->m_lastItem == end)
+        parent->m_firstItem = this;
+    else
+        parent->m_lastItem->m_next = this;
+    parent->m_lastItem = this;
+    ++parent->m_itemCount;
+}

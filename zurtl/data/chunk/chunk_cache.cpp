@@ -1,33 +1,60 @@
 #include <zurtl/data/chunk/chunk.h>
 
+#include <zurtl/data/chunk/internal/object_pool.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 // Every chunk takes its nodes and items from two process-wide free lists and gives them back, so that large trees
 // are built and torn down without a heap call per node. A freed object keeps its memory (and a string item its
 // text) until it is taken again. The lists are made on first use, so that chunks that are load-time objects of any
 // unit can use them, and released at unload; chunks freed after that destroy their objects at once.
+//
+// The item cache holds whole item lists as they were linked, so that freeing a tree walks its nodes only and not
+// every item: such items give up their name, comment and browse type when they are taken again (or destroyed),
+// not when they are freed.
 namespace {
 
 constexpr std::size_t kReservedNodes = 100'000;
-constexpr std::size_t kReservedItems = 200'000;
+constexpr std::size_t kReservedItemRuns = 100'000;
 constexpr unsigned kDefaultMaxCacheSize = 200'000;
+
+// Items linked from `first` along their next links; the links beyond `count` mean nothing.
+struct ItemRun {
+    ZuChunkItem* first;
+    unsigned count;
+};
 
 struct Caches {
     std::vector<ZuChunkNode*> nodes;
-    std::vector<ZuChunkItem*> items;
+    std::vector<ItemRun> items;
+    unsigned itemCount = 0;
 };
 
 Caches* g_caches = nullptr;
 bool g_closed = false;
 unsigned g_maxCacheSize = kDefaultMaxCacheSize;
+int g_unbounded = 0; // the loads under way
 
-Caches* GetCaches() {
-    if (!g_caches && !g_closed) {
+std::uint64_t Limit() { return g_unbounded > 0 ? ~std::uint64_t{0} : g_maxCacheSize; }
+
+[[gnu::noinline]] Caches* MakeCaches() {
+    if (!g_closed) {
         g_caches = new Caches;
         g_caches->nodes.reserve(kReservedNodes);
-        g_caches->items.reserve(kReservedItems);
+        g_caches->items.reserve(kReservedItemRuns);
     }
     return g_caches;
+}
+
+inline Caches* GetCaches() { return g_caches ? g_caches : MakeCaches(); }
+
+// Most of them are empty already; clearing only the others spares writing to every freed object.
+void Empty(com::zustring& text) {
+    if (!text.empty()) text.clear();
 }
 
 } // namespace
@@ -55,15 +82,26 @@ void ZuChunk::SetMaxCacheSize(unsigned size) { g_maxCacheSize = size; }
 
 void ZuChunk::ClearCache() {
     if (!g_caches) return;
+    // Destroyed from the highest address down, so that the pools hand the memory out again in address order and
+    // the trees built next lie in memory as they are walked.
+    std::vector<ZuChunkItem*> items;
+    items.reserve(g_caches->itemCount);
+    for (const ItemRun& run : g_caches->items) {
+        ZuChunkItem* item = run.first;
+        for (unsigned i = 0; i < run.count; ++i, item = item->m_next) items.push_back(item);
+    }
+    std::sort(items.begin(), items.end(), std::greater<>());
+    for (ZuChunkItem* item : items) delete item;
+    std::sort(g_caches->nodes.begin(), g_caches->nodes.end(), std::greater<>());
     for (ZuChunkNode* node : g_caches->nodes) delete node;
-    for (ZuChunkItem* item : g_caches->items) delete item;
     g_caches->nodes = {};
     g_caches->items = {};
+    g_caches->itemCount = 0;
 }
 
 unsigned ZuChunk::CachedNodes() { return g_caches ? static_cast<unsigned>(g_caches->nodes.size()) : 0; }
 
-unsigned ZuChunk::CachedItems() { return g_caches ? static_cast<unsigned>(g_caches->items.size()) : 0; }
+unsigned ZuChunk::CachedItems() { return g_caches ? g_caches->itemCount : 0; }
 
 ZuChunkNode* ZuChunk::allocNode(const com::zustring& name, ZuChunkNode* parent) {
     Caches* caches = GetCaches();
@@ -81,44 +119,81 @@ ZuChunkNode* ZuChunk::allocNode(const com::zustring& name, ZuChunkNode* parent) 
     node->m_browsTime = node->m_browsList = false;
     node->m_firstItem = node->m_lastItem = m_bedItem;
     node->m_prev = node->m_next = node->m_firstChild = node->m_lastChild = &m_bedNode;
+    node->m_itemCount = 0;
     return node;
 }
 
-ZuChunkItem* ZuChunk::allocItem(const com::zustring& name, ZuChunkItemType type, ZuChunkNode* parent) {
+ZuChunkItem* ZuChunk::takeItem() {
     Caches* caches = GetCaches();
-    ZuChunkItem* item;
-    if (caches && !caches->items.empty()) {
-        item = caches->items.back();
+    if (!caches || caches->items.empty()) return new ZuChunkItem;
+    ItemRun& run = caches->items.back();
+    ZuChunkItem* item = run.first;
+    if (--run.count == 0)
         caches->items.pop_back();
-    } else {
-        item = new ZuChunkItem;
-    }
+    else
+        run.first = item->m_next;
+    --caches->itemCount;
+    if (item->m_extras) item->DropExtras();
+    return item;
+}
+
+ZuChunkItem* ZuChunk::allocItem(const com::zustring& name, ZuChunkItemType type, ZuChunkNode* parent) {
+    ZuChunkItem* item = takeItem();
     item->ReInit(name, type, parent);
     return item;
 }
 
+ZuChunkItem* ZuChunk::appendItem(const com::zustring& name, ZuChunkItemType type, ZuChunkNode* parent) {
+    // What allocItem, ReInit and regMeNow do, in one place: a loaded tree makes every item this way.
+    ZuChunkItem* item = takeItem();
+    item->m_name = name;
+    item->m_parent = parent;
+    item->m_value.m_type = type;
+    item->m_access = ZuChunkBrowsAccess::kLikeParent;
+    item->m_browsTime = false;
+    if (item->m_extras) item->m_extras->hasRange = false;
+    item->regMeNow(parent);
+    return item;
+}
+
 void ZuChunk::freeItem(ZuChunkItem* item) {
-    RemoveAllUsers(item);
+    if (!m_users.empty()) RemoveAllUsers(item);
     Caches* caches = GetCaches();
-    if (caches && caches->items.size() < g_maxCacheSize) {
-        item->m_name.clear();
-        item->m_comment.browsName.clear();
-        item->m_comment.comment.clear();
-        item->m_browsType.clear();
-        caches->items.push_back(item);
+    if (caches && caches->itemCount < Limit()) {
+        Empty(item->m_name);
+        item->DropExtras();
+        caches->items.push_back({item, 1});
+        ++caches->itemCount;
     } else {
         delete item;
     }
 }
 
-void ZuChunk::recycleNode(ZuChunkNode* node) {
-    RemoveAllUsers(node);
-    node->m_name.clear();
-    node->m_comment.browsName.clear();
-    node->m_comment.comment.clear();
-    node->m_browsType.clear();
+void ZuChunk::freeItems(ZuChunkNode* node) {
+    const unsigned count = node->m_itemCount;
+    ZuChunkItem* first = node->m_firstItem;
+    node->m_firstItem = node->m_lastItem = m_bedItem;
+    node->m_itemCount = 0;
+    if (count == 0) return;
+    if (!m_users.empty()) {
+        ZuChunkItem* item = first;
+        for (unsigned i = 0; i < count; ++i, item = item->m_next) RemoveAllUsers(item);
+    }
     Caches* caches = GetCaches();
-    if (caches && caches->nodes.size() < g_maxCacheSize)
+    if (caches && caches->itemCount + std::uint64_t{count} <= Limit()) {
+        caches->items.push_back({first, count});
+        caches->itemCount += count;
+        return;
+    }
+    for (unsigned i = 0; i < count; ++i) freeItem(std::exchange(first, first->m_next));
+}
+
+void ZuChunk::recycleNode(ZuChunkNode* node) {
+    if (!m_users.empty()) RemoveAllUsers(node);
+    Empty(node->m_name);
+    node->DropExtras();
+    Caches* caches = GetCaches();
+    if (caches && caches->nodes.size() < Limit())
         caches->nodes.push_back(node);
     else
         delete node;
@@ -133,34 +208,54 @@ void ZuChunk::freeNode(ZuChunkNode* node) {
     recycleNode(node);
 }
 
-void ZuChunkNode::PreDestroy() {
-    // Walks the subtree without recursion, so that a tree of any depth can be freed: each node gives up its items,
-    // then its first child is unlinked and freed in turn, and a node without children goes back to its parent.
+void ZuChunkNode::FreeContent() {
+    // Walks the subtree without recursion, so that a tree of any depth can be freed: the last child is unlinked
+    // and emptied first, and a node without children gives up its items and goes back to its parent. Freeing in
+    // reverse hands the objects back to the caches so that building the tree again takes each one for the role it
+    // had, string items with their texts.
     ZuChunk* const chunk = m_chunk;
-    ZuChunkItem* const noItem = chunk->m_bedItem;
     ZuChunkNode* const noNode = &chunk->m_bedNode;
     ZuChunkNode* current = this;
     for (;;) {
-        for (ZuChunkItem* item = current->m_firstItem; item != noItem;) {
-            ZuChunkItem* const next = item->m_next;
-            chunk->freeItem(item);
-            item = next;
-        }
-        current->m_firstItem = current->m_lastItem = noItem;
-        if (current->m_firstChild != noNode) {
-            ZuChunkNode* child = current->m_firstChild;
-            current->m_firstChild = child->m_next;
-            if (current->m_firstChild == noNode) current->m_lastChild = noNode;
+        if (current->m_lastChild != noNode) {
+            ZuChunkNode* child = current->m_lastChild;
+            current->m_lastChild = child->m_prev;
+            if (current->m_lastChild == noNode) current->m_firstChild = noNode;
             current = child;
             continue;
         }
-        if (current == this) break;
+        chunk->freeItems(current);
+        if (current == this) return;
         ZuChunkNode* const parent = current->m_parent;
         chunk->recycleNode(current);
         current = parent;
     }
-    m_name.clear();
-    m_comment.browsName.clear();
-    m_comment.comment.clear();
-    m_browsType.clear();
 }
+
+void ZuChunkNode::PreDestroy() {
+    FreeContent();
+    Empty(m_name);
+    DropExtras();
+}
+
+namespace rtl::chunk_detail {
+
+UnboundedCaches::UnboundedCaches() { ++g_unbounded; }
+
+UnboundedCaches::~UnboundedCaches() {
+    if (--g_unbounded > 0 || !g_caches) return;
+    std::vector<ZuChunkNode*>& nodes = g_caches->nodes;
+    while (nodes.size() > g_maxCacheSize) {
+        delete nodes.back();
+        nodes.pop_back();
+    }
+    std::vector<ItemRun>& items = g_caches->items;
+    while (g_caches->itemCount > g_maxCacheSize) {
+        ItemRun& run = items.back();
+        delete std::exchange(run.first, run.first->m_next);
+        --g_caches->itemCount;
+        if (--run.count == 0) items.pop_back();
+    }
+}
+
+} // namespace rtl::chunk_detail

@@ -2,6 +2,7 @@
 
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/data/chunk/internal/binary_reader.h>
+#include <zurtl/data/chunk/internal/object_pool.h>
 #include <zurtl/data/chunk/internal/text_reader.h>
 #include <zurtl/data/chunk/internal/tree_writers.h>
 #include <zurtl/files/file_exceptions.h>
@@ -58,6 +59,8 @@ rtl::Status ZuChunk::LoadFrom(ZuFile* file) {
         m_top.DeleteAllChild(false);
         return rtl::kFail;
     };
+    // The old tree goes to the caches whole, and the new one is made of it.
+    const rtl::chunk_detail::UnboundedCaches reuse;
     try {
         rtl::FileBufferizator reader(file, kReadWindow);
         m_top.DeleteAllChild(false);

@@ -1,12 +1,15 @@
 #include <zurtl/data/chunk/chunk_item.h>
 
 #include <zurtl/data/chunk/chunk.h>
+#include <zurtl/data/chunk/internal/extras.h>
 #include <zurtl/data/chunk/internal/names.h>
 #include <zurtl/data/chunk/internal/value_conversion.h>
 
 #include <bit>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <new>
 
 using rtl::chunk_detail::ToByte;
 using rtl::chunk_detail::ToFloat;
@@ -24,8 +27,51 @@ constexpr std::int32_t kStringMaxLength = 1024;
 
 } // namespace
 
+namespace {
+
+template <typename T>
+constexpr T Largest() {
+    return std::numeric_limits<T>::max();
+}
+
+} // namespace
+
+// The defaults of each type, indexed by the type.
+const ZuChunkItem::Range ZuChunkItem::kDefaultRanges[] = {
+    {.byte = {Largest<unsigned char>(), 0, 0}},
+    {.int32 = {Largest<std::int32_t>(), std::numeric_limits<std::int32_t>::min(), 0}},
+    {.int64 = {Largest<std::int64_t>(), std::numeric_limits<std::int64_t>::min(), 0}},
+    {.real = {std::bit_cast<float>(kFloatMaxBits), std::bit_cast<float>(kFloatMinBits), 0}},
+    {.length = {kStringMaxLength, 0, 0}},
+};
+
 ZuChunkItem::ZuChunkItem() = default;
-ZuChunkItem::~ZuChunkItem() = default;
+ZuChunkItem::~ZuChunkItem() { DropExtras(); }
+
+ZuChunkItem::Extras& ZuChunkItem::MakeExtras() { return rtl::chunk_detail::MakeExtras(m_extras); }
+
+void ZuChunkItem::DropExtras() { rtl::chunk_detail::DropExtras(m_extras); }
+
+void ZuChunkItem::SetBrowsType(const com::zustring& browsType) { rtl::chunk_detail::SetBrowsType(m_extras, browsType); }
+
+const ZuBrowsComment& ZuChunkItem::GetComment() const { return rtl::chunk_detail::CommentOf(m_extras); }
+
+void ZuChunkItem::SetComment(const ZuBrowsComment& comment) { rtl::chunk_detail::SetComment(m_extras, comment); }
+
+const ZuChunkItem::Range& ZuChunkItem::ReadRange() const {
+    if (m_extras && m_extras->hasRange) return m_extras->range;
+    const auto type = static_cast<unsigned>(GetType());
+    return kDefaultRanges[type < std::size(kDefaultRanges) ? type : 0];
+}
+
+ZuChunkItem::Range& ZuChunkItem::WriteRange() {
+    Extras& extras = MakeExtras();
+    if (!extras.hasRange) {
+        extras.range = ReadRange();
+        extras.hasRange = true;
+    }
+    return extras.range;
+}
 
 ZuChunk* ZuChunkItem::GetChunk() const { return m_parent->GetChunk(); }
 
@@ -36,41 +82,13 @@ void ZuChunkItem::InitDefaults(ZuChunkItemType type) {
     m_access = ZuChunkBrowsAccess::kLikeParent;
     m_browsTime = false;
     m_prev = m_next = Placeholder();
-    switch (type) {
-        case ZuChunkItemType::kByte:
-            m_range.byte = {std::numeric_limits<unsigned char>::max(), 0, 0};
-            break;
-        case ZuChunkItemType::kInt32:
-            m_range.int32 = {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min(), 0};
-            break;
-        case ZuChunkItemType::kInt64:
-            m_range.int64 = {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min(), 0};
-            break;
-        case ZuChunkItemType::kFloat:
-            m_range.real = {std::bit_cast<float>(kFloatMaxBits), std::bit_cast<float>(kFloatMinBits), 0};
-            break;
-        case ZuChunkItemType::kString:
-            m_range.length = {kStringMaxLength, 0, 0};
-            break;
-    }
+    DropRange();
 }
 
 void ZuChunkItem::ReInit(const com::zustring& name, ZuChunkItemType type, ZuChunkNode* parent) {
     m_name = name;
     m_parent = parent;
     InitDefaults(type);
-}
-
-void ZuChunkItem::regMeNow(ZuChunkNode* parent) {
-    m_parent = parent;
-    ZuChunkItem* const end = Placeholder();
-    m_next = end;
-    m_prev = parent->m_lastItem;
-    if (parent->m_lastItem == end)
-        parent->m_firstItem = this;
-    else
-        parent->m_lastItem->m_next = this;
-    parent->m_lastItem = this;
 }
 
 void ZuChunkItem::unregMeNow() {
@@ -84,6 +102,7 @@ void ZuChunkItem::unregMeNow() {
     else
         m_next->m_prev = m_prev;
     m_prev = m_next = end;
+    --m_parent->m_itemCount;
 }
 
 void ZuChunkItem::CheckType(ZuChunkItemType asked) const {
@@ -182,149 +201,152 @@ rtl::Status ZuChunkItem::Set(const ZuVariant& value, bool notify) { return SetVa
 
 void ZuChunkItem::GetByteRange(unsigned char& min, unsigned char& max) const {
     CheckType(ZuChunkItemType::kByte);
-    min = m_range.byte.min;
-    max = m_range.byte.max;
+    min = ReadRange().byte.min;
+    max = ReadRange().byte.max;
 }
 
 void ZuChunkItem::GetInt32Range(std::int32_t& min, std::int32_t& max) const {
     CheckType(ZuChunkItemType::kInt32);
-    min = m_range.int32.min;
-    max = m_range.int32.max;
+    min = ReadRange().int32.min;
+    max = ReadRange().int32.max;
 }
 
 void ZuChunkItem::GetInt64Range(std::int64_t& min, std::int64_t& max) const {
     CheckType(ZuChunkItemType::kInt64);
-    min = m_range.int64.min;
-    max = m_range.int64.max;
+    min = ReadRange().int64.min;
+    max = ReadRange().int64.max;
 }
 
 void ZuChunkItem::GetFloatRange(float& min, float& max) const {
     CheckType(ZuChunkItemType::kFloat);
-    min = m_range.real.min;
-    max = m_range.real.max;
+    min = ReadRange().real.min;
+    max = ReadRange().real.max;
 }
 
 void ZuChunkItem::GetStringRange(std::int32_t& min, std::int32_t& max) const {
     CheckType(ZuChunkItemType::kString);
-    min = m_range.length.min;
-    max = m_range.length.max;
+    min = ReadRange().length.min;
+    max = ReadRange().length.max;
 }
 
 ZuChunkItem* ZuChunkItem::SetByteRange(unsigned char min, unsigned char max) {
     CheckType(ZuChunkItemType::kByte);
-    m_range.byte.min = min;
-    m_range.byte.max = max;
+    WriteRange().byte.min = min;
+    WriteRange().byte.max = max;
     return this;
 }
 
 ZuChunkItem* ZuChunkItem::SetInt32Range(std::int32_t min, std::int32_t max) {
     CheckType(ZuChunkItemType::kInt32);
-    m_range.int32.min = min;
-    m_range.int32.max = max;
+    WriteRange().int32.min = min;
+    WriteRange().int32.max = max;
     return this;
 }
 
 ZuChunkItem* ZuChunkItem::SetInt64Range(std::int64_t min, std::int64_t max) {
     CheckType(ZuChunkItemType::kInt64);
-    m_range.int64.min = min;
-    m_range.int64.max = max;
+    WriteRange().int64.min = min;
+    WriteRange().int64.max = max;
     return this;
 }
 
 ZuChunkItem* ZuChunkItem::SetFloatRange(float min, float max) {
     CheckType(ZuChunkItemType::kFloat);
-    m_range.real.min = min;
-    m_range.real.max = max;
+    WriteRange().real.min = min;
+    WriteRange().real.max = max;
     return this;
 }
 
 ZuChunkItem* ZuChunkItem::SetStringRange(std::int32_t min, std::int32_t max) {
     CheckType(ZuChunkItemType::kString);
-    m_range.length.min = min;
-    m_range.length.max = max;
+    WriteRange().length.min = min;
+    WriteRange().length.max = max;
     return this;
 }
 
 void ZuChunkItem::GetByteStep(unsigned char& step) const {
     CheckType(ZuChunkItemType::kByte);
-    step = m_range.byte.step;
+    step = ReadRange().byte.step;
 }
 
 void ZuChunkItem::GetInt32Step(std::int32_t& step) const {
     CheckType(ZuChunkItemType::kInt32);
-    step = m_range.int32.step;
+    step = ReadRange().int32.step;
 }
 
 void ZuChunkItem::GetInt64Step(std::int64_t& step) const {
     CheckType(ZuChunkItemType::kInt64);
-    step = m_range.int64.step;
+    step = ReadRange().int64.step;
 }
 
 void ZuChunkItem::GetFloatStep(float& step) const {
     CheckType(ZuChunkItemType::kFloat);
-    step = m_range.real.step;
+    step = ReadRange().real.step;
 }
 
 ZuChunkItem* ZuChunkItem::SetByteStep(unsigned char step) {
     CheckType(ZuChunkItemType::kByte);
-    m_range.byte.step = step;
+    WriteRange().byte.step = step;
     return this;
 }
 
 ZuChunkItem* ZuChunkItem::SetInt32Step(std::int32_t step) {
     CheckType(ZuChunkItemType::kInt32);
-    m_range.int32.step = step;
+    WriteRange().int32.step = step;
     return this;
 }
 
 ZuChunkItem* ZuChunkItem::SetInt64Step(std::int64_t step) {
     CheckType(ZuChunkItemType::kInt64);
-    m_range.int64.step = step;
+    WriteRange().int64.step = step;
     return this;
 }
 
 ZuChunkItem* ZuChunkItem::SetFloatStep(float step) {
     CheckType(ZuChunkItemType::kFloat);
-    m_range.real.step = step;
+    WriteRange().real.step = step;
     return this;
 }
 
-bool ZuChunkItem::HasDefaultRange() const {
+bool ZuChunkItem::RangeIsDefault() const {
+    const Range& defaults = kDefaultRanges[static_cast<unsigned>(GetType())];
     switch (GetType()) {
         case ZuChunkItemType::kByte:
-            return m_range.byte.max == std::numeric_limits<unsigned char>::max() && m_range.byte.min == 0;
+            return m_extras->range.byte.max == defaults.byte.max && m_extras->range.byte.min == defaults.byte.min;
         case ZuChunkItemType::kInt32:
-            return m_range.int32.max == std::numeric_limits<std::int32_t>::max() &&
-                   m_range.int32.min == std::numeric_limits<std::int32_t>::min();
+            return m_extras->range.int32.max == defaults.int32.max && m_extras->range.int32.min == defaults.int32.min;
         case ZuChunkItemType::kInt64:
-            return m_range.int64.max == std::numeric_limits<std::int64_t>::max() &&
-                   m_range.int64.min == std::numeric_limits<std::int64_t>::min();
+            return m_extras->range.int64.max == defaults.int64.max && m_extras->range.int64.min == defaults.int64.min;
         case ZuChunkItemType::kFloat:
-            return std::bit_cast<std::uint32_t>(m_range.real.max) == kFloatMaxBits &&
-                   std::bit_cast<std::uint32_t>(m_range.real.min) == kFloatMinBits;
+            return std::bit_cast<std::uint32_t>(m_extras->range.real.max) == kFloatMaxBits &&
+                   std::bit_cast<std::uint32_t>(m_extras->range.real.min) == kFloatMinBits;
         case ZuChunkItemType::kString:
-            return m_range.length.max == kStringMaxLength && m_range.length.min == 0;
+            return m_extras->range.length.max == defaults.length.max &&
+                   m_extras->range.length.min == defaults.length.min;
     }
     return true;
 }
 
-bool ZuChunkItem::HasDefaultStep() const {
+bool ZuChunkItem::StepIsDefault() const {
     switch (GetType()) {
         case ZuChunkItemType::kByte:
-            return m_range.byte.step == 0;
+            return m_extras->range.byte.step == 0;
         case ZuChunkItemType::kInt32:
-            return m_range.int32.step == 0;
+            return m_extras->range.int32.step == 0;
         case ZuChunkItemType::kInt64:
-            return m_range.int64.step == 0;
+            return m_extras->range.int64.step == 0;
         case ZuChunkItemType::kFloat:
-            return m_range.real.step == 0;
+            return m_extras->range.real.step == 0;
         case ZuChunkItemType::kString:
             return true;
     }
     return true;
 }
 
-com::zustring ZuChunkItem::GetBrowsName() const { return m_comment.browsName.empty() ? m_name : m_comment.browsName; }
+com::zustring ZuChunkItem::GetBrowsName() const {
+    const com::zustring& shown = GetComment().browsName;
+    return shown.empty() ? m_name : shown;
+}
 
 com::zustring ZuChunkItem::GetFullPath() const { return m_parent->GetFullPath() + "/" + m_name; }
 

@@ -7,6 +7,7 @@
 #include <zurtl/data/chunk/chunk_browse.h>
 #include <zurtl/data/chunk/chunk_item_type.h>
 
+#include <cstddef>
 #include <cstdint>
 
 class ZuChunk;
@@ -15,7 +16,8 @@ class ZuChunkUser;
 
 namespace rtl::chunk_detail {
 class TreeBuilder;
-}
+class UnboundedCaches;
+} // namespace rtl::chunk_detail
 
 /// One named, typed value of a chunk node, with the range, step, access and comment that editors show. Items are
 /// made and destroyed only by their chunk: get one from `ZuChunkNode::Add` or a lookup, never keep it past the
@@ -89,8 +91,8 @@ public:
     ZuChunkItem* SetInt64Step(std::int64_t step);
     ZuChunkItem* SetFloatStep(float step);
     /// True when range and step are those every new item of this type gets.
-    [[nodiscard]] bool HasDefaultRange() const;
-    [[nodiscard]] bool HasDefaultStep() const;
+    [[nodiscard]] bool HasDefaultRange() const { return !m_extras || !m_extras->hasRange || RangeIsDefault(); }
+    [[nodiscard]] bool HasDefaultStep() const { return !m_extras || !m_extras->hasRange || StepIsDefault(); }
 
     /// The browse name when there is one, else the name.
     [[nodiscard]] com::zustring GetBrowsName() const;
@@ -112,9 +114,13 @@ private:
     friend class ZuChunk;
     friend class ZuChunkNode;
     friend class rtl::chunk_detail::TreeBuilder;
+    friend class rtl::chunk_detail::UnboundedCaches;
 
     ZuChunkItem();
     ~ZuChunkItem();
+    /// From the pool that all chunks share.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory) noexcept;
 
     /// Type, access, time mark, links to the placeholder and the type's range and step; the value stays.
     void InitDefaults(ZuChunkItemType type);
@@ -133,8 +139,12 @@ private:
 
 public:
     // Browse attributes, free for editors to read and change.
-    com::zustring m_browsType;
-    ZuBrowsComment m_comment;
+    /// Free text naming the item's type for editors; empty by default.
+    [[nodiscard]] const com::zustring& GetBrowsType() const { return m_extras ? m_extras->browsType : EMPTY_STRING; }
+    void SetBrowsType(const com::zustring& browsType);
+    /// The browse name and comment text; empty by default.
+    [[nodiscard]] const ZuBrowsComment& GetComment() const;
+    void SetComment(const ZuBrowsComment& comment);
     ZuChunkBrowsAccess m_access = ZuChunkBrowsAccess::kLikeParent;
     bool m_browsTime = false;
 
@@ -151,11 +161,33 @@ private:
         Limits<float> real;
         Limits<std::int32_t> length; ///< strings: no step
     };
+    static const Range kDefaultRanges[];
+
+    /// What most items never have: a browse type, a comment, a range or step of their own. Kept apart, so that
+    /// the items of a big tree stay small.
+    struct Extras {
+        com::zustring browsType;
+        ZuBrowsComment comment;
+        bool hasRange = false;
+        Range range{};
+    };
+    Extras& MakeExtras();
+    void DropExtras();
+
+    /// The range and step, or those of the type's defaults while the item has none of its own.
+    [[nodiscard]] const Range& ReadRange() const;
+    /// The item's own, made from the defaults when missing.
+    Range& WriteRange();
+    void DropRange() {
+        if (m_extras) m_extras->hasRange = false;
+    }
+    [[nodiscard]] bool RangeIsDefault() const;
+    [[nodiscard]] bool StepIsDefault() const;
 
     ZuVariant m_value;
     com::zustring m_name;
     ZuChunkNode* m_parent = nullptr;
     ZuChunkItem* m_prev = nullptr;
     ZuChunkItem* m_next = nullptr;
-    Range m_range{};
+    Extras* m_extras = nullptr;
 };

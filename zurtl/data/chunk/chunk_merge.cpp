@@ -11,7 +11,8 @@ namespace {
 
 // Under a list node, a child type may be added or removed when its text occurs in the list node's browse type.
 bool IsListed(const ZuChunkNode* list, const ZuChunkNode* child) {
-    return !child->m_browsType.empty() && list->m_browsType.find(child->m_browsType) != com::zustring::npos;
+    const com::zustring& type = child->GetBrowsType();
+    return !type.empty() && list->GetBrowsType().find(type) != com::zustring::npos;
 }
 
 } // namespace
@@ -37,33 +38,36 @@ ZuChunkItem* ZuChunkItem::CloneMe(ZuChunkNode* parent, const com::zustring& name
             break;
     }
     if (target->IsPlaceholder() || target == this) return target;
-    target->m_browsType = m_browsType;
-    target->m_comment = m_comment;
+    target->SetBrowsType(GetBrowsType());
+    target->SetComment(GetComment());
     target->m_browsTime = m_browsTime;
     // A hidden or const item keeps its access.
     if (target->m_access == ZuChunkBrowsAccess::kLikeParent || target->m_access == ZuChunkBrowsAccess::kPublic)
         target->m_access = m_access;
     const bool range = !HasDefaultRange();
     const bool step = !HasDefaultStep();
+    if (!range && !step) return target;
+    const Range& own = ReadRange();
+    Range& copied = target->WriteRange();
     switch (GetType()) {
         case ZuChunkItemType::kByte:
-            if (range) target->m_range.byte.min = m_range.byte.min, target->m_range.byte.max = m_range.byte.max;
-            if (step) target->m_range.byte.step = m_range.byte.step;
+            if (range) copied.byte.min = own.byte.min, copied.byte.max = own.byte.max;
+            if (step) copied.byte.step = own.byte.step;
             break;
         case ZuChunkItemType::kInt32:
-            if (range) target->m_range.int32.min = m_range.int32.min, target->m_range.int32.max = m_range.int32.max;
-            if (step) target->m_range.int32.step = m_range.int32.step;
+            if (range) copied.int32.min = own.int32.min, copied.int32.max = own.int32.max;
+            if (step) copied.int32.step = own.int32.step;
             break;
         case ZuChunkItemType::kInt64:
-            if (range) target->m_range.int64.min = m_range.int64.min, target->m_range.int64.max = m_range.int64.max;
-            if (step) target->m_range.int64.step = m_range.int64.step;
+            if (range) copied.int64.min = own.int64.min, copied.int64.max = own.int64.max;
+            if (step) copied.int64.step = own.int64.step;
             break;
         case ZuChunkItemType::kFloat:
-            if (range) target->m_range.real.min = m_range.real.min, target->m_range.real.max = m_range.real.max;
-            if (step) target->m_range.real.step = m_range.real.step;
+            if (range) copied.real.min = own.real.min, copied.real.max = own.real.max;
+            if (step) copied.real.step = own.real.step;
             break;
         case ZuChunkItemType::kString:
-            if (range) target->m_range.length.min = m_range.length.min, target->m_range.length.max = m_range.length.max;
+            if (range) copied.length.min = own.length.min, copied.length.max = own.length.max;
             break;
     }
     return target;
@@ -80,8 +84,8 @@ ZuChunkNode* ZuChunkNode::CloneInto(ZuChunkNode* parent, const com::zustring& na
         }
     }
     if (target->IsPlaceholder()) return target;
-    target->m_browsType = m_browsType;
-    target->m_comment = m_comment;
+    target->SetBrowsType(GetBrowsType());
+    target->SetComment(GetComment());
     target->m_access = m_access;
     target->m_browsTime = m_browsTime;
     target->m_browsList = m_browsList;
@@ -122,8 +126,8 @@ ZuChunkNode* ZuChunkNode::DangerousCloneMe(ZuChunkNode* parent, const com::zustr
 
 void ZuChunk::copyFrom(const ZuChunkNode* node) {
     m_top.m_name = node->m_name;
-    m_top.m_browsType = node->m_browsType;
-    m_top.m_comment = node->m_comment;
+    m_top.SetBrowsType(node->GetBrowsType());
+    m_top.SetComment(node->GetComment());
     m_top.m_browsTime = node->m_browsTime;
     m_top.m_browsList = node->m_browsList;
     m_top.m_access = ZuChunkBrowsAccess::kPublic;
@@ -222,7 +226,7 @@ rtl::Status ZuChunkNode::mergeNode(ZuChunkNode* target, const ZuChunkNode* sourc
         ZuChunkNode* created = nullptr;
         if (library) {
             const ZuChunkNode* before = target->m_lastChild;
-            library->CreateType(child->m_browsType, target, child->m_name);
+            library->CreateType(child->GetBrowsType(), target, child->m_name);
             // The type library links a record type's instance last; a type that made no node gives nothing.
             if (target->m_lastChild != before) {
                 created = target->m_lastChild;

@@ -1,6 +1,7 @@
 #include <zurtl/data/chunk/chunk_node.h>
 
 #include <zurtl/data/chunk/chunk.h>
+#include <zurtl/data/chunk/internal/extras.h>
 #include <zurtl/data/chunk/internal/names.h>
 
 #include <cstring>
@@ -9,7 +10,17 @@
 using rtl::chunk_detail::SameName;
 
 ZuChunkNode::ZuChunkNode() = default;
-ZuChunkNode::~ZuChunkNode() = default;
+ZuChunkNode::~ZuChunkNode() { DropExtras(); }
+
+ZuChunkNode::Extras& ZuChunkNode::MakeExtras() { return rtl::chunk_detail::MakeExtras(m_extras); }
+
+void ZuChunkNode::DropExtras() { rtl::chunk_detail::DropExtras(m_extras); }
+
+void ZuChunkNode::SetBrowsType(const com::zustring& browsType) { rtl::chunk_detail::SetBrowsType(m_extras, browsType); }
+
+const ZuBrowsComment& ZuChunkNode::GetComment() const { return rtl::chunk_detail::CommentOf(m_extras); }
+
+void ZuChunkNode::SetComment(const ZuBrowsComment& comment) { rtl::chunk_detail::SetComment(m_extras, comment); }
 
 ZuChunkNode* ZuChunkNode::GetParent() { return m_parent ? m_parent : &m_chunk->m_bedNode; }
 
@@ -18,12 +29,6 @@ const ZuChunkNode* ZuChunkNode::GetParent() const { return m_parent ? m_parent :
 int ZuChunkNode::GetNodeCount() const {
     int count = 0;
     for (const ZuChunkNode* child = m_firstChild; !child->IsPlaceholder(); child = child->m_next) ++count;
-    return count;
-}
-
-int ZuChunkNode::GetItemCount() const {
-    int count = 0;
-    for (const ZuChunkItem* item = m_firstItem; !item->IsPlaceholder(); item = item->m_next) ++count;
     return count;
 }
 
@@ -40,7 +45,10 @@ ZuChunkNode* ZuChunkNode::GetBrother(const com::zustring& name) {
     return const_cast<ZuChunkNode*>(static_cast<const ZuChunkNode*>(this)->GetBrother(name));
 }
 
-com::zustring ZuChunkNode::GetBrowsName() const { return m_comment.browsName.empty() ? m_name : m_comment.browsName; }
+com::zustring ZuChunkNode::GetBrowsName() const {
+    const com::zustring& shown = GetComment().browsName;
+    return shown.empty() ? m_name : shown;
+}
 
 com::zustring ZuChunkNode::GetFullPath() const {
     if (!m_parent) return IsPlaceholder() ? m_name : com::zustring();
@@ -123,8 +131,7 @@ ZuChunkItem* ZuChunkNode::AddValue(const com::zustring& name, T value, ZuChunkIt
     if (IsPlaceholder()) return m_chunk->m_bedItem;
     ZuChunkItem* item = findItem(name.c_str());
     if (item->IsPlaceholder()) {
-        item = m_chunk->allocItem(name, type, this);
-        item->regMeNow(this);
+        item = m_chunk->appendItem(name, type, this);
     } else if (item->GetType() != type) {
         m_chunk->ThrowBadType(item);
         return m_chunk->m_bedItem;
@@ -157,10 +164,7 @@ ZuChunkItem* ZuChunkNode::Add(const com::zustring& name, const ZuVariant& value,
     if (IsPlaceholder()) return m_chunk->m_bedItem;
     // No type check: an existing item takes the variant's type.
     ZuChunkItem* item = findItem(name.c_str());
-    if (item->IsPlaceholder()) {
-        item = m_chunk->allocItem(name, value.GetType(), this);
-        item->regMeNow(this);
-    }
+    if (item->IsPlaceholder()) { item = m_chunk->appendItem(name, value.GetType(), this); }
     item->Set(value, notify);
     return item;
 }
@@ -211,7 +215,11 @@ rtl::Status ZuChunkNode::DeleteNode(const com::zustring& name, bool notify) {
 
 rtl::Status ZuChunkNode::DeleteAllChild(bool notify) {
     if (IsPlaceholder()) return rtl::kBadItem;
-    const bool announce = notify && m_browsList;
+    if (!notify) {
+        FreeContent();
+        return rtl::kOk;
+    }
+    const bool announce = m_browsList;
     ZuChunkItem* const noItem = m_chunk->m_bedItem;
     ZuChunkNode* const noNode = &m_chunk->m_bedNode;
     for (ZuChunkItem* item = m_firstItem; item != noItem;) {
@@ -223,6 +231,7 @@ rtl::Status ZuChunkNode::DeleteAllChild(bool notify) {
         item = next;
     }
     m_firstItem = m_lastItem = noItem;
+    m_itemCount = 0;
     if (m_firstChild == noNode) return rtl::kOk;
     for (ZuChunkNode* child = m_firstChild; child != noNode;) {
         ZuChunkNode* const next = child->m_next;
@@ -230,7 +239,7 @@ rtl::Status ZuChunkNode::DeleteAllChild(bool notify) {
             if (ZuChunkUser* user = m_chunk->GetUser()) user->OnNodeChange(child, ZuChunkUser::kDeleting, EMPTY_STRING);
             m_chunk->NotifyNodeChanging(this, child->m_name, child, true);
         }
-        if (notify) child->DeleteAllChild(true);
+        child->DeleteAllChild(true);
         m_chunk->freeNode(child);
         child = next;
     }

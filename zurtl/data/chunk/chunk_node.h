@@ -7,6 +7,7 @@
 #include <zurtl/data/chunk/chunk_browse.h>
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <list>
 
@@ -17,7 +18,8 @@ class ZuChunkUser;
 
 namespace rtl::chunk_detail {
 class TreeBuilder;
-}
+class UnboundedCaches;
+} // namespace rtl::chunk_detail
 
 /// A named node of a chunk tree: an ordered list of items, then an ordered list of child nodes. Nodes are made and
 /// destroyed only by their chunk; names compare without regard to case.
@@ -55,9 +57,9 @@ public:
     /// True for the chunk's placeholder node, whose links point to itself.
     [[nodiscard]] bool IsPlaceholder() const { return m_next == this; }
 
-    /// Walk their lists.
+    /// The children walks its list; the items are counted as they come and go.
     [[nodiscard]] int GetNodeCount() const;
-    [[nodiscard]] int GetItemCount() const;
+    [[nodiscard]] int GetItemCount() const { return static_cast<int>(m_itemCount); }
     /// A node of that name among the siblings: the next ones first, then this one, then those before it.
     [[nodiscard]] ZuChunkNode* GetBrother(const com::zustring& name);
     [[nodiscard]] const ZuChunkNode* GetBrother(const com::zustring& name) const;
@@ -121,8 +123,12 @@ public:
     [[nodiscard]] const ZuChunkItem* findItem(const char* name) const;
 
     // Browse attributes, free for editors to read and change.
-    com::zustring m_browsType;
-    ZuBrowsComment m_comment;
+    /// Free text naming the node's type for editors and for merging; empty by default.
+    [[nodiscard]] const com::zustring& GetBrowsType() const { return m_extras ? m_extras->browsType : EMPTY_STRING; }
+    void SetBrowsType(const com::zustring& browsType);
+    /// The browse name and comment text; empty by default.
+    [[nodiscard]] const ZuBrowsComment& GetComment() const;
+    void SetComment(const ZuBrowsComment& comment);
     ZuChunkBrowsAccess m_access = ZuChunkBrowsAccess::kLikeParent;
     /// Time-marked children are saved by a full save and dropped, with their subtree, by loading.
     bool m_browsTime = false;
@@ -133,15 +139,29 @@ private:
     friend class ZuChunk;
     friend class ZuChunkItem;
     friend class rtl::chunk_detail::TreeBuilder;
+    friend class rtl::chunk_detail::UnboundedCaches;
 
     ZuChunkNode();
     ~ZuChunkNode();
+    /// From the pool that all chunks share.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory) noexcept;
 
     /// Links this node last into the parent's child list, or out of its parent's list.
     void regMeNow(ZuChunkNode* parent);
     void unregMeNow();
     /// Empties the lists and strings before the node is recycled.
     void PreDestroy();
+    /// Frees every item and child, silently.
+    void FreeContent();
+
+    /// What most nodes never have, kept apart so that the nodes of a big tree stay small.
+    struct Extras {
+        com::zustring browsType;
+        ZuBrowsComment comment;
+    };
+    Extras& MakeExtras();
+    void DropExtras();
 
     template <typename T>
     ZuChunkItem* AddValue(const com::zustring& name, T value, ZuChunkItemType type, bool notify);
@@ -162,4 +182,7 @@ private:
     ZuChunkNode* m_next = nullptr;
     ZuChunkNode* m_firstChild = nullptr;
     ZuChunkNode* m_lastChild = nullptr;
+    Extras* m_extras = nullptr;
+    /// The length of the item list, so that the list can be counted and given back whole.
+    unsigned m_itemCount = 0;
 };

@@ -84,7 +84,7 @@ Status WriteComponents(ZuChunkNode* node, const com::zustring& name, const T& va
         WarnNodeWrite(name);
         return kFail;
     }
-    if constexpr (std::is_same_v<T, mt::Color3>) child->m_browsType = kColorBrowsType;
+    if constexpr (std::is_same_v<T, mt::Color3>) child->SetBrowsType(kColorBrowsType);
     for (const auto& component : mt::Components<T>()) {
         if (child->Add(component.name, value.*component.field, true)->IsPlaceholder()) {
             WarnItemWrite(component.name, preposition, name);

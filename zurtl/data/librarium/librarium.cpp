@@ -54,8 +54,10 @@ void CopyBrowsAttributes(const ZuChunkNode* source, ZuChunkNode* destination) {
     if (destination->m_access == ZuChunkBrowsAccess::kPublic ||
         destination->m_access == ZuChunkBrowsAccess::kLikeParent)
         destination->m_access = source->m_access;
-    if (!source->m_comment.browsName.empty()) destination->m_comment.browsName = source->m_comment.browsName;
-    if (!source->m_comment.comment.empty()) destination->m_comment.comment = source->m_comment.comment;
+    ZuBrowsComment comment = destination->GetComment();
+    if (!source->GetComment().browsName.empty()) comment.browsName = source->GetComment().browsName;
+    if (!source->GetComment().comment.empty()) comment.comment = source->GetComment().comment;
+    destination->SetComment(comment);
     destination->m_browsTime = source->m_browsTime;
     destination->m_browsList = source->m_browsList;
 }
@@ -150,7 +152,7 @@ const ZuChunkNode* Librarium::GetTypeBody(const ZuChunkNode* typeNode) const {
 }
 
 const ZuBrowsComment& Librarium::GetTypeComment(const ZuChunkNode* typeNode) const {
-    return GetTypeBody(typeNode)->m_comment;
+    return GetTypeBody(typeNode)->GetComment();
 }
 
 const Librarium::TypeResource& Librarium::GetTypeResource(const ZuChunkNode* typeNode) const {
@@ -219,7 +221,7 @@ void Librarium::PrepareResource(ZuChunkNode* typeNode) {
 void Librarium::createTypeItems(const ZuChunkNode* source, ZuChunkNode* destination) const {
     for (const ZuChunkItem* item = source->GetFirstItem(); !item->IsPlaceholder(); item = item->GetNext()) {
         ZuChunkItem* clone = item->CloneMe(destination, item->GetName());
-        if (!clone->IsPlaceholder()) clone->m_browsType = item->m_browsType;
+        if (!clone->IsPlaceholder()) clone->SetBrowsType(item->GetBrowsType());
     }
 }
 
@@ -228,7 +230,7 @@ rtl::Status Librarium::CreateType(const com::zustring& typeName, ZuChunkNode* pa
     const ZuChunkNode* values = type->findNode(kEnum);
     if (!values->IsPlaceholder() && !values->GetFirstItem()->IsPlaceholder()) {
         ZuChunkItem* value = values->GetFirstItem()->CloneMe(parent, name);
-        if (!value->IsPlaceholder()) value->m_browsType = typeName;
+        if (!value->IsPlaceholder()) value->SetBrowsType(typeName);
         return rtl::kOk;
     }
     ZuChunkNode* target = name.empty() ? parent : parent->Add(name, false);
@@ -243,7 +245,7 @@ rtl::Status Librarium::CreateType(const com::zustring& typeName, ZuChunkNode* pa
     }
     const BuildingGuard guard(m_building, typeName);
 
-    for (const std::string& superName : SplitList(record->m_browsType)) {
+    for (const std::string& superName : SplitList(record->GetBrowsType())) {
         const ZuChunkNode* super = GetTypeDef(superName.c_str())->findNode(kStruct);
         if (super->IsPlaceholder()) {
             rtl::g_pWarning->Printf("Librarium: Can't find super-type <%s>\n", superName.c_str());
@@ -262,16 +264,16 @@ rtl::Status Librarium::CreateType(const com::zustring& typeName, ZuChunkNode* pa
         if (result < 0) return result;
     }
     CopyBrowsAttributes(record, target);
-    target->m_browsType = typeName;
+    target->SetBrowsType(typeName);
     return rtl::kOk;
 }
 
 rtl::Status Librarium::createTypeNode(const ZuChunkNode* source, ZuChunkNode* destination) const {
     if (source->m_browsList) {
         // A list only names the types of its future children.
-        destination->m_browsType = source->m_browsType;
+        destination->SetBrowsType(source->GetBrowsType());
     } else {
-        for (const std::string& typeName : SplitList(source->m_browsType)) {
+        for (const std::string& typeName : SplitList(source->GetBrowsType())) {
             const rtl::Status result = CreateType(typeName.c_str(), destination, com::zustring());
             if (result < 0) return result;
         }

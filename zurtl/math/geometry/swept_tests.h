@@ -28,10 +28,10 @@ ZURTL_API bool TracerTriangleRay(const Face& f, const Vector3& O, const Vector3&
 /// and receives it on a hit.
 ZURTL_API bool Tri(const Vector3* p0, const Vector3* p1, const Vector3* p2, const Vector3* O, const Vector3* D,
                    float* t, bool triangle);
-/// Both sides of the triangle, with 0.001 of slack on the barycentric coordinates; as `mt::Tri`, and on a hit u and v
-/// (optional) receive the coordinates of the crossing along p1 − p0 and p2 − p0. Inline, as these run by the
-/// thousand: the coordinates and the fraction come from one determinant, e1 · (D × e2) = −(n · D), and u is tested
-/// before the rest is computed, since most segments pass beside a given triangle.
+/// Both sides of the triangle, with 0.001 of slack on the barycentric coordinates; as `mt::Tri`. When the segment
+/// crosses the plane within its bounds, u and v (optional) receive the coordinates of the crossing along p1 − p0 and
+/// p2 − p0, also when the crossing then falls outside the triangle. Inline, as these run by the thousand: the
+/// coordinates and the fraction come from one determinant, e1 · (D × e2) = −(n · D).
 inline bool IntersectTri(const Vector3* p0, const Vector3* p1, const Vector3* p2, const Vector3* O, const Vector3* D,
                          float* u, float* v, float* t) {
     constexpr float kMin = -0.001f, kMax = 1.001f;
@@ -40,15 +40,14 @@ inline bool IntersectTri(const Vector3* p0, const Vector3* p1, const Vector3* p2
     // bound below.
     const float inverse = 1 / Dot(e1, P);
     const Vector3 w = *O - *p0;
-    const float uu = Dot(w, P) * inverse;
-    if (!(uu >= kMin && uu <= kMax)) return false;
     const Vector3 Q = Cross(w, e1);
-    const float vv = Dot(*D, Q) * inverse;
-    if (!(vv >= kMin && uu + vv <= kMax)) return false;
     const float s = Dot(e2, Q) * inverse;
     if (!(s >= 0 && s <= 1 && s <= *t)) return false;
+    const float uu = Dot(w, P) * inverse;
+    const float vv = Dot(*D, Q) * inverse;
     if (u) *u = uu;
     if (v) *v = vv;
+    if (!(uu >= kMin && uu <= kMax && vv >= kMin && uu + vv <= kMax)) return false;
     *t = s;
     return true;
 }

@@ -39,25 +39,14 @@ void BinaryReader::Expect(char tag) {
     if (in_.Get() != tag) ThrowBadFileFormat();
 }
 
-bool BinaryReader::Optional(char tag) {
-    if (in_.Peek() != static_cast<unsigned char>(tag)) return false;
-    in_.Skip();
-    return true;
-}
-
-std::string_view BinaryReader::ReadText() {
+std::string_view BinaryReader::ReadTextAcross() {
     const char* const start = in_.Cursor();
-    const auto* zero = static_cast<const char*>(std::memchr(start, 0, static_cast<std::size_t>(in_.End() - start)));
-    if (zero) {
-        in_.Advance(zero + 1);
-        return {start, static_cast<std::size_t>(zero - start)};
-    }
     scratch_.assign(start, in_.End());
     in_.Advance(in_.End());
     for (;;) {
         if (!in_.Refill()) throw endOfFile();
         const char* const piece = in_.Cursor();
-        zero = static_cast<const char*>(std::memchr(piece, 0, static_cast<std::size_t>(in_.End() - piece)));
+        const auto* zero = static_cast<const char*>(std::memchr(piece, 0, static_cast<std::size_t>(in_.End() - piece)));
         if (zero) {
             scratch_.append(piece, zero);
             in_.Advance(zero + 1);
@@ -83,10 +72,10 @@ void BinaryReader::Read() {
     top->SetName(ToZuString(ReadText()), false);
     // The top node has no list mark in this form.
     if (Optional(kTimeTag)) top->m_browsTime = true;
-    top->m_browsType = Optional(kBrowsTypeTag) ? ToZuString(ReadText()) : com::zustring();
+    top->SetBrowsType(Optional(kBrowsTypeTag) ? ToZuString(ReadText()) : com::zustring());
     const ZuChunkBrowsAccess access = Optional(kAccessTag) ? ReadAccess() : ZuChunkBrowsAccess::kLikeParent;
     top->m_access = access == ZuChunkBrowsAccess::kLikeParent ? ZuChunkBrowsAccess::kPublic : access;
-    if (Optional(kCommentTag)) ApplyComment(ReadText(), top->m_comment);
+    if (Optional(kCommentTag)) ApplyCommentTo(ReadText(), top);
     ReadBody();
 }
 
@@ -110,24 +99,24 @@ void BinaryReader::ReadBody() {
 }
 
 void BinaryReader::ReadChild() {
-    const std::string name(ReadText());
+    const TreeBuilder::Name name = builder_.Intern(ReadText());
     const bool timeMark = Optional(kTimeTag);
     const bool listMark = Optional(kListTag);
     if (builder_.Depth() >= ZuChunk::kMaxDepth) ThrowBadFileFormat();
     ZuChunkNode* node = builder_.BeginChild(name, timeMark);
     com::zustring browsType = Optional(kBrowsTypeTag) ? ToZuString(ReadText()) : com::zustring();
     const ZuChunkBrowsAccess access = Optional(kAccessTag) ? ReadAccess() : ZuChunkBrowsAccess::kLikeParent;
-    if (Optional(kCommentTag)) ApplyComment(ReadText(), node ? node->m_comment : discarded_);
+    if (Optional(kCommentTag)) ApplyCommentTo(ReadText(), node);
     if (node) {
         node->m_browsList = listMark;
-        node->m_browsType = std::move(browsType);
+        node->SetBrowsType(browsType);
         node->m_access = access;
     }
     Expect(kBodyStart);
 }
 
 void BinaryReader::ReadItem(ZuChunkItemType type) {
-    const std::string name(ReadText());
+    const TreeBuilder::Name name = builder_.InternItem(ReadText());
     const bool timeMark = Optional(kTimeTag);
     com::zustring browsType = Optional(kBrowsTypeTag) ? ToZuString(ReadText()) : com::zustring();
     Expect(kValueTag);
@@ -161,7 +150,7 @@ void BinaryReader::ReadItem(ZuChunkItemType type) {
     }
     if (item) {
         item->m_browsTime = timeMark;
-        item->m_browsType = std::move(browsType);
+        if (!browsType.empty() || !item->GetBrowsType().empty()) item->SetBrowsType(browsType);
     }
     switch (type) {
         case ZuChunkItemType::kByte:
@@ -181,7 +170,7 @@ void BinaryReader::ReadItem(ZuChunkItemType type) {
             break;
     }
     const ZuChunkBrowsAccess access = Optional(kAccessTag) ? ReadAccess() : ZuChunkBrowsAccess::kLikeParent;
-    if (Optional(kCommentTag)) ApplyComment(ReadText(), item ? item->m_comment : discarded_);
+    if (Optional(kCommentTag)) ApplyCommentTo(ReadText(), item);
     if (item) item->m_access = access;
 }
 

@@ -20,9 +20,24 @@ private:
     [[noreturn]] void ThrowBadFileFormat();
     void Expect(char tag);
     /// Takes the next byte when it is `tag`.
-    bool Optional(char tag);
+    bool Optional(char tag) {
+        if (in_.Peek() != static_cast<unsigned char>(tag)) return false;
+        in_.Skip();
+        return true;
+    }
     /// The characters up to a zero byte, which is taken. Valid until the next read.
-    std::string_view ReadText();
+    std::string_view ReadText() {
+        // Names and values are short: a plain scan beats a call.
+        const char* const start = in_.Cursor();
+        const char* const end = in_.End();
+        for (const char* p = start; p != end; ++p) {
+            if (*p != '\0') continue;
+            in_.Advance(p + 1);
+            return {start, static_cast<std::size_t>(p - start)};
+        }
+        return ReadTextAcross();
+    }
+    std::string_view ReadTextAcross();
     ZuChunkBrowsAccess ReadAccess();
     template <typename T>
     T ReadValue() {
@@ -42,7 +57,6 @@ private:
     ByteWindow in_;
     TreeBuilder builder_;
     std::string scratch_;
-    ZuBrowsComment discarded_;
 };
 
 } // namespace rtl::chunk_detail

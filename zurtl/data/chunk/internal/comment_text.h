@@ -17,4 +17,13 @@ std::string CommentText(const ZuBrowsComment& comment);
 /// stays. A "(" without ")" keeps the leading blanks in the comment.
 void ApplyComment(std::string_view text, ZuBrowsComment& comment);
 
+/// The same into a node or an item; nothing for a null one (a dropped part of a file).
+template <typename Owner>
+void ApplyCommentTo(std::string_view text, Owner* owner) {
+    if (!owner) return;
+    ZuBrowsComment comment = owner->GetComment();
+    ApplyComment(text, comment);
+    owner->SetComment(comment);
+}
+
 } // namespace rtl::chunk_detail

@@ -26,7 +26,13 @@ public:
             PutLarge(text, length);
             return;
         }
-        std::memcpy(buffer_.get() + used_, text, length);
+        char* const out = buffer_.get() + used_;
+        // Most pieces are names and numbers of a few bytes: a plain copy beats a call.
+        if (length <= kShortPiece) {
+            for (std::size_t i = 0; i < length; ++i) out[i] = text[i];
+        } else {
+            std::memcpy(out, text, length);
+        }
         used_ += length;
     }
     void Put(std::string_view text) { Put(text.data(), text.size()); }
@@ -40,6 +46,7 @@ public:
     void Flush();
 
     static constexpr std::size_t kSize = 64 * 1024;
+    static constexpr std::size_t kShortPiece = 16;
 
 private:
     void PutLarge(const char* text, std::size_t length);

@@ -198,10 +198,10 @@ void TextReader::ReadTopNode() {
     ZuChunkNode* top = builder_.Top();
     top->SetName(com::zustring(name.data(), name.data() + name.size()), false);
     SkipBlanks();
-    top->m_browsType = ReadBrowsType();
+    top->SetBrowsType(ReadBrowsType());
     const ZuChunkBrowsAccess access = ReadBrowsAccess();
     top->m_access = access == ZuChunkBrowsAccess::kLikeParent ? ZuChunkBrowsAccess::kPublic : access;
-    ReadComment(top->m_comment);
+    ReadComment(top);
     SkipBlanks();
 }
 
@@ -244,14 +244,14 @@ void TextReader::ReadBody() {
 
 void TextReader::ReadChildHeader(std::string_view name, bool timeMark, bool listMark) {
     if (builder_.Depth() >= ZuChunk::kMaxDepth) ThrowBadFileFormat();
-    ZuChunkNode* node = builder_.BeginChild(name, timeMark);
+    ZuChunkNode* node = builder_.BeginChild(builder_.Intern(name), timeMark);
     SkipBlanks();
     com::zustring browsType = ReadBrowsType();
     const ZuChunkBrowsAccess access = ReadBrowsAccess();
-    ReadComment(node ? node->m_comment : discarded_);
+    ReadComment(node);
     SkipBlanks();
     if (node) {
-        node->m_browsType = std::move(browsType);
+        node->SetBrowsType(browsType);
         node->m_browsList = listMark;
         node->m_access = access;
     }
@@ -274,7 +274,7 @@ void TextReader::ReadItem(ZuChunkItemType type) {
         timeMark = true;
     }
     bool quoted = false;
-    const std::string name(ReadName(quoted));
+    const TreeBuilder::Name name = builder_.InternItem(ReadName(quoted));
     SkipBlanks();
     Expect('=');
     SkipBlanks();
@@ -316,10 +316,10 @@ void TextReader::ReadItem(ZuChunkItemType type) {
     SkipBlanks();
     ReadBrowsRange(item, type);
     const ZuChunkBrowsAccess access = ReadBrowsAccess();
-    ReadComment(item ? item->m_comment : discarded_);
+    ReadComment(item);
     SkipBlanks();
     if (item) {
-        item->m_browsType = std::move(browsType);
+        if (!browsType.empty() || !item->GetBrowsType().empty()) item->SetBrowsType(browsType);
         item->m_browsTime = timeMark;
         item->m_access = access;
     }
@@ -430,10 +430,11 @@ void TextReader::ReadBrowsRange(ZuChunkItem* item, ZuChunkItemType type) {
     }
 }
 
-void TextReader::ReadComment(ZuBrowsComment& comment) {
+template <typename Owner>
+void TextReader::ReadComment(Owner* owner) {
     if (in_.Peek() != '[') return;
     in_.Skip();
-    ApplyComment(ReadToken(kCommentEnd, true), comment);
+    ApplyCommentTo(ReadToken(kCommentEnd, true), owner);
     if (in_.Peek() == ']') in_.Skip();
 }
 

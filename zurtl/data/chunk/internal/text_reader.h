@@ -42,7 +42,8 @@ private:
     com::zustring ReadBrowsType();
     ZuChunkBrowsAccess ReadBrowsAccess();
     void ReadBrowsRange(ZuChunkItem* item, ZuChunkItemType type);
-    void ReadComment(ZuBrowsComment& comment);
+    template <typename Owner>
+    void ReadComment(Owner* owner);
     template <typename T>
     T ReadNumberToken();
 
@@ -52,7 +53,6 @@ private:
     TreeBuilder builder_;
     std::string scratch_;
     std::string rangeTokens_[3];
-    ZuBrowsComment discarded_;
 };
 
 } // namespace rtl::chunk_detail

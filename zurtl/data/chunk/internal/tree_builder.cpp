@@ -3,36 +3,98 @@
 #include <zurtl/core/text/case_tables.h>
 #include <zurtl/data/chunk/internal/names.h>
 
+#include <cstring>
+
 namespace rtl::chunk_detail {
 namespace {
 
-// Names are shared while this many are known, up to this length; beyond, each gets a string of its own.
-constexpr std::size_t kSharedNames = 4096;
-constexpr std::size_t kSharedNameLength = 64;
+// The names that the builder remembers, to let repeated names share one string; a power of two.
+constexpr std::size_t kNameSlots = 1024;
+constexpr std::uint64_t kHashBasis = 14695981039346656037u;
+constexpr std::uint64_t kHashPrime = 1099511628211u;
+constexpr std::uint64_t kHashMix = 0xFF51AFD7ED558CCDu;
+constexpr int kSeenShift = 58; // the top six bits choose one of 64
+constexpr std::uint32_t kMostHits = 1u << 16;
+// The places of a node's items that the pattern of item names covers.
+constexpr unsigned kPatternLength = 64;
 // A node with more items than this is searched through an index rather than along its list.
 constexpr unsigned kIndexedItems = 16;
 
+// Exact equality; names are short, so a plain loop beats a call.
+bool SameText(const com::zustring& known, std::string_view name) {
+    if (known.length() != name.size()) return false;
+    const char* chars = known.data();
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (chars[i] != name[i]) return false;
+    return true;
+}
+
 } // namespace
 
-TreeBuilder::TreeBuilder(ZuChunk& chunk) : chunk_(chunk) {
+TreeBuilder::TreeBuilder(ZuChunk& chunk)
+    : chunk_(chunk), names_(std::make_unique<KnownName[]>(kNameSlots)),
+      pattern_(std::make_unique<KnownName[]>(kPatternLength)) {
     frames_.reserve(64);
     frames_.emplace_back(chunk.GetTopNode());
 }
 
 TreeBuilder::~TreeBuilder() = default;
 
-const com::zustring& TreeBuilder::Name(std::string_view name) {
-    if (name.size() <= kSharedNameLength) {
-        if (const auto found = names_.find(name); found != names_.end()) return found->second;
-        if (names_.size() < kSharedNames) {
-            com::zustring text(name.data(), name.data() + name.size());
-            // The key looks into the string's own block, which moving the string keeps in place.
-            const std::string_view key(text.data(), text.length());
-            return names_.emplace(key, std::move(text)).first->second;
-        }
+std::uint64_t TreeBuilder::Hash(std::string_view name) {
+    // Eight bytes at a time, each with its 0x20 bit set: names that differ only in case hash alike (so do a few
+    // others, which only costs a comparison).
+    constexpr std::uint64_t kCaseBits = 0x2020202020202020u;
+    std::uint64_t hash = kHashBasis ^ name.size();
+    const char* p = name.data();
+    std::size_t left = name.size();
+    const auto mix = [&hash](std::uint64_t word) {
+        hash = (hash ^ (word | kCaseBits)) * kHashPrime;
+        hash ^= hash >> 32;
+    };
+    for (; left >= sizeof(std::uint64_t); left -= sizeof(std::uint64_t), p += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        mix(word);
     }
-    unsharedName_ = com::zustring(name.data(), name.data() + name.size());
-    return unsharedName_;
+    if (left != 0) {
+        std::uint64_t word = 0;
+        for (std::size_t i = 0; i < left; ++i) word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+        mix(word);
+    }
+    // The seen bits and the slots take the high bits, which need mixing.
+    hash ^= hash >> 33;
+    hash *= kHashMix;
+    hash ^= hash >> 29;
+    return hash;
+}
+
+TreeBuilder::Name TreeBuilder::Intern(std::string_view name) {
+    const std::uint64_t hash = Hash(name);
+    KnownName& known = names_[hash & (kNameSlots - 1)];
+    if (known.hash == hash && SameText(known.text, name)) {
+        if (known.hits < kMostHits) ++known.hits;
+        return {&known.text, hash};
+    }
+    if (known.hits == 0) {
+        known.hash = hash;
+        known.text = com::zustring(name.data(), name.data() + name.size());
+        return {&known.text, hash};
+    }
+    --known.hits;
+    single_ = com::zustring(name.data(), name.data() + name.size());
+    return {&single_, hash};
+}
+
+TreeBuilder::Name TreeBuilder::InternItem(std::string_view name) {
+    const unsigned place = frames_.back().items;
+    if (place >= kPatternLength) return Intern(name);
+    KnownName& expected = pattern_[place];
+    if (!SameText(expected.text, name)) {
+        const Name interned = Intern(name);
+        expected.hash = interned.hash;
+        expected.text = *interned.text;
+    }
+    return {&expected.text, expected.hash};
 }
 
 std::string TreeBuilder::Folded(std::string_view name) {
@@ -41,30 +103,32 @@ std::string TreeBuilder::Folded(std::string_view name) {
     return folded;
 }
 
-ZuChunkNode* TreeBuilder::BeginChild(std::string_view name, bool timeMark) {
+ZuChunkNode* TreeBuilder::BeginChild(Name name, bool timeMark) {
     ZuChunkNode* const parent = frames_.back().node;
     if (!parent || timeMark) {
         frames_.emplace_back(nullptr);
         return nullptr;
     }
-    ZuChunkNode* node = chunk_.allocNode(Name(name), parent);
+    ZuChunkNode* node = chunk_.allocNode(*name.text, parent);
     node->regMeNow(parent);
     frames_.emplace_back(node);
     if (ZuChunkUser* user = chunk_.GetUser()) user->OnNodeChange(node, ZuChunkUser::kNodeAdded, EMPTY_STRING);
     return node;
 }
 
-ZuChunkItem* TreeBuilder::Find(Frame& frame, std::string_view name) {
+ZuChunkItem* TreeBuilder::Find(Frame& frame, Name name) {
+    if ((frame.seen & (std::uint64_t{1} << (name.hash >> kSeenShift))) == 0) return nullptr;
+    const std::string_view text(*name.text);
     if (frame.index) {
-        const auto found = frame.index->find(Folded(name));
+        const auto found = frame.index->find(Folded(text));
         return found == frame.index->end() ? nullptr : found->second;
     }
     for (ZuChunkItem* item = frame.node->m_firstItem; !item->IsPlaceholder(); item = item->m_next)
-        if (SameName(item->m_name, name.data(), name.size())) return item;
+        if (item->m_name.shares_block_with(*name.text) || SameName(item->m_name, text.data(), text.size())) return item;
     return nullptr;
 }
 
-ZuChunkItem* TreeBuilder::Item(std::string_view name, ZuChunkItemType type) {
+ZuChunkItem* TreeBuilder::Item(Name name, ZuChunkItemType type) {
     Frame& frame = frames_.back();
     if (!frame.node) return nullptr;
     if (ZuChunkItem* existing = Find(frame, name)) {
@@ -72,14 +136,14 @@ ZuChunkItem* TreeBuilder::Item(std::string_view name, ZuChunkItemType type) {
         chunk_.ThrowBadType(existing);
         return nullptr;
     }
-    ZuChunkItem* item = chunk_.allocItem(Name(name), type, frame.node);
-    item->regMeNow(frame.node);
+    ZuChunkItem* item = chunk_.appendItem(*name.text, type, frame.node);
+    frame.seen |= std::uint64_t{1} << (name.hash >> kSeenShift);
     if (++frame.items == kIndexedItems) {
         frame.index = std::make_unique<std::unordered_map<std::string, ZuChunkItem*>>();
         for (ZuChunkItem* known = frame.node->m_firstItem; !known->IsPlaceholder(); known = known->m_next)
             frame.index->emplace(Folded(std::string_view(known->m_name)), known);
     } else if (frame.index) {
-        frame.index->emplace(Folded(name), item);
+        frame.index->emplace(Folded(std::string_view(*name.text)), item);
     }
     return item;
 }

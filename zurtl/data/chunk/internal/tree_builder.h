@@ -4,6 +4,7 @@
 #include <zurtl/data/chunk/chunk.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,18 +27,27 @@ public:
     [[nodiscard]] ZuChunkNode* Top() { return chunk_.GetTopNode(); }
     /// The nesting of the open node: 0 in the top node's body.
     [[nodiscard]] int Depth() const { return static_cast<int>(frames_.size()) - 1; }
-    /// True while the open node is dropped: what is read now is read and discarded.
-    [[nodiscard]] bool Dropping() const { return frames_.back().node == nullptr; }
+
+    /// A name read from a file: a string shared with the earlier names of the same text that the builder still
+    /// remembers, and its hash. Valid until the next `Intern`.
+    struct Name {
+        const com::zustring* text;
+        std::uint64_t hash;
+    };
+    Name Intern(std::string_view name);
+    /// The same for the name of an item of the open node. Nodes of one kind list the same items in the same
+    /// order, so the name is first compared with that of the item at the same place in the node before.
+    Name InternItem(std::string_view name);
 
     /// Opens a child of the open node, linked last and announced to the chunk's single user; null when it is
     /// dropped (a time mark, or a dropped node around it). The caller keeps to the depth limit.
-    ZuChunkNode* BeginChild(std::string_view name, bool timeMark);
+    ZuChunkNode* BeginChild(Name name, bool timeMark);
     /// Closes the open node.
     void EndChild() { frames_.pop_back(); }
 
     /// The open node's item of that name, made when missing; null while dropping, and after the wrong-type warning
     /// when the name belongs to an item of another type. Its value is then stored with one of the `Store` calls.
-    ZuChunkItem* Item(std::string_view name, ZuChunkItemType type);
+    ZuChunkItem* Item(Name name, ZuChunkItemType type);
 
     static void Store(ZuChunkItem* item, unsigned char value);
     static void Store(ZuChunkItem* item, std::int32_t value);
@@ -51,19 +61,32 @@ private:
 
         ZuChunkNode* node;
         unsigned items = 0;
+        /// One bit per item name hash: a name whose bit is clear is surely new in this node.
+        std::uint64_t seen = 0;
         /// Folded name to the first item of that name, once the node has many items.
         std::unique_ptr<std::unordered_map<std::string, ZuChunkItem*>> index;
     };
 
-    /// A string of that text; repeated names share one.
-    const com::zustring& Name(std::string_view name);
-    ZuChunkItem* Find(Frame& frame, std::string_view name);
+    ZuChunkItem* Find(Frame& frame, Name name);
     static std::string Folded(std::string_view name);
+    /// A hash of the folded name.
+    static std::uint64_t Hash(std::string_view name);
 
     ZuChunk& chunk_;
     std::vector<Frame> frames_;
-    std::unordered_map<std::string_view, com::zustring> names_;
-    com::zustring unsharedName_;
+    /// Recent names by hash, with the hash beside each so that telling names apart reads no string. A name that
+    /// keeps coming back keeps its place against newcomers, which then get strings of their own. Small, so that it
+    /// stays in the processor's cache while the tree streams past.
+    struct KnownName {
+        std::uint64_t hash = 0;
+        std::uint32_t hits = 0;
+        com::zustring text;
+    };
+    std::unique_ptr<KnownName[]> names_;
+    /// The item names of the nodes read last, by place in their node.
+    std::unique_ptr<KnownName[]> pattern_;
+    /// The string of a name that is not kept.
+    com::zustring single_;
 };
 
 } // namespace rtl::chunk_detail

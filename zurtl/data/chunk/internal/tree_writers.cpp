@@ -42,16 +42,9 @@ bool NeedsQuotes(std::string_view name, bool isNode) {
     return isNode && IsTypeKeyword(name);
 }
 
-// Raises when the tree nests deeper than a file may, before anything is written.
-void CheckDepth(const ZuChunkNode* top) {
-    std::vector<std::pair<const ZuChunkNode*, int>> pending{{top, 0}};
-    while (!pending.empty()) {
-        const auto [node, depth] = pending.back();
-        pending.pop_back();
-        if (depth > ZuChunk::kMaxDepth) throw ZuChunkException("Nesting deeper than the limit");
-        for (const ZuChunkNode* child = node->GetFirstChild(); !child->IsPlaceholder(); child = child->GetNext())
-            pending.emplace_back(child, depth + 1);
-    }
+// A tree that nests deeper than a file may is not written on: what a reader would refuse is no file.
+void CheckDepth(int depth) {
+    if (depth > ZuChunk::kMaxDepth) throw ZuChunkException("Nesting deeper than the limit");
 }
 
 bool IsVisibleAccess(ZuChunkBrowsAccess access) { return IsKnownAccess(access); }
@@ -59,16 +52,21 @@ bool IsVisibleAccess(ZuChunkBrowsAccess access) { return IsKnownAccess(access); 
 } // namespace
 
 std::string_view Visible(const com::zustring& text) {
-    const void* zero = std::memchr(text.data(), 0, text.length());
-    const std::size_t length =
-        zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text.data()) : text.length();
-    return {text.data(), length};
+    constexpr std::size_t kShort = 32; // names and short values: a plain scan beats a call
+    const char* const chars = text.data();
+    const std::size_t length = text.length();
+    if (length <= kShort) {
+        for (std::size_t i = 0; i < length; ++i)
+            if (chars[i] == '\0') return {chars, i};
+        return {chars, length};
+    }
+    const void* zero = std::memchr(chars, 0, length);
+    return {chars, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - chars) : length};
 }
 
 // The text form.
 
 TextWriter::TextWriter(ZuChunk& chunk, ZuFile& file) : chunk_(chunk), out_(file), full_(chunk.m_fullMode) {
-    CheckDepth(chunk.GetTopNode());
     WriteHeader(file);
 }
 
@@ -156,6 +154,7 @@ void TextWriter::WriteAccess(ZuChunkBrowsAccess access, ZuChunkBrowsAccess usual
 }
 
 void TextWriter::WriteComment(const ZuBrowsComment& comment, Owner owner) {
+    if (comment.isEmpty()) return;
     std::string text = CommentText(comment);
     if (text.empty()) return;
     // The reader ends the comment at the first ']'.
@@ -283,28 +282,29 @@ void TextWriter::WriteItem(const ZuChunkItem* item, int level) {
     else
         out_.Put('=');
     const Owner owner{nullptr, item};
-    WriteBrowsType(item->m_browsType, owner);
+    WriteBrowsType(item->GetBrowsType(), owner);
     if (full_) out_.Put(' ');
     WriteValue(item);
     if (full_) {
-        WriteRange(item);
+        if (!item->HasDefaultRange() || !item->HasDefaultStep()) WriteRange(item);
         WriteAccess(item->m_access, ZuChunkBrowsAccess::kLikeParent, owner);
-        WriteComment(item->m_comment, owner);
+        if (!item->GetComment().isEmpty()) WriteComment(item->GetComment(), owner);
     }
     out_.Put(';');
 }
 
 void TextWriter::WriteNode(const ZuChunkNode* node, int level) {
+    CheckDepth(level);
     const bool isTop = node == chunk_.GetTopNode();
     const Owner owner{node, nullptr};
     StartLine(level);
     if (full_ && node->m_browsTime) out_.Put('@');
     if (!isTop && node->m_browsList) out_.Put('%');
     WriteName(node->GetName(), true);
-    WriteBrowsType(node->m_browsType, owner);
+    WriteBrowsType(node->GetBrowsType(), owner);
     if (full_) {
         WriteAccess(node->m_access, isTop ? ZuChunkBrowsAccess::kPublic : ZuChunkBrowsAccess::kLikeParent, owner);
-        WriteComment(node->m_comment, owner);
+        WriteComment(node->GetComment(), owner);
         out_.Put('\n');
     }
     Indent(level);
@@ -338,14 +338,12 @@ constexpr char kStepTag = '=';
 
 } // namespace
 
-BinaryWriter::BinaryWriter(ZuChunk& chunk, ZuFile& file) : chunk_(chunk), out_(file), full_(chunk.m_fullMode) {
-    CheckDepth(chunk.GetTopNode());
-}
+BinaryWriter::BinaryWriter(ZuChunk& chunk, ZuFile& file) : chunk_(chunk), out_(file), full_(chunk.m_fullMode) {}
 
 void BinaryWriter::Write() {
     out_.Put(kMagic);
     out_.Put(kVersion);
-    WriteNode(chunk_.GetTopNode());
+    WriteNode(chunk_.GetTopNode(), 0);
     out_.Flush();
 }
 
@@ -366,36 +364,34 @@ void BinaryWriter::WriteAccess(ZuChunkBrowsAccess access, ZuChunkBrowsAccess usu
     out_.Put(static_cast<char>(access));
 }
 
-void BinaryWriter::WriteNode(const ZuChunkNode* node) {
+void BinaryWriter::WriteNode(const ZuChunkNode* node, int depth) {
+    CheckDepth(depth);
     const bool isTop = node == chunk_.GetTopNode();
     out_.Put(kNodeTag);
     WriteText(node->GetName());
     if (full_ && node->m_browsTime) out_.Put(kTimeTag);
     if (full_ && node->m_browsList && !isTop) out_.Put(kListTag);
-    if (!node->m_browsType.empty()) {
+    if (!node->GetBrowsType().empty()) {
         out_.Put(kBrowsTypeTag);
-        WriteText(node->m_browsType);
+        WriteText(node->GetBrowsType());
     }
     if (full_) {
         WriteAccess(node->m_access, isTop ? ZuChunkBrowsAccess::kPublic : ZuChunkBrowsAccess::kLikeParent,
                     Owner{node, nullptr});
-        const std::string comment = CommentText(node->m_comment);
-        if (!comment.empty()) {
-            out_.Put(kCommentTag);
-            WriteText(std::string_view(comment.c_str()));
-        }
+        if (!node->GetComment().isEmpty()) WriteComment(node->GetComment());
     }
     out_.Put(kBodyStart);
     for (const ZuChunkItem* item = node->GetFirstItem(); !item->IsPlaceholder(); item = item->GetNext())
         WriteItem(item);
     for (const ZuChunkNode* child = node->GetFirstChild(); !child->IsPlaceholder(); child = child->GetNext())
-        WriteNode(child);
+        WriteNode(child, depth + 1);
     out_.Put(kBodyEnd);
 }
 
 void BinaryWriter::WriteRangeAndStep(const ZuChunkItem* item) {
     const bool range = !item->HasDefaultRange();
     const bool step = !item->HasDefaultStep();
+    if (!range && !step) return;
     switch (item->GetType()) {
         case ZuChunkItemType::kByte: {
             unsigned char min, max, by;
@@ -442,9 +438,9 @@ void BinaryWriter::WriteItem(const ZuChunkItem* item) {
     out_.Put(static_cast<char>(item->GetType()));
     WriteText(item->GetName());
     if (full_ && item->m_browsTime) out_.Put(kTimeTag);
-    if (!item->m_browsType.empty()) {
+    if (!item->GetBrowsType().empty()) {
         out_.Put(kBrowsTypeTag);
-        WriteText(item->m_browsType);
+        WriteText(item->GetBrowsType());
     }
     out_.Put(kValueTag);
     const ZuVariant& value = item->GetValue();
@@ -468,11 +464,13 @@ void BinaryWriter::WriteItem(const ZuChunkItem* item) {
     if (!full_) return;
     WriteRangeAndStep(item);
     WriteAccess(item->m_access, ZuChunkBrowsAccess::kLikeParent, Owner{nullptr, item});
-    const std::string comment = CommentText(item->m_comment);
-    if (!comment.empty()) {
-        out_.Put(kCommentTag);
-        WriteText(std::string_view(comment.c_str()));
-    }
+    if (!item->GetComment().isEmpty()) WriteComment(item->GetComment());
+}
+
+void BinaryWriter::WriteComment(const ZuBrowsComment& comment) {
+    const std::string text = CommentText(comment);
+    out_.Put(kCommentTag);
+    WriteText(std::string_view(text.c_str()));
 }
 
 } // namespace rtl::chunk_detail

@@ -53,8 +53,9 @@ public:
     void Write();
 
 private:
-    void WriteNode(const ZuChunkNode* node);
+    void WriteNode(const ZuChunkNode* node, int depth);
     void WriteItem(const ZuChunkItem* item);
+    void WriteComment(const ZuBrowsComment& comment);
     void WriteText(const com::zustring& text);
     void WriteText(std::string_view text);
     template <typename T>

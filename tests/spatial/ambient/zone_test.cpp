@@ -1,0 +1,167 @@
+#include <zurtl/spatial/ambient/zone_a.h>
+#include <zurtl/spatial/ambient/zone_b.h>
+
+#include <gtest/gtest.h>
+#include <tests/support/captured_outputs.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+using ambient::AmbientCube;
+using ambient::AmbientSample;
+using mt::Vector3;
+
+TEST(AmbientCube, PacksNibblesInPlaceAndUnpacksWithinTheScale) {
+    AmbientCube cube{};
+    cube.colors[0] = {1, 0.5f, -1}; // red at scale, half green, negative blue
+    cube.colors[3] = {0, 2, 7};     // green at scale; blue of a zero scale
+    const Vector3 scale(1, 2, 0);
+    ambient::PackedAmbientCube packed;
+    std::fill(std::begin(packed.bytes), std::end(packed.bytes), 0xFF);
+    ambient::PackCube(cube, scale, packed);
+    const std::uint8_t expected[9] = {0xF0, 0x00, 0x00, 0x30, 0x0F, 0x00, 0x00, 0x00, 0x00};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(packed.bytes[i], expected[i]) << i;
+
+    EXPECT_NEAR(ambient::UnpackCubeValue(packed, 0, 0, 1), 0.9677419f, 1e-6f);
+    EXPECT_EQ(ambient::UnpackCubeValue(packed, 0, 0, 2), 1.0f) << "clamped to 1";
+    EXPECT_EQ(ambient::UnpackCubeValue(packed, 0, 2, 5), 0.0f);
+}
+
+/// A smooth light field sampled on a lattice, with a few cubes that depart from it.
+std::vector<AmbientSample> Field(int n, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<AmbientSample> samples;
+    for (int z = 0; z < n; ++z)
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                AmbientSample s{};
+                s.cell = {x, y, z};
+                for (int d = 0; d < ambient::kDirections; ++d)
+                    s.cube.colors[d] = Vector3(0.1f * x + 0.05f * d, 0.08f * y, random() % 7 == 0 ? 0.9f : 0.06f * z);
+                samples.push_back(s);
+            }
+    return samples;
+}
+
+Vector3 Trilinear(const std::vector<AmbientSample>& samples, int n, Vector3 p, int d) {
+    const int x = static_cast<int>(p.x), y = static_cast<int>(p.y), z = static_cast<int>(p.z);
+    const float fx = p.x - x, fy = p.y - y, fz = p.z - z;
+    Vector3 sum(0, 0, 0);
+    for (int k = 0; k < 8; ++k) {
+        const int i = x + (k & 1), j = y + (k >> 1 & 1), l = z + (k >> 2 & 1);
+        const float w = ((k & 1) ? fx : 1 - fx) * ((k & 2) ? fy : 1 - fy) * ((k & 4) ? fz : 1 - fz);
+        sum += samples[static_cast<std::size_t>((l * n + j) * n + i)].cube.colors[d] * w;
+    }
+    return sum;
+}
+
+TEST(AmbientZones, BothFormsAnswerWithTheSamplesTheyWereCompiledFrom) {
+    zurtl_test::CapturedOutputs outputs;
+    constexpr int n = 7;
+    const std::vector<AmbientSample> samples = Field(n, 99);
+    const Vector3 min(-3, 10, 2);
+    const float step = 2;
+    const Vector3 max = min + Vector3(1, 1, 1) * (step * (n - 1));
+    const ambient::ZoneB grid(min, max, step, samples);
+    const ambient::ZoneA tree(min, max, step, samples);
+    EXPECT_EQ(grid.Counts.x, n + 1) << "one beyond the largest index, plus one";
+    EXPECT_EQ(tree.Counts.x, n);
+    EXPECT_TRUE(grid.Samples.empty());
+    EXPECT_TRUE(tree.Samples.empty());
+    EXPECT_GT(tree.Nodes.size(), 0u);
+
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> where(0, n - 1);
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE(i);
+        // Lattice points and points between them.
+        Vector3 cell(where(random), where(random), where(random));
+        if (i % 3 == 0) cell = Vector3(std::floor(cell.x), std::floor(cell.y), std::floor(cell.z));
+        const Vector3 p = min + cell * step;
+        Vector3 fromGrid[6], fromTree[6];
+        const bool gridAnswers = grid.Lookup(p, fromGrid);
+        ASSERT_TRUE(tree.Lookup(p, fromTree));
+        for (int d = 0; d < ambient::kDirections; ++d) {
+            const Vector3 expected = Trilinear(
+                samples, n, {std::min(cell.x, n - 1.001f), std::min(cell.y, n - 1.001f), std::min(cell.z, n - 1.001f)},
+                d);
+            if (i % 3 == 0) {
+                // On the lattice the tree gives back each sample exactly.
+                EXPECT_NEAR(fromTree[d].x, expected.x, 1e-3f);
+                EXPECT_NEAR(fromTree[d].z, expected.z, 1e-3f);
+            }
+            if (gridAnswers) {
+                // Nibbles of the channel's scale: within one step of 1/15.5 of it.
+                EXPECT_NEAR(fromGrid[d].x, expected.x, grid.Scale.x / 15.5f + 1e-4f);
+                EXPECT_NEAR(fromGrid[d].y, expected.y, grid.Scale.y / 15.5f + 1e-4f);
+                EXPECT_NEAR(fromGrid[d].z, expected.z, grid.Scale.z / 15.5f + 1e-4f);
+            }
+        }
+    }
+
+    Vector3 untouched[6] = {{7, 7, 7}};
+    EXPECT_FALSE(grid.Lookup(min - Vector3(0.01f, 0, 0), untouched));
+    EXPECT_FALSE(tree.Lookup(max + Vector3(0, 0.01f, 0), untouched));
+    EXPECT_EQ(untouched[0].x, 7);
+    EXPECT_TRUE(tree.Lookup(max, untouched)) << "the box's faces belong to it";
+    EXPECT_TRUE(grid.GetCubeColor({n - 1, 0, 0}, untouched)) << "its far corners lie in the padding layer";
+    const ambient::ZoneB wide(min, max + Vector3(step, step, step) * 2, step, samples);
+    EXPECT_FALSE(wide.GetCubeColor({n, 0, 0}, untouched)) << "the last layer has no far corners";
+    EXPECT_NE(outputs.TakeLog().find("All: size: "), std::string::npos);
+}
+
+TEST(AmbientZones, GridRunsSplitAt255AndCoverTheStartOfAColumn) {
+    zurtl_test::CapturedOutputs outputs;
+    std::vector<AmbientSample> column;
+    for (int y = 3; y < 300; ++y) {
+        AmbientSample s{};
+        s.cell = {0, y, 0};
+        for (auto& c : s.cube.colors) c = {0.5f, 0.25f, 1};
+        column.push_back(s);
+    }
+    const ambient::ZoneB grid({0, 0, 0}, {1, 301, 1}, 1, column);
+    // Column (0, 0): 301 values of y in runs of 255 and 46, starting at y = 0.
+    EXPECT_EQ(grid.Data[0], 255);
+    EXPECT_EQ(grid.Data[10], 46);
+    Vector3 cube[6];
+    ASSERT_TRUE(grid.Lookup({0, 0, 0}, cube));
+    EXPECT_NEAR(cube[0].y, 0.25f * 0.9677f, 1e-3f);
+}
+
+TEST(AmbientZones, SamplesThatCannotMakeAZoneFailIt) {
+    zurtl_test::CapturedOutputs outputs;
+    AmbientSample good{};
+    good.cell = {1, 1, 1};
+    AmbientSample negative = good;
+    negative.cell.y = -1;
+    AmbientSample notFinite = good;
+    notFinite.cube.colors[2].y = NAN;
+    AmbientSample huge = good;
+    huge.cell.x = 1 << 30;
+    const struct {
+        const char* name;
+        std::vector<AmbientSample> samples;
+        float step;
+    } cases[] = {
+        {"no samples", {}, 1},
+        {"negative cell", {negative}, 1},
+        {"colour not finite", {notFinite}, 1},
+        {"huge cell", {huge}, 1},
+        {"step 0", {good}, 0},
+        {"negative step", {good}, -1},
+        {"step not finite", {good}, INFINITY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(ambient::ZoneB({0, 0, 0}, {4, 4, 4}, c.step, c.samples), ambient::FailedToCreateZone);
+        EXPECT_THROW(ambient::ZoneA({0, 0, 0}, {4, 4, 4}, c.step, c.samples), ambient::FailedToCreateZone);
+    }
+    // A tree lattice of two points per axis is one leaf.
+    const ambient::ZoneA single({0, 0, 0}, {1, 1, 1}, 1, {good});
+    EXPECT_EQ(single.StartNode, -1);
+    EXPECT_TRUE(single.Nodes.empty());
+}
+
+} // namespace

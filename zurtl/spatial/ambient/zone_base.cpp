@@ -1,0 +1,57 @@
+#include <zurtl/console/variables/bb_var.h>
+#include <zurtl/spatial/ambient/zone_base.h>
+
+#include <algorithm>
+
+namespace ambient {
+namespace {
+
+// Hosts that draw zones for debugging read it; the library does not.
+[[maybe_unused]] const rtl::ZuBBVar& DebugTreeVariable() {
+    static rtl::ZuBBVar variable("r_debugGlobalAmbientTree", "0", "D", "Debug global ambient", true);
+    return variable;
+}
+[[maybe_unused]] const rtl::ZuBBVar& g_debugTreeDeclared = DebugTreeVariable();
+
+} // namespace
+
+FailedToCreateZone::~FailedToCreateZone() = default;
+
+ZoneBase::~ZoneBase() = default;
+
+bool ZoneBase::GetCubeColor(const VectorI& cell, mt::Vector3* cube) const { return Lookup(CellPoint(cell), cube); }
+
+VectorI ZoneBase::PointCell(const mt::Vector3& p) const {
+    const float t = 1.0f / Step;
+    auto cell = [](float v) {
+        // Out-of-range values convert to a cell no lattice has, rather than overflowing.
+        constexpr float kFar = 2.0e9f;
+        return v == v ? static_cast<std::int32_t>(std::clamp(v, -kFar, kFar)) : -1;
+    };
+    return {cell((p.x - Min.x) * t), cell((p.y - Min.y) * t), cell((p.z - Min.z) * t)};
+}
+
+mt::Vector3 ZoneBase::CellPoint(const VectorI& cell) const {
+    return {static_cast<float>(cell.x) * Step + Min.x, static_cast<float>(cell.y) * Step + Min.y,
+            static_cast<float>(cell.z) * Step + Min.z};
+}
+
+bool ZoneBase::InBox(const mt::Vector3& p) const {
+    return p.y <= Box.max.y && p.y >= Box.min.y && p.x <= Box.max.x && p.z <= Box.max.z && p.x >= Box.min.x &&
+           p.z >= Box.min.z;
+}
+
+void ZoneBase::SetFrame(const mt::Vector3& min, const mt::Vector3& max, float step) {
+    Min = min;
+    Max = max;
+    Step = step;
+    Box = mt::Box3D(Max, Min);
+}
+
+void CornerWeights(const mt::Vector3& f, float weights[8]) {
+    for (int k = 0; k < 8; ++k) {
+        weights[k] = ((k & 1) ? f.x : 1 - f.x) * ((k & 2) ? f.y : 1 - f.y) * ((k & 4) ? f.z : 1 - f.z);
+    }
+}
+
+} // namespace ambient

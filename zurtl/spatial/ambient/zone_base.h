@@ -1,0 +1,68 @@
+#pragma once
+
+#include <zurtl/console/diagnostics/debug_context.h>
+#include <zurtl/core/exception.h>
+#include <zurtl/math/shapes.h>
+#include <zurtl/spatial/ambient/ambient_cube.h>
+
+#include <vector>
+
+/// Ambient-light zones: a regular lattice of ambient cubes over a box, blended trilinearly at any point inside.
+///
+///     std::vector<ambient::ZoneBase*> zones;
+///     ambient::LoadZones(fileManager, "levels/town.amb", zones);
+///     mt::Vector3 cube[ambient::kDirections];
+///     if (zones[0]->Lookup(position, cube)) shade(cube);
+///
+/// A zone is complete when its constructor returns and never changes, so any number of threads may query it at once;
+/// lookups allocate nothing. Whoever creates a zone deletes it through `ZoneBase`. A constructor that cannot build
+/// its zone throws `ambient::FailedToCreateZone`.
+namespace ambient {
+
+/// One lattice sample of the source text.
+struct AmbientSample {
+    std::uint32_t id;
+    VectorI cell;
+    AmbientCube cube;
+    /// Per axis, how far the cube departs from the mean of its two neighbours; set by the tree compile.
+    float variation[3];
+};
+
+class ZURTL_API FailedToCreateZone : public ZuException {
+public:
+    ~FailedToCreateZone() override;
+};
+
+class ZURTL_API ZoneBase : public dbg::User3D {
+public:
+    virtual ~ZoneBase();
+    /// The six colours at `point`, into `cube[0..5]`; false, leaving `cube` alone, for a point outside the zone.
+    virtual bool Lookup(const mt::Vector3& point, mt::Vector3* cube) const = 0;
+    /// `Lookup` at the lattice point of `cell`.
+    bool GetCubeColor(const VectorI& cell, mt::Vector3* cube) const;
+
+    /// The lattice cell of a point, truncated toward zero (a point just below `Min` is in cell 0).
+    [[nodiscard]] VectorI PointCell(const mt::Vector3& p) const;
+    [[nodiscard]] mt::Vector3 CellPoint(const VectorI& cell) const;
+
+    float Step = 0;
+    mt::Vector3 Min{0, 0, 0};
+    mt::Vector3 Max{0, 0, 0};
+    mt::Box3D Box = mt::Box3D::g_impossible;
+    VectorI Counts{0, 0, 0};
+
+protected:
+    ZoneBase() = default;
+    ZoneBase(const ZoneBase&) = default;
+    ZoneBase& operator=(const ZoneBase&) = default;
+    /// Boundaries included; NaN fails.
+    [[nodiscard]] bool InBox(const mt::Vector3& p) const;
+    /// Fills `Min`, `Max`, `Step` and `Box`.
+    void SetFrame(const mt::Vector3& min, const mt::Vector3& max, float step);
+};
+
+/// The blend weights of the eight corners of a cell for the fraction `f` (each component 0..1), corner k at the
+/// offsets (k & 1, k >> 1 & 1, k >> 2 & 1).
+void CornerWeights(const mt::Vector3& f, float weights[8]);
+
+} // namespace ambient

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <zurtl/math/vector.h>
+
+#include <cstdint>
+
+namespace bsp::internal {
+
+enum Axis : std::uint8_t { kAxisX, kAxisY, kAxisZ };
+
+/// A split: coordinates at or below `split` on `axis` go to `negative`. A child below 0 is the complement of a leaf
+/// index (leaf k is -1 - k).
+struct Node {
+    std::uint8_t axis;
+    float split;
+    std::int32_t negative, positive;
+};
+
+/// An object's handle. `stamp` is the number of the last plain enumeration that examined it, -1 when new.
+struct HandleRecord {
+    std::int32_t stamp;
+    std::uintptr_t userData;
+    std::uint32_t flags;
+    std::int32_t treeHandle;
+    mt::Vector3 min, max;
+    std::int32_t next, previous;
+};
+
+[[nodiscard]] constexpr bool IsLeaf(std::int32_t child) { return child < 0; }
+[[nodiscard]] constexpr std::int32_t LeafOf(std::int32_t child) { return ~child; }
+[[nodiscard]] constexpr std::int32_t LeafChild(std::int32_t leaf) { return ~leaf; }
+
+/// The tolerance of the leaf walks: near a split, both sides are visited.
+inline constexpr float kSplitTolerance = 1.0f / 32.0f;
+
+struct Point3 {
+    float v[3];
+    explicit Point3(const mt::Vector3& p) : v{p.x, p.y, p.z} {}
+    Point3() = default;
+    float operator[](int axis) const { return v[axis]; }
+    float& operator[](int axis) { return v[axis]; }
+};
+
+} // namespace bsp::internal

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <zurtl/spatial/bsp/internal/records.h>
+#include <zurtl/spatial/bsp/internal/slot_pool.h>
+#include <zurtl/spatial/bsp/tree_abstr.h>
+#include <zurtl/spatial/bsp/tree_data.h>
+
+/// The tree behind `bsp::CreateTree`: the partition, its handles and their leaf lists. Hosts normally hold it as a
+/// `bsp::TreeAbstr`; the node accessors and the query stamp are for tools and tests that look inside.
+///
+/// Queries and enumerations allocate nothing, except an enumeration started inside another one's callback, which
+/// keeps a small set of the handles it has seen. One thread at a time.
+namespace bsp {
+
+class ZURTL_API Tree final : public TreeAbstr, public ISpatialQuery, public IDebug {
+public:
+    Tree();
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
+    ~Tree() override;
+
+    void Init(const mt::Vector3& worldMin, const mt::Vector3& worldMax, int cell, int yFactor) override;
+    std::int32_t AddObject(std::uintptr_t userData, std::uint32_t flags, const mt::Vector3& min,
+                           const mt::Vector3& max) override;
+    std::int32_t CreateHandle(std::uintptr_t userData) override;
+    void ReleaseHandle(std::int32_t handle) override;
+    void AddFlags(std::uint32_t bits, std::int32_t handle) override { handles_[handle].flags |= bits; }
+    void ClearFlags(std::int32_t handle) override { handles_[handle].flags = 0; }
+    void RemoveFlags(std::uint32_t bits, std::int32_t handle) override { handles_[handle].flags &= ~bits; }
+    void UpdateBox(std::int32_t handle, const mt::Vector3& min, const mt::Vector3& max) override;
+    std::uint32_t TakeFlags(std::int32_t handle) override;
+    void SetFlags(std::int32_t handle, std::uint32_t flags) override { handles_[handle].flags = flags; }
+    void EnumBox(std::uint32_t mask, const mt::Vector3& min, const mt::Vector3& max, bool noTest,
+                 IObjectEnumerator* callback) override;
+    void EnumSphere(std::uint32_t mask, const mt::Vector3& centre, float radius, bool noTest,
+                    IObjectEnumerator* callback) override;
+    void EnumRay(std::uint32_t mask, const SegmentQuery* segment, bool noTest, IObjectEnumerator* callback) override;
+    void EnumPoint(std::uint32_t mask, const mt::Vector3& point, bool noTest, IObjectEnumerator* callback) override;
+    IDebug* GetDebug() override { return this; }
+    void SetTreeFlags(std::uint32_t bits, bool on) override {
+        treeFlags_ = on ? treeFlags_ | bits : treeFlags_ & ~bits;
+    }
+    std::uint32_t GetTreeFlags() override { return treeFlags_; }
+
+    std::int32_t GetLeafCount() override { return leafCount_; }
+    bool QueryPoint(const mt::Vector3& point, ISpatialLeafEnumerator* enumerator, std::uint32_t argument) override;
+    bool QueryBox(const mt::Vector3& min, const mt::Vector3& max, ISpatialLeafEnumerator* enumerator,
+                  std::uint32_t argument) override;
+    bool QuerySphere(const mt::Vector3& centre, float radius, ISpatialLeafEnumerator* enumerator,
+                     std::uint32_t argument) override;
+    bool QuerySegment(const SegmentQuery* segment, ISpatialLeafEnumerator* enumerator, std::uint32_t argument) override;
+
+    void DrawHandles(dbg::Context* context, std::uint32_t mask, dbg::SHADER shader) override;
+    void DrawTree(dbg::Context* context, std::uint32_t mask, dbg::SHADER shader) override;
+    void PrintStatistics() override;
+    void DumpTree() override;
+
+    [[nodiscard]] std::int32_t GetNodeCount() const { return nodes_.Size(); }
+    [[nodiscard]] const internal::Node& GetNode(std::int32_t index) const { return nodes_[index]; }
+    /// The root: node 0, or the complement of leaf 0 for a tree without splits.
+    [[nodiscard]] std::int32_t GetRoot() const { return root_; }
+    [[nodiscard]] std::uint32_t GetQueryStamp() const { return queryStamp_; }
+    /// Sets the number of the last enumeration, as if that many had run.
+    void SetQueryStamp(std::uint32_t stamp) { queryStamp_ = stamp; }
+
+private:
+    template <typename Shape>
+    friend class Enumerator;
+    struct GridCells;
+
+    std::int32_t Build(const std::int32_t lo[3], const std::int32_t hi[3]);
+    void Place(std::int32_t handle, const mt::Vector3& min, const mt::Vector3& max);
+    [[nodiscard]] bool SameLeaves(const internal::HandleRecord& record, const mt::Vector3& min,
+                                  const mt::Vector3& max) const;
+    std::uint32_t NextStamp();
+    template <typename Shape>
+    void Enumerate(std::uint32_t mask, bool noTest, IObjectEnumerator* callback, const Shape& shape);
+    void DumpChild(std::int32_t child, int depth);
+
+    internal::GrowableArray<internal::Node> nodes_;
+    internal::SlotPool<internal::HandleRecord> handles_;
+    std::uint32_t queryStamp_ = 0;
+    TreeData data_;
+    std::int32_t leafCount_ = 0;
+    std::int32_t root_ = internal::LeafChild(0);
+    std::uint32_t treeFlags_ = 0;
+    mt::Vector3 worldMin_{0, 0, 0}, worldMax_{0, 0, 0};
+    std::int32_t cell_ = 0, yFactor_ = 0;
+    float yCell_ = 0, invCell_ = 0, invYCell_ = 0;
+    /// Enumerations now running on this tree; one inside another's callback cannot use the stamps.
+    std::int32_t liveEnumerations_ = 0;
+};
+
+} // namespace bsp
