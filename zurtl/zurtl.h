@@ -177,6 +177,7 @@
 #include <zurtl/script/lua/lua_function.h>
 #include <zurtl/script/lua/lua_values.h>
 #include <zurtl/script/lua/script_machine.h>
+#include <zurtl/script/lua/script_tasks.h>
 #include <zurtl/script/lua/senior_vm.h>
 #include <zurtl/script/lua/table_links.h>
 #include <zurtl/script/lua/weak_objects.h>

@@ -162,6 +162,27 @@ TEST_F(ScriptFileTest, NamesTheFileAndLineOfAFailingScript) {
     EXPECT_EQ(alerts_[0].substr(alerts_[0].size() - expected.size()), expected);
 }
 
+TEST_F(ScriptFileTest, NamesTheFileAndLineOfAScriptThatDoesNotCompileOrPreprocess) {
+    zurtl_test::WriteWholeFile(folder_.path() / "syntax.lua", "x = 1\ny = = 2\n");
+    zurtl_test::WriteWholeFile(folder_.path() / "directive.lua", "x = 1\n#include \"missing.h\"\n");
+    machine_.RegisterLuaMemberFunc(
+        "_ALERT",
+        [](lua_State* state) -> int {
+            static_cast<std::vector<std::string>*>(lua_touserdata(state, lua_upvalueindex(1)))
+                ->push_back(lua_tostring(state, 1));
+            return 0;
+        },
+        &alerts_);
+    EXPECT_THROW(machine_.ExecuteFile(&manager_, "syntax.lua", nullptr), LuaError);
+    ASSERT_EQ(alerts_.size(), 1u);
+    EXPECT_NE(alerts_[0].find("syntax.lua:2: unexpected symbol near '='"), std::string::npos);
+
+    EXPECT_THROW(machine_.ExecuteFile(&manager_, "directive.lua", nullptr), ZuException);
+    EXPECT_NE(outputs_.TakeErrors().find("File <directive.lua> line 2"), std::string::npos);
+    EXPECT_EQ(lua_gettop(machine_.GetLuaState()), 0);
+    machine_.ExecuteString("z = 3", nullptr);
+}
+
 TEST_F(ScriptFileTest, RefusesToIncludeWithoutAFileManager) {
     ZuFileManager* saved = rtl::g_pFileManager;
     rtl::SetFileManager(nullptr);
