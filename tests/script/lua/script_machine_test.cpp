@@ -138,8 +138,20 @@ TEST_F(ScriptTest, ConsoleVariablesAreReadAndSetFromScripts) {
     EXPECT_EQ(std::string(colour.GetText().c_str()), "red");
 }
 
+// A machine that runs files from a scratch folder and keeps what failed runs report.
 class ScriptFileTest : public zurtl_test::ScratchDiskTest {
 protected:
+    ScriptFileTest() {
+        machine_.RegisterLuaMemberFunc(
+            "_ALERT",
+            [](lua_State* state) -> int {
+                static_cast<std::vector<std::string>*>(lua_touserdata(state, lua_upvalueindex(1)))
+                    ->push_back(lua_tostring(state, 1));
+                return 0;
+            },
+            &alerts_);
+    }
+
     zurtl_test::CapturedOutputs outputs_;
     ZuPlaneFileManager manager_;
     lua::ScriptMachine machine_{"files"};
@@ -148,14 +160,6 @@ protected:
 
 TEST_F(ScriptFileTest, NamesTheFileAndLineOfAFailingScript) {
     zurtl_test::WriteWholeFile(folder_.path() / "bad.lua", "x = 1\n\nerror('third line')\n");
-    machine_.RegisterLuaMemberFunc(
-        "_ALERT",
-        [](lua_State* state) -> int {
-            static_cast<std::vector<std::string>*>(lua_touserdata(state, lua_upvalueindex(1)))
-                ->push_back(lua_tostring(state, 1));
-            return 0;
-        },
-        &alerts_);
     EXPECT_THROW(machine_.ExecuteFile(&manager_, "bad.lua", nullptr), LuaError);
     ASSERT_EQ(alerts_.size(), 1u);
     const std::string expected = "bad.lua:3: third line";
@@ -165,14 +169,6 @@ TEST_F(ScriptFileTest, NamesTheFileAndLineOfAFailingScript) {
 TEST_F(ScriptFileTest, NamesTheFileAndLineOfAScriptThatDoesNotCompileOrPreprocess) {
     zurtl_test::WriteWholeFile(folder_.path() / "syntax.lua", "x = 1\ny = = 2\n");
     zurtl_test::WriteWholeFile(folder_.path() / "directive.lua", "x = 1\n#include \"missing.h\"\n");
-    machine_.RegisterLuaMemberFunc(
-        "_ALERT",
-        [](lua_State* state) -> int {
-            static_cast<std::vector<std::string>*>(lua_touserdata(state, lua_upvalueindex(1)))
-                ->push_back(lua_tostring(state, 1));
-            return 0;
-        },
-        &alerts_);
     EXPECT_THROW(machine_.ExecuteFile(&manager_, "syntax.lua", nullptr), LuaError);
     ASSERT_EQ(alerts_.size(), 1u);
     EXPECT_NE(alerts_[0].find("syntax.lua:2: unexpected symbol near '='"), std::string::npos);
