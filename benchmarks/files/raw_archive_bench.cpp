@@ -1,4 +1,5 @@
 #include <benchmarks/support/ratio_table.h>
+#include <benchmarks/support/scratch_folder.h>
 #include <zurtl/files/plane_file_manager.h>
 #include <zurtl/files/streams/raw_archive.h>
 
@@ -7,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -17,22 +17,7 @@ constexpr std::uint32_t kCount = 64u * 1024 * 1024 / sizeof(std::uint32_t);
 
 ZURTL_BENCH_TARGET(kValues, 1.0);
 
-// A folder of its own for the files of one run, removed at the end.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zurtl-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(path_); }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    [[nodiscard]] std::string File(const char* name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using zurtl_bench::ScratchFolder;
 
 void ValuesOurs(benchmark::State& state) {
     const ScratchFolder folder;

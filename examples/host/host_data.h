@@ -3,6 +3,6 @@
 #include <string>
 #include <vector>
 
-/// Makes the host's data folder the current folder, where the disk file manager finds relative names: the first of
-/// `folders`, or the host's own data laid out beside the program. False, with an error line, when it cannot.
-bool EnterDataFolder(const std::vector<std::string>& folders);
+/// The folders the host reads its data from: those given with --folder, or the host's own data laid out beside the
+/// program. Each becomes a resource folder of the pack file manager, with the zip packs inside it.
+std::vector<std::string> HostDataFolders(const std::vector<std::string>& folders);

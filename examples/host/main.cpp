@@ -54,13 +54,16 @@ void RunLines(ZuProcessor& processor, const std::vector<std::string>& lines) {
 
 // Everything between start and stop; the exit status.
 int Run(const HostArguments& arguments) {
-    // Files: the disk, from the host's data folder.
-    if (!EnterDataFolder(arguments.folders)) return 1;
-    ZuPlaneFileManager disk;
-    rtl::SetFileManager(&disk);
+    // Files: resource folders and the zip packs inside them, through one pack file manager. Compiled scripts and
+    // other caches go to the user folder.
+    ZuPackFileManager files;
+    for (const std::string& folder : HostDataFolders(arguments.folders)) files.AddResourceFolder(folder.c_str(), false);
+    rtl::ApplicationData& application = *rtl::ApplicationData::GetInstance();
+    application.m_cacheFolderName = application.m_userFolder + "/cache";
+    rtl::SetFileManager(&files);
 
     // Console: the saved variables first, so that variables declared later find their values.
-    rtl::LoadBBArchive(&disk);
+    rtl::LoadBBArchive(&files);
     ZuProcessor* processor = rtl::GetProcessor();
     processor->RegisterCommand("quit", HostCmd_quit, nullptr, 0u, "Terminate application");
 

@@ -28,6 +28,16 @@ public:
     std::string TakeWarnings() { return Take(warning_); }
     std::string TakeErrors() { return Take(error_); }
 
+    /// What each output holds, left in place.
+    [[nodiscard]] std::string Log() const { return log_.GetString().c_str(); }
+    [[nodiscard]] std::string Warnings() const { return warning_.GetString().c_str(); }
+    [[nodiscard]] std::string Errors() const { return error_.GetString().c_str(); }
+    void Clear() {
+        log_.ClearString();
+        warning_.ClearString();
+        error_.ClearString();
+    }
+
 private:
     static std::string Take(ZuStringOutput& output) {
         std::string text = output.GetString().c_str();

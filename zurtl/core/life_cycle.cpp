@@ -7,6 +7,7 @@
 #include <zurtl/core/memory/hunk_manager.h>
 #include <zurtl/core/memory/mem_manager.h>
 #include <zurtl/core/text/global_outputs.h>
+#include <zurtl/files/cache/file_pool_commands.h>
 #include <zurtl/math/linear/routines.h>
 #include <zurtl/platform/debug_output.h>
 #include <zurtl/platform/stderr_capture.h>
@@ -115,7 +116,10 @@ Status Release() {
 ZuProcessor* GetProcessor() {
     if (!g_builtinsRegistered) {
         g_builtinsRegistered = true;
-        if (g_pProcessor) RegisterVariableCommands(*g_pProcessor);
+        if (g_pProcessor) {
+            RegisterVariableCommands(*g_pProcessor);
+            RegisterFilePoolCommands(*g_pProcessor);
+        }
     }
     return g_pProcessor;
 }

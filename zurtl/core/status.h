@@ -11,6 +11,8 @@ using Status = std::int32_t;
 inline constexpr Status kOk = 0;
 /// The generic failure.
 inline constexpr Status kFail = static_cast<Status>(0x80004005u);
+/// Memory for the work could not be had.
+inline constexpr Status kOutOfMemory = static_cast<Status>(0x8007000Eu);
 /// Chunk trees: an item of another type than asked for.
 inline constexpr Status kTypeError = static_cast<Status>(0xC0200000u);
 /// Chunk trees: an operation that would break the tree's structure.

@@ -71,6 +71,21 @@ public:
     [[nodiscard]] virtual bool FileExist(const ZuFileName& name) const = 0;
     /// A new search, owned by the caller, who ends it with `ZuFileFinder::Release`.
     virtual ZuFileFinder* GetFileFinder() = 0;
+    /// The name under the application's cache folder (`rtl::ApplicationData::m_cacheFolderName`) where a file derived
+    /// from `name` lies, such as a compiled script. A leading "$/" mark with the three characters after it, or one
+    /// leading separator, is dropped. With an `ext`, the last part of the name is cut at its first '.' and takes
+    /// that extension; without one, the name keeps its own.
+    ///
+    ///     manager->GetCachedFilename("/scripts/a.lua", "luc");   // "cache\scripts/a.luc"
+    virtual com::zustring GetCachedFilename(const com::zustring& name, const com::zustring& ext);
+
+    /// Copies a whole file through this manager: `from` is read, `to` created or emptied and written. `rtl::kFail`
+    /// when a file error arose (a missing source, a folder that cannot be made, a short read) or when both names
+    /// lead to the same file, which is then left as it was; a target already created keeps what was written.
+    rtl::Status Copy(const ZuFileName& from, const ZuFileName& to);
+    /// The sum of every byte of the file (unsigned, wrapping at 2^32) in `*sum`. `rtl::kOutOfMemory` when the work
+    /// buffer cannot be had, `rtl::kFail` on a file error, with `*sum` holding the sum of what was read before.
+    rtl::Status GetCheckSum(const ZuFileName& name, unsigned* sum);
 };
 
 /// A search over a manager's files with the '*' and '?' patterns that callers expect ("maps/*.zip", "*.*"),

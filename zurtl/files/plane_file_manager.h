@@ -34,4 +34,10 @@ public:
     rtl::Status PreparePath(const ZuFileName& name) const override;
     [[nodiscard]] bool FileExist(const ZuFileName& name) const override;
     ZuFileFinder* GetFileFinder() override;
+
+    /// Copies a file between `other` and the user's local application-data folder, where it lies under
+    /// "Zuvane/Vandor" with the last part of its name: to that folder with `toLocal`, back to `name` through `other`
+    /// without. The folders of the target are made as any write makes them. `rtl::kFail` when the local folder is
+    /// unknown; otherwise the copy's result (`rtl::Copy`).
+    rtl::Status TransferToLocalAppData(ZuFileName name, ZuFileManager* other, bool toLocal);
 };

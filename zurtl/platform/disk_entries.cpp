@@ -74,6 +74,13 @@ bool GetFileInfo(std::string_view given, FileInfo& info) {
     return true;
 }
 
+bool IsSameFile(std::string_view first, std::string_view second) {
+    struct stat a {
+    }, b{};
+    if (::stat(ResolvePath(first).c_str(), &a) != 0 || ::stat(ResolvePath(second).c_str(), &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool SetReadOnly(std::string_view given, bool readOnly) {
     const std::string path = ResolvePath(given);
     struct stat status {};

@@ -12,6 +12,9 @@ namespace platform {
 /// Fills `info` for a file or folder.
 bool GetFileInfo(std::string_view path, FileInfo& info);
 
+/// True when both names lead to one and the same existing file, whatever their spelling or links.
+bool IsSameFile(std::string_view first, std::string_view second);
+
 /// Read-only is the absence of every write bit: setting it clears them, clearing it gives back the write bits that
 /// the umask allows.
 bool SetReadOnly(std::string_view path, bool readOnly);

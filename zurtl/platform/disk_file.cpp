@@ -51,12 +51,12 @@ bool Creates(const FileOpenOptions& options) {
            options.disposition == FileDisposition::kCreateAlways || options.disposition == FileDisposition::kOpenAlways;
 }
 
-// What may not be opened: a read-only file for writing, and a folder in any way, which callers of a file
-// interface take for access denied.
-bool Refused(const std::string& path, const FileOpenOptions& options) {
+// What may not be opened for writing: a read-only file, and a folder, which callers of a file interface take for
+// access denied. Checked before opening, so that nothing is created or emptied.
+bool RefusedForWriting(const std::string& path, const FileOpenOptions& options) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return false;
-    if (S_ISDIR(status.st_mode) || (options.write && (status.st_mode & kWriteBits) == 0)) {
+    if (!options.write || ::stat(path.c_str(), &status) != 0) return false;
+    if (S_ISDIR(status.st_mode) || (status.st_mode & kWriteBits) == 0) {
         errno = EACCES;
         return true;
     }
@@ -64,15 +64,26 @@ bool Refused(const std::string& path, const FileOpenOptions& options) {
 }
 
 int OpenResolved(const std::string& path, const FileOpenOptions& options) {
-    if (Refused(path, options)) return -1;
+    if (RefusedForWriting(path, options)) return -1;
     const int descriptor = ::open(path.c_str(), OpenFlags(options), kNewFileMode);
     if (descriptor < 0 && errno == EISDIR) errno = EACCES;
     return descriptor;
 }
 
-bool TooLarge(int descriptor) {
+// An open file that the interface cannot serve: a folder (access denied, as for writing) or one larger than the
+// 32-bit sizes can describe. Checked once the file is open, which costs one call less than asking before.
+bool Unusable(int descriptor) {
     struct stat status {};
-    return ::fstat(descriptor, &status) == 0 && static_cast<std::uint64_t>(status.st_size) > kMaxFileSize;
+    if (::fstat(descriptor, &status) != 0) return false;
+    if (S_ISDIR(status.st_mode)) {
+        errno = EACCES;
+        return true;
+    }
+    if (static_cast<std::uint64_t>(status.st_size) > kMaxFileSize) {
+        errno = EOVERFLOW;
+        return true;
+    }
+    return false;
 }
 
 // Refuses a write that could carry the file past the largest size: from the position, or from the end when the
@@ -121,6 +132,25 @@ std::size_t WriteText(int descriptor, const char* text, std::size_t size) {
     return done;
 }
 
+// Reads until `size` bytes came or the file ended; `read` reads `left` bytes into `bytes`, `done` bytes in. Fewer
+// bytes only at the end or after a failure that followed some bytes; -1 when the first read fails.
+template <typename Read>
+std::int64_t ReadFully(void* buffer, std::size_t size, Read read) {
+    char* bytes = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = read(bytes + done, done, size - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            if (done > 0) break;
+            return -1;
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
 } // namespace
 
 int OpenFile(const std::string& given, const FileOpenOptions& options) {
@@ -131,7 +161,7 @@ int OpenFile(const std::string& given, const FileOpenOptions& options) {
         descriptor = OpenResolved(given, options);
         if (descriptor < 0 && (errno == ENOENT || errno == ENOTDIR)) {
             const int error = errno;
-            const std::string resolved = ResolvePath(given);
+            const std::string resolved = ResolveMissingPath(given);
             if (resolved != given)
                 descriptor = OpenResolved(resolved, options);
             else
@@ -144,12 +174,28 @@ int OpenFile(const std::string& given, const FileOpenOptions& options) {
         descriptor = OpenResolved(path, options);
         if (descriptor >= 0 && !existed) ForgetListing(ParentFolder(path));
     }
-    if (descriptor >= 0 && TooLarge(descriptor)) {
+    if (descriptor >= 0 && Unusable(descriptor)) {
+        const int error = errno;
         ::close(descriptor);
-        errno = EOVERFLOW;
+        errno = error;
         return -1;
     }
     return descriptor;
+}
+
+int OpenFileInFolder(const std::string& folder, std::string_view relative, const FileOpenOptions& options) {
+    const std::size_t separator = relative.find_first_of("/\\");
+    const std::string_view first = relative.substr(0, separator);
+    std::string match;
+    if (!first.empty() && first != "." && first != ".." &&
+        LookUpInFolder(folder, first, match) == FolderLookup::kNoMatch) {
+        errno = ENOENT;
+        return -1;
+    }
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+    path += relative;
+    return OpenFile(path, options);
 }
 
 bool CloseFile(int descriptor) {
@@ -158,19 +204,15 @@ bool CloseFile(int descriptor) {
 }
 
 std::int64_t ReadFile(int descriptor, void* buffer, std::size_t size) {
-    char* bytes = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(descriptor, bytes + done, size - done);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            if (done > 0) break;
-            return -1;
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<std::int64_t>(done);
+    return ReadFully(buffer, size, [descriptor](char* bytes, std::size_t /*done*/, std::size_t left) {
+        return ::read(descriptor, bytes, left);
+    });
+}
+
+std::int64_t ReadFileAt(int descriptor, std::uint64_t offset, void* buffer, std::size_t size) {
+    return ReadFully(buffer, size, [descriptor, offset](char* bytes, std::size_t done, std::size_t left) {
+        return ::pread(descriptor, bytes, left, static_cast<off_t>(offset + done));
+    });
 }
 
 std::size_t WriteFile(int descriptor, const void* buffer, std::size_t size, bool text) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -41,11 +42,19 @@ struct FileOpenOptions {
 /// A descriptor, or -1.
 int OpenFile(const std::string& path, const FileOpenOptions& options);
 
+/// Opens an existing file `relative` under `folder`. The first component of `relative` is looked up in the folder's
+/// kept listing first, so that a name the folder lacks fails (ENOENT) after one look at the folder instead of a failed
+/// open and a search; a folder that holds many files and misses most names costs little.
+int OpenFileInFolder(const std::string& folder, std::string_view relative, const FileOpenOptions& options);
+
 /// False when the system reported a failure; the descriptor is released either way.
 bool CloseFile(int descriptor);
 
 /// Reads up to `size` bytes; fewer only at the end of the file; -1 on failure.
 std::int64_t ReadFile(int descriptor, void* buffer, std::size_t size);
+
+/// Reads up to `size` bytes at `offset` without moving the position; fewer only at the end of the file; -1 on failure.
+std::int64_t ReadFileAt(int descriptor, std::uint64_t offset, void* buffer, std::size_t size);
 
 /// Writes all `size` bytes and returns `size`; fewer only on failure (a full disk included). In text mode each line
 /// feed is written as a carriage return and a line feed, and the count is of the caller's bytes.

@@ -14,6 +14,9 @@ namespace platform {
 ///     platform::ResolvePath("DATA\\Maps/level1.CHK");   // "data/maps/Level1.chk" when those exist
 std::string ResolvePath(std::string_view path);
 
+/// The same for a path known not to exist as spelt (an open of it just failed), which saves one look at the disk.
+std::string ResolveMissingPath(std::string_view path);
+
 /// The folder part of a path ("a/b" for "a/b/c.txt", "/" for "/c.txt", empty for "c.txt").
 std::string ParentFolder(std::string_view path);
 

@@ -171,20 +171,29 @@ std::vector<FileInfo> ListFolder(std::string_view folder, std::string_view mask)
     return entries;
 }
 
-std::optional<std::string> FindInFolder(const std::string& folder, std::string_view component) {
-    std::optional<std::string> match;
-    Cache().With(folder, [&](const std::vector<std::string>& names) {
+FolderLookup LookUpInFolder(const std::string& folder, std::string_view component, std::string& match) {
+    bool found = false;
+    const bool listed = Cache().With(folder, [&](const std::vector<std::string>& names) {
         // Names equal without regard to case sit together in listing order.
         auto first = std::lower_bound(names.begin(), names.end(), component,
                                       [](const std::string& a, std::string_view b) { return LessIgnoringCase(a, b); });
         for (auto it = first; it != names.end() && EqualIgnoringCase(*it, component); ++it) {
             if (*it == component) {
                 match = *it;
+                found = true;
                 return;
             }
-            if (!match) match = *it;
+            if (!found) match = *it;
+            found = true;
         }
     });
+    if (!listed) return FolderLookup::kNoFolder;
+    return found ? FolderLookup::kMatch : FolderLookup::kNoMatch;
+}
+
+std::optional<std::string> FindInFolder(const std::string& folder, std::string_view component) {
+    std::string match;
+    if (LookUpInFolder(folder, component, match) != FolderLookup::kMatch) return std::nullopt;
     return match;
 }
 

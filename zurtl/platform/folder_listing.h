@@ -36,6 +36,12 @@ std::vector<FileInfo> ListFolder(std::string_view folder, std::string_view mask)
 /// leave the time as it was. Safe from any thread.
 std::optional<std::string> FindInFolder(const std::string& folder, std::string_view component);
 
+/// What `LookUpInFolder` found: no readable folder of that name, a folder without the component, or the component.
+enum class FolderLookup { kNoFolder, kNoMatch, kMatch };
+
+/// `FindInFolder` that also tells a missing folder from a missing component; `match` is set for `kMatch`.
+FolderLookup LookUpInFolder(const std::string& folder, std::string_view component, std::string& match);
+
 /// Drops the kept listing of `folder`, after the library itself added or removed one of its entries.
 void ForgetListing(const std::string& folder);
 

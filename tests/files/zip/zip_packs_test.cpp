@@ -1,0 +1,254 @@
+#include <tests/files/zip/archive_tools.h>
+#include <tests/support/captured_outputs.h>
+#include <tests/support/disk_files.h>
+#include <zurtl/core/referenced.h>
+#include <zurtl/files/file_exceptions.h>
+#include <zurtl/files/file_manager.h>
+#include <zurtl/files/zip/zip_entry_reader.h>
+#include <zurtl/files/zip/zip_file.h>
+#include <zurtl/files/zip/zip_packs.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+using zurtl_test::ReadWholeFile;
+using zurtl_test::WriteWholeFile;
+
+namespace {
+
+const std::string kShort = "hello zip\n";
+const std::string kLong = zurtl_test::SampleText(40000, 1);
+
+// The whole entry through a reader, in pieces of `piece` bytes.
+std::string ReadAll(ZipEntryReader& reader, unsigned piece = 1000) {
+    std::string bytes;
+    std::string buffer(piece, '\0');
+    while (!reader.AtEnd()) {
+        const unsigned got = reader.Read(buffer.data(), piece);
+        if (got == 0) break;
+        bytes.append(buffer, 0, got);
+    }
+    return bytes;
+}
+
+// Patches bytes of a file in place.
+void Patch(const fs::path& file, std::size_t offset, const std::string& bytes) {
+    std::string content = ReadWholeFile(file);
+    content.replace(offset, bytes.size(), bytes);
+    WriteWholeFile(file, content);
+}
+
+class ZipPacks : public zurtl_test::ScratchDiskTest {
+protected:
+    void SetUp() override {
+        WriteWholeFile("src/short.txt", kShort);
+        WriteWholeFile("src/dir/long.txt", kLong);
+    }
+
+    // Opens a name as the pack manager does, as a file that is released at the end of the test.
+    ZuFile* OpenFile(const char* name) {
+        ZuFile* file = ZuReferenced::New<ZuZipFile>(ZuFileName(name), ZuFileManager::kRead, &packs_);
+        opened_.emplace_back(file, [](ZuFile* f) { ZuReferenced::Release(f); });
+        return file;
+    }
+
+    zurtl_test::CapturedOutputs outputs_;
+    ZuZipPacks packs_;
+    std::vector<std::unique_ptr<ZuFile, void (*)(ZuFile*)>> opened_;
+};
+
+TEST_F(ZipPacks, ReadsTheArchivesThatRealToolsWrite) {
+    ASSERT_TRUE(zurtl_test::RunZip("src", "../deflated.zip short.txt dir/long.txt"));
+    ASSERT_TRUE(zurtl_test::RunZip("src", "-0 ../stored.zip short.txt dir/long.txt"));
+    // Written to a pipe, zip cannot go back to the local headers: sizes and CRC follow the data.
+    ASSERT_TRUE(zurtl_test::RunZip("src", "- short.txt dir/long.txt | cat > ../piped.zip"));
+    ASSERT_TRUE(zurtl_test::RunZip("src", "-P secret ../encrypted.zip short.txt dir/long.txt"));
+    ASSERT_TRUE(zurtl_test::RunZip("src", "-0 -P secret ../encrypted_stored.zip short.txt dir/long.txt"));
+    ASSERT_TRUE(zurtl_test::MakeArchiveWithPython("python.zip",
+                                                  "z.write('src/short.txt', 'short.txt', zipfile.ZIP_DEFLATED)\n"
+                                                  "z.write('src/dir/long.txt', 'dir/long.txt', zipfile.ZIP_STORED)\n"
+                                                  "z.comment = b'c' * 65513"));
+    for (const char* archive :
+         {"deflated.zip", "stored.zip", "piped.zip", "encrypted.zip", "encrypted_stored.zip", "python.zip"}) {
+        SCOPED_TRACE(archive);
+        ZuZipPacks packs;
+        packs.Add(archive, "secret");
+        ASSERT_EQ(packs.GetArchiveCount(), 1u);
+        for (const auto& [name, content] :
+             std::map<std::string, std::string>{{"short.txt", kShort}, {"dir/long.txt", kLong}}) {
+            SCOPED_TRACE(name);
+            ZuFileStatus status;
+            ASSERT_TRUE(packs.GetStatus(&status, name.c_str()));
+            EXPECT_EQ(status.size, content.size());
+            EXPECT_EQ(status.attributes, ZuFileStatus::kReadOnly);
+            const std::unique_ptr<ZipEntryReader> reader = packs.OpenEntry(name.c_str());
+            ASSERT_TRUE(reader);
+            EXPECT_EQ(ReadAll(*reader), content);
+            EXPECT_FALSE(reader->IsDamaged());
+        }
+    }
+    EXPECT_EQ(outputs_.TakeErrors(), "");
+}
+
+TEST_F(ZipPacks, SkipsArchivesThatAreDamagedCutOrOfAnUnsupportedKind) {
+    ASSERT_TRUE(zurtl_test::RunZip("src", "../good.zip short.txt dir/long.txt"));
+    const std::string good = ReadWholeFile("good.zip");
+    const std::size_t end = good.rfind("PK\x05\x06");
+    ASSERT_NE(end, std::string::npos);
+    WriteWholeFile("cut_end.zip", good.substr(0, good.size() - 10));
+    WriteWholeFile("cut_directory.zip", good.substr(0, good.find("PK\x01\x02") + 20) + good.substr(end));
+    WriteWholeFile("tiny.zip", "PK\x05\x06");
+    WriteWholeFile("no_record.zip", std::string(5000, 'x'));
+    WriteWholeFile("two_disks.zip", good);
+    Patch("two_disks.zip", end + 4, std::string("\x01\x00\x01\x00", 4));
+    WriteWholeFile("src/noise.bin",
+                   zurtl_test::SampleText(200000, 7) + ReadWholeFile("/proc/self/exe").substr(0, 100000));
+    ASSERT_TRUE(zurtl_test::RunZip("src", "-s 64k ../split.zip noise.bin"));
+    ASSERT_TRUE(zurtl_test::RunZip("src", "-fz ../zip64.zip short.txt"));
+    for (const char* archive : {"cut_end.zip", "cut_directory.zip", "tiny.zip", "no_record.zip", "two_disks.zip",
+                                "split.zip", "zip64.zip", "missing.zip"}) {
+        SCOPED_TRACE(archive);
+        ZuZipPacks packs;
+        packs.Add(archive, "");
+        EXPECT_EQ(packs.GetArchiveCount(), 0u);
+        EXPECT_FALSE(packs.Find("short.txt"));
+    }
+    EXPECT_EQ(outputs_.TakeLog(), "");
+}
+
+TEST_F(ZipPacks, NamesIgnoreCaseAndSeparatorsAndLaterArchivesWin) {
+    ASSERT_TRUE(zurtl_test::MakeArchiveWithPython("first.zip", "z.writestr('Data/A.TXT', b'first')\n"
+                                                               "z.writestr('only\\\\first.txt', b'one')"));
+    ASSERT_TRUE(zurtl_test::MakeArchiveWithPython("second.zip", "z.writestr('data/a.txt', b'second')"));
+    packs_.Add("first.zip", "");
+    packs_.Add("second.zip", "");
+    EXPECT_EQ(outputs_.TakeLog(), "first.zip - 2 files\nsecond.zip - 1 files\n");
+    for (const char* name : {"data/a.txt", "DATA/a.txt", "data\\A.txt"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(packs_.Find(name));
+        EXPECT_EQ(ReadAll(*packs_.OpenEntry(name)), "second");
+    }
+    EXPECT_EQ(ReadAll(*packs_.OpenEntry("Only/First.txt")), "one");
+    packs_.RemoveAll();
+    EXPECT_FALSE(packs_.Find("data/a.txt"));
+    EXPECT_FALSE(packs_.OpenEntry("data/a.txt"));
+}
+
+TEST_F(ZipPacks, AFileReadsLikeTheSameFileOnDisk) {
+    ASSERT_TRUE(zurtl_test::RunZip("src", "-0 ../stored.zip dir/long.txt"));
+    ASSERT_TRUE(zurtl_test::RunZip("src", "-P pw ../deflated.zip dir/long.txt"));
+    for (const auto& [archive, password] : {std::pair{"stored.zip", ""}, std::pair{"deflated.zip", "pw"}}) {
+        SCOPED_TRACE(archive);
+        packs_.RemoveAll();
+        packs_.Add(archive, password);
+        ZuFile* file = OpenFile("dir/long.txt");
+        EXPECT_EQ(file->FileSize(), kLong.size());
+        const unsigned half = static_cast<unsigned>(kLong.size() / 2);
+        EXPECT_EQ(file->Seek(static_cast<int>(half), ZuFile::kFromBegin), 0u);
+        std::string rest(kLong.size() - half, '\0');
+        file->Read(rest.data(), 1, static_cast<unsigned>(rest.size()));
+        EXPECT_EQ(rest, kLong.substr(half));
+        EXPECT_TRUE(file->IsEof());
+        EXPECT_EQ(file->Seek(-10, ZuFile::kFromCurrent), 0u); // behind the position: read again from the start
+        char tail[10];
+        file->Read(tail, 1, 10);
+        EXPECT_EQ(std::string(tail, 10), kLong.substr(kLong.size() - 10));
+        EXPECT_EQ(file->Seek(1, ZuFile::kFromEnd), 0xFFFFFFFFu);
+        EXPECT_EQ(file->Seek(0, ZuFile::kFromBegin), 0u);
+        std::string all(kLong.size() + 1, '\0');
+        EXPECT_THROW(file->Read(all.data(), 1, static_cast<unsigned>(all.size())), endOfFile);
+        EXPECT_EQ(all.substr(0, kLong.size()), kLong);
+        EXPECT_THROW(file->Write("x", 1, 1), writeError);
+    }
+}
+
+TEST_F(ZipPacks, EachReaderKeepsTheKeysOfItsOwnArchive) {
+    ASSERT_TRUE(zurtl_test::RunZip("src", "-P one ../one.zip dir/long.txt"));
+    ASSERT_TRUE(zurtl_test::RunZip("src", "-P two ../two.zip short.txt"));
+    packs_.Add("one.zip", "one");
+    packs_.Add("two.zip", "two");
+    ZuFile* first = OpenFile("dir/long.txt");
+    char piece[100];
+    first->Read(piece, 1, sizeof piece);
+    ZuFile* second = OpenFile("short.txt"); // opened last, under the other password
+    EXPECT_EQ(second->FileSize(), kShort.size());
+    ASSERT_EQ(first->Seek(0, ZuFile::kFromBegin), 0u);
+    std::string all(kLong.size(), '\0');
+    first->Read(all.data(), 1, static_cast<unsigned>(all.size()));
+    EXPECT_EQ(all, kLong);
+}
+
+TEST_F(ZipPacks, AWrongPasswordIsReportedWithoutThePassword) {
+    ASSERT_TRUE(zurtl_test::RunZip("src", "-P right ../locked.zip short.txt"));
+    packs_.Add("locked.zip", "wrong-one");
+    EXPECT_THROW(OpenFile("SHORT.txt"), fileNotFound);
+    EXPECT_EQ(outputs_.TakeErrors(), "ZuZipPacks::Open() - Wrong Password for archive: [SHORT.txt] \n");
+    outputs_.TakeLog();
+    packs_.TestAll();
+    EXPECT_EQ(outputs_.TakeLog(), "locked.zip: short.txt <ERROR>\n");
+    EXPECT_EQ(outputs_.TakeErrors(), "");
+}
+
+TEST_F(ZipPacks, DamagedBytesNeverPassAsGood) {
+    ASSERT_TRUE(zurtl_test::MakeArchiveWithPython(
+        "damaged.zip", "z.write('src/dir/long.txt', 'bad_crc.txt', zipfile.ZIP_DEFLATED)\n"
+                       "z.write('src/dir/long.txt', 'bad_stored.txt', zipfile.ZIP_STORED)\n"
+                       "z.write('src/dir/long.txt', 'bad_stream.txt', zipfile.ZIP_DEFLATED)\n"
+                       "z.write('src/short.txt', 'good.txt', zipfile.ZIP_DEFLATED)\n"
+                       "z.write('src/short.txt', 'bzip2.txt', zipfile.ZIP_BZIP2)"));
+    const std::string archive = ReadWholeFile("damaged.zip");
+    const std::size_t directory = archive.find("PK\x01\x02");
+    // The CRC of the first entry in the directory; a data byte of the stored one; the middle of a deflate stream.
+    Patch("damaged.zip", directory + 16, "\xAA");
+    const std::size_t stored = archive.find("bad_stored.txt") + std::string("bad_stored.txt").size();
+    Patch("damaged.zip", stored + 5000, archive[stored + 5000] == 'x' ? "y" : "x");
+    const std::size_t stream = archive.find("bad_stream.txt") + std::string("bad_stream.txt").size();
+    Patch("damaged.zip", stream + 500, std::string(1, static_cast<char>(archive[stream + 500] ^ 0x55)));
+    packs_.Add("damaged.zip", "");
+
+    for (const char* name : {"bad_crc.txt", "bad_stored.txt", "bad_stream.txt"}) {
+        SCOPED_TRACE(name);
+        std::string all(kLong.size(), '\0');
+        EXPECT_THROW(OpenFile(name)->Read(all.data(), 1, static_cast<unsigned>(all.size())), ZuFileException);
+        io::FileOpenStruct request;
+        request.name = name;
+        request.mode = io::StreamModes::kRead;
+        ZipFile2 raw(&request, &packs_);
+        unsigned total = 0;
+        for (unsigned got; (got = raw.Read(all.data(), 4096)) != 0;) total += got;
+        EXPECT_LT(total, kLong.size());
+    }
+    EXPECT_THROW(OpenFile("bzip2.txt"), fileNotFound);
+    packs_.TestAll();
+    EXPECT_EQ(outputs_.TakeLog(), "damaged.zip - 5 files\n"
+                                  "damaged.zip: bad_crc.txt <ERROR>\n"
+                                  "damaged.zip: bad_stored.txt <ERROR>\n"
+                                  "damaged.zip: bad_stream.txt <ERROR>\n"
+                                  "damaged.zip: bzip2.txt <ERROR>\n"
+                                  "damaged.zip: good.txt <OK>\n");
+}
+
+TEST_F(ZipPacks, RawFilesTakeNoWrites) {
+    ASSERT_TRUE(zurtl_test::RunZip("src", "../a.zip short.txt"));
+    packs_.Add("a.zip", "");
+    io::FileOpenStruct request;
+    request.name = "short.txt";
+    request.mode = io::StreamModes::kRead | io::StreamModes::kWrite;
+    EXPECT_THROW(ZipFile2(&request, &packs_), wrongAccessType);
+    request.mode = io::StreamModes::kRead;
+    ZipFile2 raw(&request, &packs_);
+    EXPECT_EQ(raw.Write("x", 1), 0u);
+    EXPECT_EQ(raw.Seek(4, 0), 4u);
+    EXPECT_EQ(raw.Seek(0, 7), io::BaseFile::kSeekFailed);
+    char rest[32];
+    EXPECT_EQ(raw.Read(rest, sizeof rest), kShort.size() - 4);
+    EXPECT_THROW(ZuZipFile(ZuFileName("short.txt"), ZuFileManager::kWrite, &packs_), wrongAccessType);
+}
+
+} // namespace

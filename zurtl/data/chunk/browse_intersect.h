@@ -1,0 +1,75 @@
+#pragma once
+
+#include <zurtl/core/export.h>
+#include <zurtl/core/status.h>
+#include <zurtl/core/text/zustring.h>
+#include <zurtl/core/variant/zu_variant.h>
+#include <zurtl/data/chunk/chunk.h>
+
+#include <list>
+
+/// Edits several selected chunk nodes at once. It builds their common part (the items and children that all of
+/// them have, with the ranges that all allow) in an edit chunk, records what the user changes there, and applies
+/// those changes to every selected node.
+///
+///     ZuBrowsIntersect edit;
+///     edit.AddChunk(first);
+///     edit.AddChunk(second);
+///     ZuChunk common;
+///     edit.GetIntersect(common);
+///     common.SetUser(&edit);                        // it records what changes in `common`
+///     common.GetItem("speed")->Set(5.0f, true);
+///     edit.Apply(common);                           // both nodes get speed 5
+///
+/// The selected nodes may lie in different chunks and must outlive their selection. Items whose values differ
+/// among the selection are "white"; a white string shows empty. A change that a selected node's chunk refuses is
+/// undone on every selected node, and `Apply` reports `rtl::kFail`. One thread at a time.
+class ZURTL_API ZuBrowsIntersect : public ZuChunkUser {
+public:
+    ZuBrowsIntersect();
+    ZuBrowsIntersect(const ZuBrowsIntersect& other);
+    ZuBrowsIntersect& operator=(const ZuBrowsIntersect& other);
+    ~ZuBrowsIntersect() override;
+
+    /// Adds a node to the selection; one already selected is not added twice (a warning, and 0 all the same).
+    rtl::Status AddChunk(ZuChunkNode* node);
+    /// Removes it; `rtl::kFail` after a warning when it is not selected.
+    rtl::Status RemoveChunk(const ZuChunkNode* node);
+    /// Forgets the selection, the white items and the recorded changes.
+    void ClearSelection();
+    [[nodiscard]] const std::list<ZuChunkNode*>& GetNodesList() const { return m_selection; }
+    [[nodiscard]] bool isInIntersect(ZuChunkNode* node);
+    [[nodiscard]] bool isWhite(const ZuChunkItem* item) const;
+
+    /// Fills the edit chunk with the intersection of the selection; forgets earlier records.
+    void GetIntersect(ZuChunk& editChunk);
+    /// Record what changes in the edit chunk; they never refuse.
+    rtl::Status OnItemChange(ZuChunkItem* item, Action action, const ZuVariant& oldValue) override;
+    rtl::Status OnNodeChange(ZuChunkNode* node, Action action, const com::zustring& text) override;
+    /// Applies the recorded changes to every selected node and forgets them. 0, or `rtl::kFail` when a change
+    /// failed somewhere (it is then undone everywhere).
+    rtl::Status Apply(ZuChunk& editChunk);
+
+private:
+    struct ItemChange {
+        com::zustring path;
+        ZuVariant oldValue;
+    };
+    struct NodeChange {
+        Action action;
+        com::zustring path;
+        com::zustring text;
+    };
+
+    static void Intersect(ZuChunkNode* result, const ZuChunkNode* other, std::list<ZuChunkItem*>& white);
+    static void Combine(ZuChunkItem* result, const ZuChunkItem* other, std::list<ZuChunkItem*>& white);
+    static com::zustring Joined(const ZuChunkNode* selected, const com::zustring& path);
+    static rtl::Status ApplyNodeChange(ZuChunk& editChunk, ZuChunkNode* selected, const NodeChange& change);
+    static rtl::Status ApplyItemChange(ZuChunk& editChunk, ZuChunkNode* selected, const ItemChange& change);
+
+    ZuChunk m_chunk;
+    std::list<ZuChunkNode*> m_selection;
+    std::list<ZuChunkItem*> m_whiteItems;
+    std::list<ItemChange> m_itemChanges;
+    std::list<NodeChange> m_nodeChanges;
+};

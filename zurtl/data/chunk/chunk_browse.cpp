@@ -1,0 +1,26 @@
+#include <zurtl/data/chunk/chunk_browse.h>
+
+namespace rtl {
+namespace {
+
+constexpr int kTypeCount = 5;
+constexpr int kAccessCount = 4;
+
+} // namespace
+
+const com::zustring& ItemTypeKeyword(ZuChunkItemType type) {
+    // Made on first use, so that load-time objects of any unit may ask for them.
+    static const com::zustring keywords[kTypeCount] = {"byte", "int32", "int64", "float", "string"};
+    static const com::zustring none;
+    const auto index = static_cast<int>(type);
+    return index >= 0 && index < kTypeCount ? keywords[index] : none;
+}
+
+const com::zustring& BrowsAccessName(ZuChunkBrowsAccess access) {
+    static const com::zustring names[kAccessCount] = {"hidden", "const", "public", "likeParent"};
+    static const com::zustring none;
+    const auto index = static_cast<int>(access);
+    return index >= 0 && index < kAccessCount ? names[index] : none;
+}
+
+} // namespace rtl

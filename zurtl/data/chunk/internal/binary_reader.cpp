@@ -1,0 +1,220 @@
+#include <zurtl/data/chunk/internal/binary_reader.h>
+
+#include <zurtl/data/chunk/chunk_exception.h>
+#include <zurtl/data/chunk/internal/comment_text.h>
+
+#include <cstring>
+
+namespace rtl::chunk_detail {
+namespace {
+
+constexpr char kMagic = '$';
+constexpr char kVersion = 1;
+constexpr char kNodeTag = '5';
+constexpr char kBodyStart = '3';
+constexpr char kBodyEnd = '4';
+constexpr char kTimeTag = ';';
+constexpr char kListTag = '<';
+constexpr char kBrowsTypeTag = '6';
+constexpr char kAccessTag = ':';
+constexpr char kCommentTag = '9';
+constexpr char kValueTag = '7';
+constexpr char kRangeTag = '8';
+constexpr char kStepTag = '=';
+constexpr unsigned kItemTypes = 5;
+
+com::zustring ToZuString(std::string_view text) { return com::zustring(text.data(), text.data() + text.size()); }
+
+} // namespace
+
+BinaryReader::BinaryReader(ZuChunk& chunk, FileBufferizator& reader)
+    : chunk_(chunk), reader_(reader), in_(reader), builder_(chunk) {}
+
+void BinaryReader::ThrowBadFileFormat() {
+    chunk_.ThrowException("\n" + reader_.GetName() + " : Syntax error.");
+    throw ZuChunkException("Bad file format");
+}
+
+void BinaryReader::Expect(char tag) {
+    if (in_.Get() != tag) ThrowBadFileFormat();
+}
+
+bool BinaryReader::Optional(char tag) {
+    if (in_.Peek() != static_cast<unsigned char>(tag)) return false;
+    in_.Skip();
+    return true;
+}
+
+std::string_view BinaryReader::ReadText() {
+    const char* const start = in_.Cursor();
+    const auto* zero = static_cast<const char*>(std::memchr(start, 0, static_cast<std::size_t>(in_.End() - start)));
+    if (zero) {
+        in_.Advance(zero + 1);
+        return {start, static_cast<std::size_t>(zero - start)};
+    }
+    scratch_.assign(start, in_.End());
+    in_.Advance(in_.End());
+    for (;;) {
+        if (!in_.Refill()) throw endOfFile();
+        const char* const piece = in_.Cursor();
+        zero = static_cast<const char*>(std::memchr(piece, 0, static_cast<std::size_t>(in_.End() - piece)));
+        if (zero) {
+            scratch_.append(piece, zero);
+            in_.Advance(zero + 1);
+            return scratch_;
+        }
+        scratch_.append(piece, in_.End());
+        in_.Advance(in_.End());
+    }
+}
+
+ZuChunkBrowsAccess BinaryReader::ReadAccess() {
+    const auto access = static_cast<unsigned char>(in_.Get());
+    // No name exists for another value, so the text form could not hold it.
+    if (access > static_cast<unsigned char>(ZuChunkBrowsAccess::kLikeParent)) ThrowBadFileFormat();
+    return static_cast<ZuChunkBrowsAccess>(access);
+}
+
+void BinaryReader::Read() {
+    Expect(kMagic);
+    Expect(kVersion);
+    Expect(kNodeTag);
+    ZuChunkNode* top = builder_.Top();
+    top->SetName(ToZuString(ReadText()), false);
+    // The top node has no list mark in this form.
+    if (Optional(kTimeTag)) top->m_browsTime = true;
+    top->m_browsType = Optional(kBrowsTypeTag) ? ToZuString(ReadText()) : com::zustring();
+    const ZuChunkBrowsAccess access = Optional(kAccessTag) ? ReadAccess() : ZuChunkBrowsAccess::kLikeParent;
+    top->m_access = access == ZuChunkBrowsAccess::kLikeParent ? ZuChunkBrowsAccess::kPublic : access;
+    if (Optional(kCommentTag)) ApplyComment(ReadText(), top->m_comment);
+    ReadBody();
+}
+
+void BinaryReader::ReadBody() {
+    Expect(kBodyStart);
+    for (;;) {
+        const char tag = in_.Get();
+        if (tag == kBodyEnd) {
+            if (builder_.Depth() == 0) return;
+            builder_.EndChild();
+            continue;
+        }
+        if (tag == kNodeTag) {
+            ReadChild();
+            continue;
+        }
+        const auto type = static_cast<unsigned char>(tag);
+        if (type >= kItemTypes) ThrowBadFileFormat();
+        ReadItem(static_cast<ZuChunkItemType>(type));
+    }
+}
+
+void BinaryReader::ReadChild() {
+    const std::string name(ReadText());
+    const bool timeMark = Optional(kTimeTag);
+    const bool listMark = Optional(kListTag);
+    if (builder_.Depth() >= ZuChunk::kMaxDepth) ThrowBadFileFormat();
+    ZuChunkNode* node = builder_.BeginChild(name, timeMark);
+    com::zustring browsType = Optional(kBrowsTypeTag) ? ToZuString(ReadText()) : com::zustring();
+    const ZuChunkBrowsAccess access = Optional(kAccessTag) ? ReadAccess() : ZuChunkBrowsAccess::kLikeParent;
+    if (Optional(kCommentTag)) ApplyComment(ReadText(), node ? node->m_comment : discarded_);
+    if (node) {
+        node->m_browsList = listMark;
+        node->m_browsType = std::move(browsType);
+        node->m_access = access;
+    }
+    Expect(kBodyStart);
+}
+
+void BinaryReader::ReadItem(ZuChunkItemType type) {
+    const std::string name(ReadText());
+    const bool timeMark = Optional(kTimeTag);
+    com::zustring browsType = Optional(kBrowsTypeTag) ? ToZuString(ReadText()) : com::zustring();
+    Expect(kValueTag);
+    ZuChunkItem* item = nullptr;
+    switch (type) {
+        case ZuChunkItemType::kByte: {
+            const auto value = ReadValue<unsigned char>();
+            if ((item = builder_.Item(name, type))) TreeBuilder::Store(item, value);
+            break;
+        }
+        case ZuChunkItemType::kInt32: {
+            const auto value = ReadValue<std::int32_t>();
+            if ((item = builder_.Item(name, type))) TreeBuilder::Store(item, value);
+            break;
+        }
+        case ZuChunkItemType::kInt64: {
+            const auto value = ReadValue<std::int64_t>();
+            if ((item = builder_.Item(name, type))) TreeBuilder::Store(item, value);
+            break;
+        }
+        case ZuChunkItemType::kFloat: {
+            const auto value = ReadValue<float>();
+            if ((item = builder_.Item(name, type))) TreeBuilder::Store(item, value);
+            break;
+        }
+        case ZuChunkItemType::kString: {
+            const std::string_view text = ReadText();
+            if ((item = builder_.Item(name, type))) TreeBuilder::Store(item, text);
+            break;
+        }
+    }
+    if (item) {
+        item->m_browsTime = timeMark;
+        item->m_browsType = std::move(browsType);
+    }
+    switch (type) {
+        case ZuChunkItemType::kByte:
+            ReadRangeAndStep<unsigned char>(item, true);
+            break;
+        case ZuChunkItemType::kInt32:
+            ReadRangeAndStep<std::int32_t>(item, true);
+            break;
+        case ZuChunkItemType::kInt64:
+            ReadRangeAndStep<std::int64_t>(item, true);
+            break;
+        case ZuChunkItemType::kFloat:
+            ReadRangeAndStep<float>(item, true);
+            break;
+        case ZuChunkItemType::kString:
+            ReadRangeAndStep<std::int32_t>(item, false);
+            break;
+    }
+    const ZuChunkBrowsAccess access = Optional(kAccessTag) ? ReadAccess() : ZuChunkBrowsAccess::kLikeParent;
+    if (Optional(kCommentTag)) ApplyComment(ReadText(), item ? item->m_comment : discarded_);
+    if (item) item->m_access = access;
+}
+
+namespace {
+
+void SetRange(ZuChunkItem* item, unsigned char min, unsigned char max) { item->SetByteRange(min, max); }
+void SetRange(ZuChunkItem* item, std::int32_t min, std::int32_t max) {
+    if (item->GetType() == ZuChunkItemType::kString)
+        item->SetStringRange(min, max);
+    else
+        item->SetInt32Range(min, max);
+}
+void SetRange(ZuChunkItem* item, std::int64_t min, std::int64_t max) { item->SetInt64Range(min, max); }
+void SetRange(ZuChunkItem* item, float min, float max) { item->SetFloatRange(min, max); }
+void SetStep(ZuChunkItem* item, unsigned char step) { item->SetByteStep(step); }
+void SetStep(ZuChunkItem* item, std::int32_t step) { item->SetInt32Step(step); }
+void SetStep(ZuChunkItem* item, std::int64_t step) { item->SetInt64Step(step); }
+void SetStep(ZuChunkItem* item, float step) { item->SetFloatStep(step); }
+
+} // namespace
+
+template <typename T>
+void BinaryReader::ReadRangeAndStep(ZuChunkItem* item, bool hasStep) {
+    if (Optional(kRangeTag)) {
+        const T min = ReadValue<T>();
+        const T max = ReadValue<T>();
+        if (item) SetRange(item, min, max);
+    }
+    // Strings have no step: a '=' after them is the next record's business.
+    if (hasStep && Optional(kStepTag)) {
+        const T step = ReadValue<T>();
+        if (item) SetStep(item, step);
+    }
+}
+
+} // namespace rtl::chunk_detail

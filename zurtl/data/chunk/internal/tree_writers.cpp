@@ -1,0 +1,478 @@
+#include <zurtl/data/chunk/internal/tree_writers.h>
+
+#include <zurtl/core/text/number_text.h>
+#include <zurtl/data/chunk/chunk_exception.h>
+#include <zurtl/data/chunk/internal/comment_text.h>
+#include <zurtl/data/chunk/internal/names.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace rtl::chunk_detail {
+namespace {
+
+constexpr std::size_t kLongestNumber = 40;
+constexpr std::size_t kHeaderWidth = 79;
+constexpr const char* kHeaderStart = "#!Chunk";
+
+// A name with one of these characters would end early on reading.
+constexpr std::array<bool, 256> MakeQuotedSet() {
+    std::array<bool, 256> set{};
+    for (const char c : std::string_view("= \t\r\n#[(<{")) set[static_cast<unsigned char>(c)] = true;
+    return set;
+}
+constexpr auto kQuotedSet = MakeQuotedSet();
+
+bool IsTypeKeyword(std::string_view name) {
+    for (int i = 0; i < 5; ++i)
+        if (SameName(ItemTypeKeyword(static_cast<ZuChunkItemType>(i)), name.data(), name.size())) return true;
+    return false;
+}
+
+// What the reader skips or takes as a mark before a name: such a name must stand in quotes to read back.
+bool NeedsQuotes(std::string_view name, bool isNode) {
+    if (name.empty()) return true;
+    const auto first = static_cast<unsigned char>(name.front());
+    if (first <= ' ' || first == '@' || first == '%' || first == '}' || first == '"') return true;
+    if (name.size() >= 2 && name[0] == '/' && name[1] == '/') return true;
+    for (const char c : name)
+        if (kQuotedSet[static_cast<unsigned char>(c)]) return true;
+    // Unquoted, a node named like a type keyword would read back as an item.
+    return isNode && IsTypeKeyword(name);
+}
+
+// Raises when the tree nests deeper than a file may, before anything is written.
+void CheckDepth(const ZuChunkNode* top) {
+    std::vector<std::pair<const ZuChunkNode*, int>> pending{{top, 0}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (depth > ZuChunk::kMaxDepth) throw ZuChunkException("Nesting deeper than the limit");
+        for (const ZuChunkNode* child = node->GetFirstChild(); !child->IsPlaceholder(); child = child->GetNext())
+            pending.emplace_back(child, depth + 1);
+    }
+}
+
+bool IsVisibleAccess(ZuChunkBrowsAccess access) { return IsKnownAccess(access); }
+
+} // namespace
+
+std::string_view Visible(const com::zustring& text) {
+    const void* zero = std::memchr(text.data(), 0, text.length());
+    const std::size_t length =
+        zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text.data()) : text.length();
+    return {text.data(), length};
+}
+
+// The text form.
+
+TextWriter::TextWriter(ZuChunk& chunk, ZuFile& file) : chunk_(chunk), out_(file), full_(chunk.m_fullMode) {
+    CheckDepth(chunk.GetTopNode());
+    WriteHeader(file);
+}
+
+void TextWriter::Write() {
+    WriteNode(chunk_.GetTopNode(), 0);
+    out_.Flush();
+}
+
+void TextWriter::WriteHeader(ZuFile& file) {
+    // The name stands in a comment line: a line end inside it would end the comment.
+    std::string_view name = Visible(file.GetFileName());
+    name = name.substr(0, name.find_first_of("\r\n"));
+    out_.Put(kHeaderStart);
+    out_.Put(std::string(kHeaderWidth - std::strlen(kHeaderStart), '#'));
+    out_.Put("\n# \n# Chunk-script file:\n#   ");
+    out_.Put(name);
+    out_.Put("\n# \n# WARNING!!!\n# ~~~~~~~~~~ For internal use only. Don't edit directly.\n");
+    out_.Put(std::string(kHeaderWidth, '#'));
+    out_.Put('\n');
+}
+
+void TextWriter::Indent(int level) {
+    if (!full_) return;
+    for (int i = 0; i < level; ++i) out_.Put("  ", 2);
+}
+
+void TextWriter::StartLine(int level) {
+    out_.Put('\n');
+    Indent(level);
+}
+
+void TextWriter::WriteQuoted(std::string_view text) {
+    out_.Put('"');
+    const char* run = text.data();
+    const char* const end = run + text.size();
+    for (const char* c = run; c != end; ++c) {
+        if (*c != '"' && *c != '\\') continue;
+        out_.Put(run, static_cast<std::size_t>(c - run));
+        out_.Put('\\');
+        run = c;
+    }
+    out_.Put(run, static_cast<std::size_t>(end - run));
+    out_.Put('"');
+}
+
+void TextWriter::WriteName(const com::zustring& name, bool isNode) {
+    const std::string_view text = Visible(name);
+    if (NeedsQuotes(text, isNode))
+        WriteQuoted(text);
+    else
+        out_.Put(text);
+}
+
+void TextWriter::WriteBrowsType(const com::zustring& browsType, Owner owner) {
+    if (browsType.empty()) return;
+    // The reader ends the type at the first ')' and skips blanks and comments before it, so neither can be kept.
+    std::string text(Visible(browsType));
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto c = static_cast<unsigned char>(text[start]);
+        const bool comment = c == '#' || (c == '/' && start + 1 < text.size() && text[start + 1] == '/');
+        if (c > ' ' && !comment) break;
+        ++start;
+    }
+    std::string kept;
+    kept.reserve(text.size() - start);
+    for (std::size_t i = start; i < text.size(); ++i)
+        if (text[i] != ')') kept += text[i];
+    if (kept.size() != text.size())
+        chunk_.ThrowException("\nBrowse type of " + owner.Path() + " saved without characters the file cannot hold");
+    out_.Put(" (", 2);
+    out_.Put(kept);
+    out_.Put(')');
+}
+
+void TextWriter::WriteAccess(ZuChunkBrowsAccess access, ZuChunkBrowsAccess usual, Owner owner) {
+    if (access == usual) return;
+    if (!IsVisibleAccess(access)) {
+        chunk_.ThrowException("\nAccess " + itos(static_cast<int>(access)) + " of " + owner.Path() + " not saved");
+        return;
+    }
+    out_.Put(" <", 2);
+    out_.Put(BrowsAccessName(access));
+    out_.Put('>');
+}
+
+void TextWriter::WriteComment(const ZuBrowsComment& comment, Owner owner) {
+    std::string text = CommentText(comment);
+    if (text.empty()) return;
+    // The reader ends the comment at the first ']'.
+    if (text.find(']') != std::string::npos) {
+        std::erase(text, ']');
+        chunk_.ThrowException("\nComment of " + owner.Path() + " saved without ']'");
+    }
+    text.erase(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
+    out_.Put(" [", 2);
+    out_.Put(text);
+    out_.Put(']');
+}
+
+void TextWriter::PutInteger(std::int64_t value) {
+    char* const start = out_.Reserve(kLongestNumber);
+    out_.Commit(WriteNumber(start, start + kLongestNumber, value));
+}
+
+void TextWriter::PutReal(float value) {
+    char* const start = out_.Reserve(kLongestNumber);
+    out_.Commit(WriteNumber(start, start + kLongestNumber, value, RealForm::kGeneral, kGeneralPrecision));
+}
+
+void TextWriter::WriteValue(const ZuChunkItem* item) {
+    const ZuVariant& value = item->GetValue();
+    switch (item->GetType()) {
+        case ZuChunkItemType::kByte:
+            PutInteger(value.GetByte());
+            break;
+        case ZuChunkItemType::kInt32:
+            PutInteger(value.GetInt32());
+            break;
+        case ZuChunkItemType::kInt64:
+            PutInteger(value.GetInt64());
+            break;
+        case ZuChunkItemType::kFloat:
+            PutReal(value.GetFloat());
+            break;
+        case ZuChunkItemType::kString:
+            WriteQuoted(Visible(value.GetString()));
+            break;
+    }
+}
+
+void TextWriter::WriteRange(const ZuChunkItem* item) {
+    const bool isString = item->GetType() == ZuChunkItemType::kString;
+    // The step is left out when its text is "0".
+    char step[kLongestNumber];
+    char* stepEnd = step;
+    std::int64_t min = 0;
+    std::int64_t max = 0;
+    float realMin = 0;
+    float realMax = 0;
+    switch (item->GetType()) {
+        case ZuChunkItemType::kByte: {
+            unsigned char low, high, by;
+            item->GetByteRange(low, high);
+            item->GetByteStep(by);
+            min = low, max = high;
+            stepEnd = WriteNumber(step, step + sizeof step, std::int64_t{by});
+            break;
+        }
+        case ZuChunkItemType::kInt32: {
+            std::int32_t low, high, by;
+            item->GetInt32Range(low, high);
+            item->GetInt32Step(by);
+            min = low, max = high;
+            stepEnd = WriteNumber(step, step + sizeof step, std::int64_t{by});
+            break;
+        }
+        case ZuChunkItemType::kInt64: {
+            std::int64_t by;
+            item->GetInt64Range(min, max);
+            item->GetInt64Step(by);
+            stepEnd = WriteNumber(step, step + sizeof step, by);
+            break;
+        }
+        case ZuChunkItemType::kFloat: {
+            float by;
+            item->GetFloatRange(realMin, realMax);
+            item->GetFloatStep(by);
+            stepEnd = WriteNumber(step, step + sizeof step, by, RealForm::kGeneral, kGeneralPrecision);
+            break;
+        }
+        case ZuChunkItemType::kString: {
+            std::int32_t low, high;
+            item->GetStringRange(low, high);
+            min = low, max = high;
+            break;
+        }
+    }
+    const std::string_view stepText(step, static_cast<std::size_t>(stepEnd - step));
+    const bool writeStep = !isString && stepText != "0";
+    const auto putBound = [&](std::int64_t integer, float real) {
+        if (item->GetType() == ZuChunkItemType::kFloat)
+            PutReal(real);
+        else
+            PutInteger(integer);
+    };
+    if (!item->HasDefaultRange()) {
+        out_.Put(" (", 2);
+        putBound(min, realMin);
+        out_.Put(", ", 2);
+        putBound(max, realMax);
+        if (writeStep) {
+            out_.Put(", ", 2);
+            out_.Put(stepText);
+        }
+        out_.Put(')');
+    } else if (writeStep) {
+        out_.Put('(');
+        out_.Put(stepText);
+        out_.Put(')');
+    }
+}
+
+void TextWriter::WriteItem(const ZuChunkItem* item, int level) {
+    StartLine(level);
+    out_.Put(ItemTypeKeyword(item->GetType()));
+    out_.Put(' ');
+    if (full_ && item->m_browsTime) out_.Put('@');
+    WriteName(item->GetName(), false);
+    if (full_)
+        out_.Put(" =", 2);
+    else
+        out_.Put('=');
+    const Owner owner{nullptr, item};
+    WriteBrowsType(item->m_browsType, owner);
+    if (full_) out_.Put(' ');
+    WriteValue(item);
+    if (full_) {
+        WriteRange(item);
+        WriteAccess(item->m_access, ZuChunkBrowsAccess::kLikeParent, owner);
+        WriteComment(item->m_comment, owner);
+    }
+    out_.Put(';');
+}
+
+void TextWriter::WriteNode(const ZuChunkNode* node, int level) {
+    const bool isTop = node == chunk_.GetTopNode();
+    const Owner owner{node, nullptr};
+    StartLine(level);
+    if (full_ && node->m_browsTime) out_.Put('@');
+    if (!isTop && node->m_browsList) out_.Put('%');
+    WriteName(node->GetName(), true);
+    WriteBrowsType(node->m_browsType, owner);
+    if (full_) {
+        WriteAccess(node->m_access, isTop ? ZuChunkBrowsAccess::kPublic : ZuChunkBrowsAccess::kLikeParent, owner);
+        WriteComment(node->m_comment, owner);
+        out_.Put('\n');
+    }
+    Indent(level);
+    out_.Put('{');
+    for (const ZuChunkItem* item = node->GetFirstItem(); !item->IsPlaceholder(); item = item->GetNext())
+        WriteItem(item, level + 1);
+    for (const ZuChunkNode* child = node->GetFirstChild(); !child->IsPlaceholder(); child = child->GetNext())
+        WriteNode(child, level + 1);
+    if (full_) out_.Put('\n');
+    Indent(level);
+    out_.Put('}');
+}
+
+// The binary form.
+
+namespace {
+
+constexpr char kMagic = '$';
+constexpr char kVersion = 1;
+constexpr char kNodeTag = '5';
+constexpr char kBodyStart = '3';
+constexpr char kBodyEnd = '4';
+constexpr char kTimeTag = ';';
+constexpr char kListTag = '<';
+constexpr char kBrowsTypeTag = '6';
+constexpr char kAccessTag = ':';
+constexpr char kCommentTag = '9';
+constexpr char kValueTag = '7';
+constexpr char kRangeTag = '8';
+constexpr char kStepTag = '=';
+
+} // namespace
+
+BinaryWriter::BinaryWriter(ZuChunk& chunk, ZuFile& file) : chunk_(chunk), out_(file), full_(chunk.m_fullMode) {
+    CheckDepth(chunk.GetTopNode());
+}
+
+void BinaryWriter::Write() {
+    out_.Put(kMagic);
+    out_.Put(kVersion);
+    WriteNode(chunk_.GetTopNode());
+    out_.Flush();
+}
+
+void BinaryWriter::WriteText(std::string_view text) {
+    out_.Put(text);
+    out_.Put('\0');
+}
+
+void BinaryWriter::WriteText(const com::zustring& text) { WriteText(Visible(text)); }
+
+void BinaryWriter::WriteAccess(ZuChunkBrowsAccess access, ZuChunkBrowsAccess usual, Owner owner) {
+    if (access == usual) return;
+    if (!IsVisibleAccess(access)) {
+        chunk_.ThrowException("\nAccess " + itos(static_cast<int>(access)) + " of " + owner.Path() + " not saved");
+        return;
+    }
+    out_.Put(kAccessTag);
+    out_.Put(static_cast<char>(access));
+}
+
+void BinaryWriter::WriteNode(const ZuChunkNode* node) {
+    const bool isTop = node == chunk_.GetTopNode();
+    out_.Put(kNodeTag);
+    WriteText(node->GetName());
+    if (full_ && node->m_browsTime) out_.Put(kTimeTag);
+    if (full_ && node->m_browsList && !isTop) out_.Put(kListTag);
+    if (!node->m_browsType.empty()) {
+        out_.Put(kBrowsTypeTag);
+        WriteText(node->m_browsType);
+    }
+    if (full_) {
+        WriteAccess(node->m_access, isTop ? ZuChunkBrowsAccess::kPublic : ZuChunkBrowsAccess::kLikeParent,
+                    Owner{node, nullptr});
+        const std::string comment = CommentText(node->m_comment);
+        if (!comment.empty()) {
+            out_.Put(kCommentTag);
+            WriteText(std::string_view(comment.c_str()));
+        }
+    }
+    out_.Put(kBodyStart);
+    for (const ZuChunkItem* item = node->GetFirstItem(); !item->IsPlaceholder(); item = item->GetNext())
+        WriteItem(item);
+    for (const ZuChunkNode* child = node->GetFirstChild(); !child->IsPlaceholder(); child = child->GetNext())
+        WriteNode(child);
+    out_.Put(kBodyEnd);
+}
+
+void BinaryWriter::WriteRangeAndStep(const ZuChunkItem* item) {
+    const bool range = !item->HasDefaultRange();
+    const bool step = !item->HasDefaultStep();
+    switch (item->GetType()) {
+        case ZuChunkItemType::kByte: {
+            unsigned char min, max, by;
+            item->GetByteRange(min, max);
+            item->GetByteStep(by);
+            if (range) out_.Put(kRangeTag), WriteValue(min), WriteValue(max);
+            if (step) out_.Put(kStepTag), WriteValue(by);
+            return;
+        }
+        case ZuChunkItemType::kInt32: {
+            std::int32_t min, max, by;
+            item->GetInt32Range(min, max);
+            item->GetInt32Step(by);
+            if (range) out_.Put(kRangeTag), WriteValue(min), WriteValue(max);
+            if (step) out_.Put(kStepTag), WriteValue(by);
+            return;
+        }
+        case ZuChunkItemType::kInt64: {
+            std::int64_t min, max, by;
+            item->GetInt64Range(min, max);
+            item->GetInt64Step(by);
+            if (range) out_.Put(kRangeTag), WriteValue(min), WriteValue(max);
+            if (step) out_.Put(kStepTag), WriteValue(by);
+            return;
+        }
+        case ZuChunkItemType::kFloat: {
+            float min, max, by;
+            item->GetFloatRange(min, max);
+            item->GetFloatStep(by);
+            if (range) out_.Put(kRangeTag), WriteValue(min), WriteValue(max);
+            if (step) out_.Put(kStepTag), WriteValue(by);
+            return;
+        }
+        case ZuChunkItemType::kString: {
+            std::int32_t min, max;
+            item->GetStringRange(min, max);
+            if (range) out_.Put(kRangeTag), WriteValue(min), WriteValue(max);
+            return;
+        }
+    }
+}
+
+void BinaryWriter::WriteItem(const ZuChunkItem* item) {
+    out_.Put(static_cast<char>(item->GetType()));
+    WriteText(item->GetName());
+    if (full_ && item->m_browsTime) out_.Put(kTimeTag);
+    if (!item->m_browsType.empty()) {
+        out_.Put(kBrowsTypeTag);
+        WriteText(item->m_browsType);
+    }
+    out_.Put(kValueTag);
+    const ZuVariant& value = item->GetValue();
+    switch (item->GetType()) {
+        case ZuChunkItemType::kByte:
+            WriteValue(value.GetByte());
+            break;
+        case ZuChunkItemType::kInt32:
+            WriteValue(value.GetInt32());
+            break;
+        case ZuChunkItemType::kInt64:
+            WriteValue(value.GetInt64());
+            break;
+        case ZuChunkItemType::kFloat:
+            WriteValue(value.GetFloat());
+            break;
+        case ZuChunkItemType::kString:
+            WriteText(value.GetString());
+            break;
+    }
+    if (!full_) return;
+    WriteRangeAndStep(item);
+    WriteAccess(item->m_access, ZuChunkBrowsAccess::kLikeParent, Owner{nullptr, item});
+    const std::string comment = CommentText(item->m_comment);
+    if (!comment.empty()) {
+        out_.Put(kCommentTag);
+        WriteText(std::string_view(comment.c_str()));
+    }
+}
+
+} // namespace rtl::chunk_detail

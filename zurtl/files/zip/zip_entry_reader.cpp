@@ -1,0 +1,203 @@
+#include <zurtl/files/zip/zip_entry_reader.h>
+
+#include <zurtl/files/zip/zip_archive.h>
+#include <zurtl/files/zip/zip_format.h>
+#include <zurtl/platform/checksums.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace zip_format;
+
+// Which byte of the entry the encryption header ends with: writers take the top byte of the CRC, or of the time
+// when the CRC was not known before the data was written.
+constexpr unsigned kCrcCheckShift = 24;
+constexpr unsigned kTimeCheckShift = 8;
+
+// The keys of the archive's password, checked against the entry's encryption header.
+std::optional<ZipKeys> KeysFor(const ZipArchive& archive, const ZipEntry& entry,
+                               const unsigned char (&header)[ZipKeys::kHeaderSize]) {
+    for (const unsigned check : {static_cast<unsigned>(entry.crc >> kCrcCheckShift),
+                                 static_cast<unsigned>(entry.dosTime >> kTimeCheckShift)}) {
+        ZipKeys keys(archive.password);
+        if (keys.AcceptHeader(header, static_cast<unsigned char>(check))) return keys;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::unique_ptr<ZipEntryReader> ZipEntryReader::Open(const ZipArchive& archive, const ZipEntry& entry,
+                                                     bool& wrongPassword) {
+    wrongPassword = false;
+    if (entry.unsupported || (entry.method != ZipEntry::kStored && entry.method != ZipEntry::kDeflated)) return nullptr;
+    std::unique_ptr<ZipEntryReader> reader(new ZipEntryReader);
+    reader->m_file = archive.file;
+    if (!reader->m_file) return nullptr;
+    const ZipArchiveFile& file = *reader->m_file;
+
+    // A plain deflated entry reads its local header and the start of its data in one go: the directory tells how
+    // long the header's name and extra field probably are. Any other entry reads the header alone.
+    const bool plainDeflated = entry.method == ZipEntry::kDeflated && !entry.IsEncrypted();
+    const std::size_t firstRead =
+        plainDeflated ? kLocalHeaderSize + entry.localFieldsGuess + std::min(entry.compressedSize, kInputSize)
+                      : kLocalHeaderSize;
+    std::unique_ptr<unsigned char[]> first(new unsigned char[firstRead]);
+    const std::int64_t got = file.ReadSomeAt(entry.localHeaderOffset, first.get(), firstRead);
+    const unsigned char* local = first.get();
+    if (got < static_cast<std::int64_t>(kLocalHeaderSize) || Le32(local) != kLocalHeaderSignature) return nullptr;
+    std::uint64_t data = std::uint64_t{entry.localHeaderOffset} + kLocalHeaderSize + Le16(local + kLocalNameLength) +
+                         Le16(local + kLocalExtraLength);
+    std::uint32_t stored = entry.compressedSize;
+    if (entry.IsEncrypted()) {
+        unsigned char header[ZipKeys::kHeaderSize];
+        if (stored < sizeof header || !file.ReadAt(data, header, sizeof header)) return nullptr;
+        reader->m_startKeys = KeysFor(archive, entry, header);
+        if (!reader->m_startKeys) {
+            wrongPassword = true;
+            return nullptr;
+        }
+        reader->m_keys = reader->m_startKeys;
+        data += sizeof header;
+        stored -= sizeof header;
+    }
+    // A cut archive. One that changed since its directory was read comes up short or fails its CRC.
+    if (data + stored > archive.size) return nullptr;
+
+    reader->m_stored = entry.method == ZipEntry::kStored;
+    if (reader->m_stored && stored != entry.size) return nullptr;
+    reader->m_dataOffset = data;
+    reader->m_storedBytes = reader->m_storedLeft = stored;
+    if (!reader->m_stored) {
+        if (!reader->m_inflater.Start()) return nullptr;
+        const std::uint64_t skip = data - entry.localHeaderOffset;
+        if (plainDeflated && skip <= static_cast<std::uint64_t>(got)) {
+            // The bytes after the header are the data's first input.
+            reader->m_inputSize = static_cast<unsigned>(firstRead);
+            reader->m_input = std::move(first);
+            reader->m_inputStart = static_cast<unsigned>(skip);
+            reader->m_inputEnd = static_cast<unsigned>(std::min<std::uint64_t>(got, skip + stored));
+            reader->m_storedLeft -= reader->m_inputEnd - reader->m_inputStart;
+        } else {
+            reader->m_inputSize = std::max<std::uint32_t>(1, std::min<std::uint32_t>(stored, kInputSize));
+            reader->m_input.reset(new unsigned char[reader->m_inputSize]);
+        }
+    }
+    reader->m_size = entry.size;
+    reader->m_expectedCrc = entry.crc;
+    return reader;
+}
+
+ZipEntryReader::~ZipEntryReader() = default;
+
+unsigned ZipEntryReader::Read(void* buffer, unsigned size) {
+    if (m_damaged) return 0;
+    const unsigned wanted = std::min(size, m_size - m_position);
+    if (wanted == 0) return 0;
+    unsigned char* bytes = static_cast<unsigned char*>(buffer);
+    const unsigned got = m_stored ? ReadStored(bytes, wanted) : ReadDeflated(bytes, wanted);
+    if (m_position == m_size && m_crcCovers && m_crc != m_expectedCrc) m_damaged = true;
+    return got;
+}
+
+unsigned ZipEntryReader::ReadStored(unsigned char* buffer, unsigned size) {
+    const std::int64_t got = m_file->ReadSomeAt(m_dataOffset + m_position, buffer, size);
+    const unsigned count = got < 0 ? 0 : static_cast<unsigned>(got);
+    if (count < size) m_ended = true;
+    if (m_keys) m_keys->Decrypt(buffer, count);
+    m_storedLeft -= count;
+    Account(buffer, count);
+    return count;
+}
+
+bool ZipEntryReader::FillInput() {
+    if (m_storedLeft == 0) return false;
+    const unsigned take = std::min<std::uint32_t>(m_inputSize, m_storedLeft);
+    const std::int64_t got = m_file->ReadSomeAt(m_dataOffset + (m_storedBytes - m_storedLeft), m_input.get(), take);
+    if (got <= 0) return false;
+    const unsigned count = static_cast<unsigned>(got);
+    if (m_keys) m_keys->Decrypt(m_input.get(), count);
+    m_storedLeft -= count;
+    m_inputStart = 0;
+    m_inputEnd = count;
+    return true;
+}
+
+unsigned ZipEntryReader::ReadDeflated(unsigned char* buffer, unsigned size) {
+    unsigned produced = 0;
+    while (produced < size && !m_ended) {
+        if (m_inputStart == m_inputEnd && !FillInput()) {
+            m_ended = true; // the data ran out before the entry's size
+            break;
+        }
+        const auto step = m_inflater.Inflate(m_input.get() + m_inputStart, m_inputEnd - m_inputStart, buffer + produced,
+                                             size - produced);
+        m_inputStart += static_cast<unsigned>(step.consumed);
+        Account(buffer + produced, static_cast<unsigned>(step.produced));
+        produced += static_cast<unsigned>(step.produced);
+        const bool stuck = step.consumed == 0 && step.produced == 0 && m_inputStart < m_inputEnd;
+        if (step.outcome != platform::RawInflater::Outcome::kGoing || stuck) {
+            m_ended = m_position < m_size; // a stream that ended or broke before the entry's size
+            break;
+        }
+    }
+    return produced;
+}
+
+void ZipEntryReader::Account(const unsigned char* bytes, unsigned size) {
+    if (m_crcCovers) m_crc = platform::Crc32(m_crc, bytes, size);
+    m_position += size;
+}
+
+void ZipEntryReader::Rewind() {
+    m_position = 0;
+    m_crc = 0;
+    m_crcCovers = true;
+    m_ended = false;
+    m_damaged = false;
+    m_storedLeft = m_storedBytes;
+    m_inputStart = m_inputEnd = 0;
+    m_keys = m_startKeys;
+    if (!m_stored && !m_inflater.Start()) m_ended = true;
+}
+
+bool ZipEntryReader::Seek(std::int64_t offset, int origin) {
+    std::int64_t target = offset;
+    switch (origin) {
+        case 0:
+            break;
+        case 1:
+            target += m_position;
+            break;
+        case 2:
+            target += m_size;
+            break;
+        default:
+            return false;
+    }
+    if (target < 0 || target > m_size) return false;
+    const unsigned goal = static_cast<unsigned>(target);
+    if (goal == m_position) return true;
+    if (m_stored && !m_keys) {
+        // Moving past bytes that were never read leaves them out of the CRC, so only a read from the start is
+        // checked.
+        if (goal == 0) {
+            Rewind();
+            return true;
+        }
+        m_position = goal;
+        m_storedLeft = m_storedBytes - goal;
+        m_crcCovers = false;
+        m_ended = false;
+        m_damaged = false;
+        return true;
+    }
+    if (goal < m_position || m_damaged) Rewind();
+    const std::unique_ptr<unsigned char[]> scratch(new unsigned char[kInputSize]);
+    while (m_position < goal) {
+        const unsigned piece = std::min(goal - m_position, kInputSize);
+        if (Read(scratch.get(), piece) != piece) return false;
+    }
+    return true;
+}
