@@ -4,6 +4,7 @@
 #include <zurtl/platform/stderr_capture.h>
 
 #include <cxxabi.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -86,6 +87,9 @@ void ReadRegisters(const ucontext_t& context, std::uint64_t* registers) {
 
 std::uint32_t CodeOf(int signal, const siginfo_t& info, const ucontext_t& context) {
     namespace codes = fault_codes;
+    // A fault that `RaiseFault` queued carries its code with it.
+    if (info.si_code == SI_QUEUE && info.si_pid == ::getpid())
+        return static_cast<std::uint32_t>(info.si_value.sival_int);
     switch (signal) {
         case SIGSEGV: {
             const auto touched = reinterpret_cast<std::uintptr_t>(info.si_addr);
@@ -276,6 +280,53 @@ void InstallFaultHandler(FaultCallback callback) {
     for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &g_previous[i]);
     g_previousTerminate = std::set_terminate(OnTerminate);
     g_installed = true;
+}
+
+namespace {
+
+// The signal by which the system raises the fault of an exception code.
+int SignalOf(std::uint32_t code) {
+    namespace codes = fault_codes;
+    switch (code) {
+        case codes::kIllegalInstruction:
+        case codes::kPrivInstruction:
+            return SIGILL;
+        case codes::kFltDenormalOperand:
+        case codes::kFltDivideByZero:
+        case codes::kFltInexactResult:
+        case codes::kFltInvalidOperation:
+        case codes::kFltOverflow:
+        case codes::kFltUnderflow:
+        case codes::kIntDivideByZero:
+        case codes::kIntOverflow:
+        case codes::kArrayBoundsExceeded:
+            return SIGFPE;
+        case codes::kBreakpoint:
+        case codes::kSingleStep:
+            return SIGTRAP;
+        case codes::kDatatypeMisalignment:
+            return SIGBUS;
+        default:
+            return SIGSEGV;
+    }
+}
+
+} // namespace
+
+void RaiseFault(std::uint32_t code) {
+    const int signal = SignalOf(code);
+    sigval value = {};
+    value.sival_int = static_cast<int>(code);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &unblocked, nullptr);
+    // Aimed at this thread, so that the fault is handled here, before the call returns.
+    ::pthread_sigqueue(::pthread_self(), signal, value);
+    // Only a handler that let the fault pass without ending the process comes back here.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+    std::abort();
 }
 
 void RemoveFaultHandler() {
