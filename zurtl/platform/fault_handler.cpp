@@ -40,6 +40,8 @@ std::atomic<long> g_decidingThread{0};
 sigjmp_buf g_guard;
 char g_exceptionText[512];
 const AlternateSignalStack* g_installingThreadStack = nullptr;
+// Where `RaiseFault` was called from: the address that its fault reports.
+std::atomic<std::uintptr_t> g_raiseSite{0};
 
 long ThreadId() { return ::syscall(SYS_gettid); }
 
@@ -168,6 +170,10 @@ void OnSignal(int signal, siginfo_t* info, void* machineContext) {
     fault.signal = signal;
     ReadRegisters(context, fault.registers);
     fault.address = static_cast<std::uint64_t>(context.uc_mcontext.gregs[REG_RIP]);
+    if (info->si_code == SI_QUEUE && info->si_pid == ::getpid() && g_raiseSite.load() != 0) {
+        fault.address = g_raiseSite.load();
+        fault.registers[FaultContext::kInstructionPointer] = fault.address;
+    }
     fault.dataAddress = reinterpret_cast<std::uintptr_t>(info->si_addr);
     const char* words = ::sigdescr_np(signal);
     fault.description = words ? words : "";
@@ -314,6 +320,8 @@ int SignalOf(std::uint32_t code) {
 } // namespace
 
 void RaiseFault(std::uint32_t code) {
+    // One byte back from the return address lies in the call itself, so that its line is the one reported.
+    g_raiseSite.store(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)) - 1);
     const int signal = SignalOf(code);
     sigval value = {};
     value.sival_int = static_cast<int>(code);
