@@ -21,13 +21,10 @@ private:
     com::zustring name_;
 };
 
-class Mesh : public NamedResource {
+// A class of its own, listed in a group of its own.
+class Mesh : public Texture {
 public:
-    explicit Mesh(const char* name) : name_(name) {}
-    com::zustring GetName() const override { return name_; }
-
-private:
-    com::zustring name_;
+    using Texture::Texture;
 };
 
 std::string Listing(zurtl_test::CapturedOutputs& outputs, const char* line) {
