@@ -6,6 +6,13 @@
 #include <zurtl/console/commands/processor_impl.h>
 #include <zurtl/console/commands/tokenizer.h>
 #include <zurtl/console/diagnostics/debug_context.h>
+#include <zurtl/console/diagnostics/monitor_interfaces.h>
+#include <zurtl/console/diagnostics/monitor_link.h>
+#include <zurtl/console/diagnostics/monitor_proxies.h>
+#include <zurtl/console/diagnostics/named_resource.h>
+#include <zurtl/console/diagnostics/pix_hooks.h>
+#include <zurtl/console/diagnostics/prop_string.h>
+#include <zurtl/console/diagnostics/self_test.h>
 #include <zurtl/console/history/console_window.h>
 #include <zurtl/console/history/history_console.h>
 #include <zurtl/console/history/history_console_impl.h>
@@ -18,6 +25,7 @@
 #include <zurtl/core/crash/crash_handler.h>
 #include <zurtl/core/crash/fault_description.h>
 #include <zurtl/core/crash/fault_record.h>
+#include <zurtl/core/crash/purecall_handler.h>
 #include <zurtl/core/events/event_chain.h>
 #include <zurtl/core/events/event_generator.h>
 #include <zurtl/core/events/flush_caches.h>
@@ -68,6 +76,7 @@
 #include <zurtl/core/time/clocks.h>
 #include <zurtl/core/time/compass.h>
 #include <zurtl/core/time/job_list.h>
+#include <zurtl/core/time/member_job.h>
 #include <zurtl/core/time/motion_functions.h>
 #include <zurtl/core/time/period.h>
 #include <zurtl/core/time/shuffler.h>
@@ -98,6 +107,7 @@
 #include <zurtl/data/parsers/parser.h>
 #include <zurtl/data/parsers/preprocessor.h>
 #include <zurtl/files/browse_folder.h>
+#include <zurtl/files/cache/cache_policy.h>
 #include <zurtl/files/cache/cached_file.h>
 #include <zurtl/files/cache/cached_file_pool.h>
 #include <zurtl/files/cache/file_pool_commands.h>

@@ -28,8 +28,6 @@ bool g_quit = false;
 // The timers that scripts set; each frame advances them.
 rtl::Scheduler g_scriptTimers;
 
-void HostCmd_quit(void*, const char*) { g_quit = true; }
-
 // One frame: the library's tick runs what the console queued, and the console window gets its messages. A
 // command's exception ends only its own line.
 void Frame() {
@@ -37,7 +35,8 @@ void Frame() {
         rtl::TimeTick();
     } catch (const std::exception& failure) { *rtl::g_pError << failure.what() << endl; }
     g_scriptTimers.TimeTick(kFrameMilliseconds);
-    if (!Sys_ProcessMessages()) g_quit = true; // the console window was closed
+    // The quit message: the library's "quit" command, or the console window closed.
+    if (!Sys_ProcessMessages()) g_quit = true;
 }
 
 // A console line, as if typed: it waits its turn in the queue and runs at the next frame.
@@ -111,7 +110,6 @@ int Run(const HostArguments& arguments, TerminalOutput& terminal) {
     rtl::LoadBBArchive(&files);
     console->LoadHistory("");
     ZuProcessor* processor = rtl::GetProcessor();
-    processor->RegisterCommand("quit", HostCmd_quit, nullptr, 0u, "Terminate application");
 
     // Scripts: the classes the host offers are complete, and timers run on the host's one scheduler.
     meta::ClassServer::GetInstance()->Initialize();

@@ -1,19 +1,20 @@
 #include <zurtl/core/life_cycle.h>
 
 #include <zurtl/console/commands/processor_impl.h>
+#include <zurtl/console/diagnostics/monitor_link.h>
 #include <zurtl/console/history/history_console_impl.h>
-#include <zurtl/console/variables/variable_commands.h>
 #include <zurtl/core/application_data.h>
+#include <zurtl/core/builtin_commands.h>
 #include <zurtl/core/crash/crash_handler.h>
+#include <zurtl/core/crash/purecall_handler.h>
 #include <zurtl/core/memory/hunk_manager.h>
 #include <zurtl/core/memory/mem_manager.h>
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/core/time/clocks.h>
-#include <zurtl/files/cache/file_pool_commands.h>
 #include <zurtl/math/linear/routines.h>
 #include <zurtl/platform/debug_output.h>
+#include <zurtl/platform/pure_call.h>
 #include <zurtl/platform/stderr_capture.h>
-#include <zurtl/script/lua/senior_vm.h>
 
 #include <algorithm>
 
@@ -78,6 +79,7 @@ public:
         com::g_underDebugger = platform::IsDebuggerAttached();
         platform::WriteDebugOutput("ZuRtl Initializing!\n");
         com::SetupCrashHandler();
+        platform::SetPureCallHandler(PurecallHandler);
         // The math kernels are chosen here, before any host code runs, so that every caller finds them in place.
         mt::InitMath();
     }
@@ -85,6 +87,7 @@ public:
         if (platform::stderr_capture::IsActive()) DeliverStdErrAndStop();
         platform::WriteDebugOutput("ZuRtl Terminating!\n");
         com::RemoveCrashHandler();
+        platform::SetPureCallHandler(nullptr);
     }
     EntryPoint(const EntryPoint&) = delete;
     EntryPoint& operator=(const EntryPoint&) = delete;
@@ -133,6 +136,7 @@ Status Release() {
     delete g_console;
     g_console = nullptr;
     ReleaseMemManager();
+    ReleaseDataMonitor();
     return kOk;
 }
 
@@ -147,17 +151,15 @@ ZuHistoryConsole* GetConsole() {
 ZuProcessor* GetProcessor() {
     if (!g_builtinsRegistered) {
         g_builtinsRegistered = true;
-        if (g_pProcessor) {
-            RegisterVariableCommands(*g_pProcessor);
-            RegisterFilePoolCommands(*g_pProcessor);
-            lua::RegisterConsoleCommands();
-        }
+        RegisterBuiltinCommands(*g_pProcessor);
     }
     if (g_console != nullptr) g_console->SetProcessor(&ZuProcessorImpl::Instance());
     return g_pProcessor;
 }
 
 ZuMemManager* GetMemManager() { return g_memManager; }
+
+ZuHistoryConsoleImpl* ExistingConsole() { return g_console; }
 
 Status SetFileManager(ZuFileManager* manager) {
     g_pFileManager = manager;

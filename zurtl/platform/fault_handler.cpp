@@ -4,6 +4,7 @@
 #include <zurtl/platform/stderr_capture.h>
 
 #include <cxxabi.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -39,6 +40,8 @@ std::atomic<long> g_decidingThread{0};
 sigjmp_buf g_guard;
 char g_exceptionText[512];
 const AlternateSignalStack* g_installingThreadStack = nullptr;
+// Where `RaiseFault` was called from: the address that its fault reports.
+std::atomic<std::uintptr_t> g_raiseSite{0};
 
 long ThreadId() { return ::syscall(SYS_gettid); }
 
@@ -86,6 +89,9 @@ void ReadRegisters(const ucontext_t& context, std::uint64_t* registers) {
 
 std::uint32_t CodeOf(int signal, const siginfo_t& info, const ucontext_t& context) {
     namespace codes = fault_codes;
+    // A fault that `RaiseFault` queued carries its code with it.
+    if (info.si_code == SI_QUEUE && info.si_pid == ::getpid())
+        return static_cast<std::uint32_t>(info.si_value.sival_int);
     switch (signal) {
         case SIGSEGV: {
             const auto touched = reinterpret_cast<std::uintptr_t>(info.si_addr);
@@ -164,6 +170,10 @@ void OnSignal(int signal, siginfo_t* info, void* machineContext) {
     fault.signal = signal;
     ReadRegisters(context, fault.registers);
     fault.address = static_cast<std::uint64_t>(context.uc_mcontext.gregs[REG_RIP]);
+    if (info->si_code == SI_QUEUE && info->si_pid == ::getpid() && g_raiseSite.load() != 0) {
+        fault.address = g_raiseSite.load();
+        fault.registers[FaultContext::kInstructionPointer] = fault.address;
+    }
     fault.dataAddress = reinterpret_cast<std::uintptr_t>(info->si_addr);
     const char* words = ::sigdescr_np(signal);
     fault.description = words ? words : "";
@@ -276,6 +286,55 @@ void InstallFaultHandler(FaultCallback callback) {
     for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &g_previous[i]);
     g_previousTerminate = std::set_terminate(OnTerminate);
     g_installed = true;
+}
+
+namespace {
+
+// The signal by which the system raises the fault of an exception code.
+int SignalOf(std::uint32_t code) {
+    namespace codes = fault_codes;
+    switch (code) {
+        case codes::kIllegalInstruction:
+        case codes::kPrivInstruction:
+            return SIGILL;
+        case codes::kFltDenormalOperand:
+        case codes::kFltDivideByZero:
+        case codes::kFltInexactResult:
+        case codes::kFltInvalidOperation:
+        case codes::kFltOverflow:
+        case codes::kFltUnderflow:
+        case codes::kIntDivideByZero:
+        case codes::kIntOverflow:
+        case codes::kArrayBoundsExceeded:
+            return SIGFPE;
+        case codes::kBreakpoint:
+        case codes::kSingleStep:
+            return SIGTRAP;
+        case codes::kDatatypeMisalignment:
+            return SIGBUS;
+        default:
+            return SIGSEGV;
+    }
+}
+
+} // namespace
+
+void RaiseFault(std::uint32_t code) {
+    // One byte back from the return address lies in the call itself, so that its line is the one reported.
+    g_raiseSite.store(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)) - 1);
+    const int signal = SignalOf(code);
+    sigval value = {};
+    value.sival_int = static_cast<int>(code);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &unblocked, nullptr);
+    // Aimed at this thread, so that the fault is handled here, before the call returns.
+    ::pthread_sigqueue(::pthread_self(), signal, value);
+    // Only a handler that let the fault pass without ending the process comes back here.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+    std::abort();
 }
 
 void RemoveFaultHandler() {

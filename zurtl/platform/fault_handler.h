@@ -56,6 +56,11 @@ void InstallFaultHandler(FaultCallback callback);
 /// Gives the signals and the unhandled-exception hook back to what was installed before.
 void RemoveFaultHandler();
 
+/// Raises the fault of an exception code on the calling thread, as the system would raise it: with the signal that
+/// the code belongs to (a memory fault for codes without one of their own), which the handler reports under that
+/// very code, at the place of the call. The process then ends by that signal, whether or not a handler is installed.
+[[noreturn, gnu::noinline]] void RaiseFault(std::uint32_t code);
+
 /// Gives the calling thread an alternate signal stack of its own while it lives, so that the thread's stack
 /// overflows are caught; nothing when the thread has one already. The thread that installs the handler gets one for
 /// good. Made and destroyed on the same thread.

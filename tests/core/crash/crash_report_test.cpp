@@ -1,6 +1,9 @@
 #include <zurtl/core/crash/crash_handler.h>
 #include <zurtl/core/life_cycle.h>
 
+#include <tests/support/child_process.h>
+#include <tests/support/disk_files.h>
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -99,49 +102,12 @@ int RunCaseIfAsked() {
 
 const int g_case = RunCaseIfAsked();
 
-struct Outcome {
-    int signal = 0; // what ended the child, 0 for an exit
-    int exitCode = -1;
-    std::string output; // its standard error, where the debugger output goes too
-};
+using Outcome = zurtl_test::ChildOutcome;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+std::string ReadFile(const fs::path& path) { return zurtl_test::ReadWholeFile(path); }
 
-// Runs a crash case in `folder`; a child that does not end within a minute is killed and reported as hanging.
 Outcome RunCase(const char* name, const fs::path& folder) {
-    const fs::path output = folder / "output.txt";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(file, STDOUT_FILENO);
-        ::dup2(file, STDERR_FILENO);
-        if (::chdir(folder.c_str()) != 0) ::_exit(98);
-        ::setenv(kCaseVariable, name, 1);
-        ::unsetenv("DISPLAY");
-        ::execl("/proc/self/exe", "zurtl_tests_core", static_cast<char*>(nullptr));
-        ::_exit(97);
-    }
-    Outcome outcome;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            ADD_FAILURE() << name << ": the child hung";
-            return outcome;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-    if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
-    outcome.output = ReadFile(output);
-    return outcome;
+    return zurtl_test::RunThisProgramAgain(kCaseVariable, name, folder);
 }
 
 int CountEntries(const std::string& report) {
