@@ -5,6 +5,7 @@
 #include <zurtl/spatial/ambient/zone_files.h>
 
 #include <gtest/gtest.h>
+#include <tests/spatial/ambient/sample_field.h>
 #include <tests/support/captured_outputs.h>
 #include <tests/support/disk_files.h>
 
@@ -22,21 +23,6 @@ using zurtl_test::WriteWholeFile;
 
 constexpr float kStep = 2;
 const Vector3 kMin(-4, 0, 6);
-
-/// A lattice of n³ samples with light that changes along every axis and one bright corner.
-std::vector<AmbientSample> Lattice(int n) {
-    std::vector<AmbientSample> samples;
-    for (int z = 0; z < n; ++z)
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) {
-                AmbientSample s{};
-                s.cell = {x, y, z};
-                for (int d = 0; d < ambient::kDirections; ++d)
-                    s.cube.colors[d] = Vector3(0.1f * x, 0.05f * y + 0.1f * d, x + y + z < 2 ? 1.0f : 0.07f * z);
-                samples.push_back(s);
-            }
-    return samples;
-}
 
 Vector3 MaxOf(int n) { return kMin + Vector3(1, 1, 1) * (kStep * static_cast<float>(n - 1)); }
 
@@ -79,12 +65,13 @@ void ExpectSameAnswers(const ambient::ZoneBase& a, const ambient::ZoneBase& b, i
 class AmbientFiles : public zurtl_test::ScratchDiskTest {
 protected:
     static constexpr int n = 5;
-    const std::vector<AmbientSample> samples_ = Lattice(n);
+    const std::vector<AmbientSample> samples_ = zurtl_test::Field(n, 3);
     zurtl_test::CapturedOutputs outputs_;
 };
 
 TEST_F(AmbientFiles, SampleTextLoadsAsTheGridZonesItDescribes) {
-    WriteWholeFile("town.dat", SampleFile(ZoneText(samples_, n) + ZoneText(Lattice(3), 3) + "Done and more text"));
+    WriteWholeFile("town.dat",
+                   SampleFile(ZoneText(samples_, n) + ZoneText(zurtl_test::Field(3, 1), 3) + "Done and more text"));
     Zones zones;
     zones.list.push_back(nullptr); // loading appends
     ASSERT_TRUE(ambient::LoadZones(&disk_, "town.dat", zones.list));
@@ -135,7 +122,7 @@ TEST_F(AmbientFiles, FilesAreKnownByTheirFirstBytes) {
 }
 
 TEST_F(AmbientFiles, GridFileHoldsTheCompiledTableByteForByte) {
-    WriteWholeFile("town.as", SampleFile(ZoneText(samples_, n) + ZoneText(Lattice(2), 2)));
+    WriteWholeFile("town.as", SampleFile(ZoneText(samples_, n) + ZoneText(zurtl_test::Field(2, 1), 2)));
     ASSERT_TRUE(ambient::ConvertAS2AMB(&disk_, "town.as", "out/town.amb")) << outputs_.Log();
     EXPECT_FALSE(std::filesystem::exists("out/town.amb"));
     const std::string bytes = ReadWholeFile("out/town.avm");
@@ -155,7 +142,7 @@ TEST_F(AmbientFiles, GridFileHoldsTheCompiledTableByteForByte) {
     std::memcpy(&root, &bytes[68], 4);
     std::memcpy(&size, &bytes[72], 4);
     EXPECT_EQ(countsX, n + 1);
-    EXPECT_EQ(scaleBlue, 1.0f);
+    EXPECT_EQ(scaleBlue, expected.Scale.z);
     EXPECT_EQ(step, kStep);
     EXPECT_EQ(root, expected.Root);
     EXPECT_EQ(size, expected.DataSize);
@@ -219,7 +206,7 @@ TEST_F(AmbientFiles, DamagedGridFilesAreBrokenAfterTheZonesBeforeThem) {
 }
 
 TEST_F(AmbientFiles, TreeTextReadsBackTheCompiledTree) {
-    WriteWholeFile("town.as", SampleFile(ZoneText(samples_, n) + ZoneText(Lattice(2), 2)));
+    WriteWholeFile("town.as", SampleFile(ZoneText(samples_, n) + ZoneText(zurtl_test::Field(2, 1), 2)));
     ASSERT_TRUE(ambient::ConvertAS2AVM(&disk_, "town.as", "town.txt"));
     const std::string text = ReadWholeFile("town.avm");
     const ambient::ZoneA expected(kMin, MaxOf(n), kStep, samples_);
@@ -228,7 +215,8 @@ TEST_F(AmbientFiles, TreeTextReadsBackTheCompiledTree) {
     EXPECT_NE(text.find("  StartNode: -1\n  Min: -4 0 6\n  Max: -2 2 8\n  Step: 2\n  Nodes {\n    Count: 0\n  }\n"
                         "  Leafs {\n    Count: 1\n    { Min: 0 0 0 ColorIDs: 0 1 2 3 4 5 6 7 }\n  }\n"),
               std::string::npos);
-    EXPECT_NE(text.find("    {\n      { 0 0 1 }\n      { 0 0.1 1 }\n"), std::string::npos);
+    EXPECT_NE(text.find("  CubeColors {\n    Count: 125\n    {\n      { 0 0 "), std::string::npos);
+    EXPECT_NE(text.find("\n      { 0.05 0 "), std::string::npos);
 
     // Line breaks and indentation mean nothing to the reader.
     std::string reflowed = text;
@@ -330,7 +318,7 @@ TEST_F(AmbientFiles, ConvertersReportWhatTheyCannotDo) {
 TEST_F(AmbientFiles, PicturesShowEverySliceOfTheChosenZone) {
     // Largest index 9 on every axis: a grid of 11 points, ten slices of 10 by 10.
     constexpr int kSide = 10;
-    const std::vector<AmbientSample> samples = Lattice(kSide);
+    const std::vector<AmbientSample> samples = zurtl_test::Field(kSide, 4);
     WriteWholeFile("room.as", SampleFile(ZoneText(samples_, n) + ZoneText(samples, kSide)));
     Zones zones;
     ASSERT_TRUE(ambient::LoadZones(&disk_, "room.as", zones.list));
@@ -347,7 +335,7 @@ TEST_F(AmbientFiles, PicturesShowEverySliceOfTheChosenZone) {
         }
     EXPECT_FALSE(std::filesystem::exists("room.as-x-10.ppm"));
 
-    // Slice y = 4, row z = 7, column x = 3; the last column x = 9 lies outside the samples' blend and is black.
+    // Slice y = 4, row z = 7, column x = 3.
     const std::string picture = ReadWholeFile("room.as-y-4.ppm");
     Vector3 cube[6];
     ASSERT_TRUE(zone.GetCubeColor({3, 4, 7}, cube));
