@@ -11,6 +11,9 @@
 /// The tree behind `bsp::CreateTree`: the partition, its handles and their leaf lists. Hosts normally hold it as a
 /// `bsp::TreeAbstr`; the node accessors and the query stamp are for tools and tests that look inside.
 ///
+/// The splits halve a grid of cells, so every leaf has the same shape: a box that reaches few leaves finds them in
+/// an index of that grid, in the order and by the comparisons of a walk down the nodes.
+///
 /// Queries and enumerations allocate nothing, except an enumeration started inside another one's callback, which
 /// keeps a small set of the handles it has seen. One thread at a time.
 namespace bsp {
