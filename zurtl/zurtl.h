@@ -201,6 +201,7 @@
 #include <zurtl/spatial/ambient/zone_a.h>
 #include <zurtl/spatial/ambient/zone_b.h>
 #include <zurtl/spatial/ambient/zone_base.h>
+#include <zurtl/spatial/ambient/zone_files.h>
 #include <zurtl/spatial/bsp/memory.h>
 #include <zurtl/spatial/bsp/queries.h>
 #include <zurtl/spatial/bsp/tree.h>

@@ -2,6 +2,7 @@
 #include <zurtl/spatial/ambient/zone_b.h>
 
 #include <gtest/gtest.h>
+#include <tests/spatial/ambient/sample_field.h>
 #include <tests/support/captured_outputs.h>
 
 #include <cmath>
@@ -29,22 +30,6 @@ TEST(AmbientCube, PacksNibblesInPlaceAndUnpacksWithinTheScale) {
     EXPECT_EQ(ambient::UnpackCubeValue(packed, 0, 2, 5), 0.0f);
 }
 
-/// A smooth light field sampled on a lattice, with a few cubes that depart from it.
-std::vector<AmbientSample> Field(int n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::vector<AmbientSample> samples;
-    for (int z = 0; z < n; ++z)
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) {
-                AmbientSample s{};
-                s.cell = {x, y, z};
-                for (int d = 0; d < ambient::kDirections; ++d)
-                    s.cube.colors[d] = Vector3(0.1f * x + 0.05f * d, 0.08f * y, random() % 7 == 0 ? 0.9f : 0.06f * z);
-                samples.push_back(s);
-            }
-    return samples;
-}
-
 Vector3 Trilinear(const std::vector<AmbientSample>& samples, int n, Vector3 p, int d) {
     const int x = static_cast<int>(p.x), y = static_cast<int>(p.y), z = static_cast<int>(p.z);
     const float fx = p.x - x, fy = p.y - y, fz = p.z - z;
@@ -60,7 +45,7 @@ Vector3 Trilinear(const std::vector<AmbientSample>& samples, int n, Vector3 p, i
 TEST(AmbientZones, BothFormsAnswerWithTheSamplesTheyWereCompiledFrom) {
     zurtl_test::CapturedOutputs outputs;
     constexpr int n = 7;
-    const std::vector<AmbientSample> samples = Field(n, 99);
+    const std::vector<AmbientSample> samples = zurtl_test::Field(n, 99);
     const Vector3 min(-3, 10, 2);
     const float step = 2;
     const Vector3 max = min + Vector3(1, 1, 1) * (step * (n - 1));

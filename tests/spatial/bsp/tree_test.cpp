@@ -4,6 +4,7 @@
 #include <tests/support/captured_outputs.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <set>
@@ -347,6 +348,50 @@ TEST(BspTree, AgreesWithAPlainListUnderRandomWork) {
             const Ids found = hits.Sorted(), met = expectRay(ray, false), reachable = expectRay(ray, true);
             ASSERT_TRUE(std::includes(found.begin(), found.end(), met.begin(), met.end()));
             ASSERT_TRUE(std::includes(reachable.begin(), reachable.end(), found.begin(), found.end()));
+        }
+    }
+}
+
+TEST(BspTree, BoxesReachTheLeavesOfTheWalkInItsOrder) {
+    // The walk down the nodes is the reference for the leaves a box reaches, and for their order.
+    const struct {
+        Vector3 min, max;
+        int cell, yFactor;
+    } trees[] = {
+        {{0, 0, 0}, {1000, 50, 1000}, 16, 1},
+        {{-0.5f, 0, 0}, {8, 100, 8}, 1, 4},
+        {{-37, -5, 12}, {90, 300, 40}, 4, 2},
+        {{0, 0, 0}, {8, 1, 64}, 2, 8},
+    };
+    std::mt19937 random(11);
+    for (const auto& t : trees) {
+        SCOPED_TRACE(t.max.y);
+        auto tree = MakeTree(t.min, t.max, t.cell, t.yFactor);
+        const Vector3 span = t.max - t.min;
+        auto coordinate = [&](float lo, float extent) {
+            const float v = std::uniform_real_distribution<float>(lo - 0.2f * extent, lo + 1.2f * extent)(random);
+            // Often right at a cell boundary, or just within the walk's tolerance of one.
+            const float offsets[] = {0, 1.0f / 32, -1.0f / 32, 0.03f, -0.03f};
+            return random() % 3 ? v : std::round(v / t.cell) * t.cell + offsets[random() % 5];
+        };
+        for (int i = 0; i < 3000; ++i) {
+            Vector3 lo(coordinate(t.min.x, span.x), coordinate(t.min.y, span.y), coordinate(t.min.z, span.z));
+            Vector3 size(std::uniform_real_distribution<float>(0, 3.0f * t.cell)(random),
+                         std::uniform_real_distribution<float>(0, 3.0f * t.cell)(random),
+                         std::uniform_real_distribution<float>(0, 3.0f * t.cell)(random));
+            if (i % 50 == 0) size.y = -0.01f; // inverted
+            if (i % 97 == 0) lo.z = NAN;
+            if (i % 89 == 0) size.x = INFINITY;
+            LeafCollector fromQuery;
+            tree->QueryBox(lo, lo + size, &fromQuery, 0);
+            std::vector<std::int32_t> fromWalk;
+            auto visit = [&](std::int32_t leaf) {
+                fromWalk.push_back(leaf);
+                return true;
+            };
+            bsp::internal::WalkBox(&tree->GetNode(0), tree->GetRoot(), bsp::internal::Point3(lo),
+                                   bsp::internal::Point3(lo + size), visit);
+            ASSERT_EQ(fromQuery.leaves, fromWalk) << i;
         }
     }
 }

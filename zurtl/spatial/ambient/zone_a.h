@@ -2,6 +2,10 @@
 
 #include <zurtl/spatial/ambient/zone_base.h>
 
+#include <iosfwd>
+
+class ZuParser;
+
 /// The tree zone: a kd-tree over the lattice whose leaves name, for their eight corners, full-precision cubes of a
 /// table. Smooth regions become large leaves; the splits follow where the light changes most.
 namespace ambient {
@@ -21,6 +25,11 @@ public:
     /// Compiles the samples over the lattice of `min` and `step`; throws `FailedToCreateZone` for no samples, a
     /// negative or too large cell, numbers that are not finite, or a step of 0 or less.
     ZoneA(const mt::Vector3& min, const mt::Vector3& max, float step, std::vector<AmbientSample> samples);
+    /// What the parser constructor reads after "LightZone".
+    enum TextForm { kSampleText = 0, kTreeText = 1 };
+    /// Parses one zone body, the parser standing just after its "LightZone": sample text to compile, or the text of
+    /// a compiled tree.
+    ZoneA(ZuParser& parser, int form);
 
     bool Lookup(const mt::Vector3& point, mt::Vector3* cube) const override;
 
@@ -32,6 +41,12 @@ public:
 
     /// Builds the tree from `Samples`, which it empties; false when the samples cannot make a zone.
     bool Compile();
+    /// The sample text parse and compile; false at the first unexpected token or when the samples cannot make a zone.
+    bool ParseSamples(ZuParser& parser);
+    /// A compiled tree as text, one "LightZone" block.
+    void WriteText(std::ostream& out) const;
+    /// Reads a block written by `WriteText`; false at an unexpected token or for a tree that lookups cannot walk.
+    bool ParseText(ZuParser& parser);
 
 protected:
     ZoneA() = default;

@@ -1,5 +1,6 @@
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/core/text/output.h>
+#include <zurtl/spatial/ambient/internal/zone_files.h>
 #include <zurtl/spatial/ambient/zone_b.h>
 
 #include <algorithm>
@@ -11,18 +12,16 @@
 namespace ambient {
 namespace {
 
+using internal::Finite;
+
 constexpr std::uint32_t kListRunBytes = 4;
 constexpr std::uint32_t kCubeRunBytes = 10;
 constexpr std::uint32_t kLongestRun = 255;
-// The dense lattice table of a compile: large enough for real levels, small enough to allocate.
-constexpr std::int64_t kMostLatticePoints = std::int64_t{1} << 26;
 constexpr std::int64_t kNoEntry = -1;
 
 std::uint32_t Offset24(const std::uint8_t* run) {
     return (std::uint32_t{run[1]} << 16) | (std::uint32_t{run[2]} << 8) | run[3];
 }
-
-bool Finite(const mt::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 void AppendListRuns(std::vector<std::uint8_t>& data, std::uint32_t length, std::int64_t offset) {
     const auto value = static_cast<std::uint32_t>(offset);

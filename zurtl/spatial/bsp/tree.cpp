@@ -1,6 +1,6 @@
-#include <zurtl/spatial/bsp/internal/leaf_walks.h>
 #include <zurtl/spatial/bsp/tree.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -20,32 +20,7 @@ constexpr std::int64_t kMostLeaves = std::numeric_limits<std::int32_t>::max();
 
 bool IsFinite(const mt::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// The lowest and the highest cell index that a box walk reaches on one axis, by the walk's own comparisons, so
-// that two boxes with equal ranges on every axis are listed in exactly the same leaves.
-struct CellRange {
-    std::int64_t low, high;
-};
-
-std::int64_t Guess(float v, std::int64_t size) {
-    const double cells = std::floor(static_cast<double>(v) / static_cast<double>(size));
-    return static_cast<std::int64_t>(std::clamp(cells, -4.0 * kMostCellsPerAxis, 4.0 * kMostCellsPerAxis));
-}
-
 float Boundary(std::int64_t k, std::int64_t size) { return static_cast<float>(k * size); }
-
-CellRange Reach(float min, float max, std::int64_t size) {
-    if (!std::isfinite(min) || !std::isfinite(max))
-        return {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
-    // low: the smallest k with min < boundary(k + 1) + tolerance; high: the largest k with max > boundary(k) -
-    // tolerance.
-    std::int64_t low = Guess(min, size);
-    while (min < Boundary(low, size) + internal::kSplitTolerance && low > -4 * kMostCellsPerAxis) --low;
-    while (!(min < Boundary(low + 1, size) + internal::kSplitTolerance) && low < 4 * kMostCellsPerAxis) ++low;
-    std::int64_t high = Guess(max, size);
-    while (!(max > Boundary(high, size) - internal::kSplitTolerance) && high > -4 * kMostCellsPerAxis) --high;
-    while (max > Boundary(high + 1, size) - internal::kSplitTolerance && high < 4 * kMostCellsPerAxis) ++high;
-    return {low, high};
-}
 
 } // namespace
 
@@ -69,6 +44,8 @@ void Tree::Init(const mt::Vector3& worldMin, const mt::Vector3& worldMax, int ce
 
     data_.Reset();
     nodes_.Free();
+    leafGrid_.Free();
+    for (int a = 0; a < 3; ++a) belowSplit_[a].Free(), aboveSplit_[a].Free();
     handles_.Reset();
     leafCount_ = 0;
     queryStamp_ = 0;
@@ -100,7 +77,9 @@ void Tree::Init(const mt::Vector3& worldMin, const mt::Vector3& worldMax, int ce
         }
     }
     if (buildable) {
-        root_ = Build(lo, hi);
+        std::vector<LeafCorner> corners;
+        root_ = Build(lo, hi, corners);
+        IndexLeaves(corners, lo, hi);
     } else {
         // Without a usable grid the whole world is one leaf; every query still answers from it.
         root_ = internal::LeafChild(leafCount_++);
@@ -108,9 +87,13 @@ void Tree::Init(const mt::Vector3& worldMin, const mt::Vector3& worldMax, int ce
     data_.Attach(this);
 }
 
-std::int32_t Tree::Build(const std::int32_t lo[3], const std::int32_t hi[3]) {
+std::int32_t Tree::Build(const std::int32_t lo[3], const std::int32_t hi[3], std::vector<LeafCorner>& corners) {
     const std::int32_t d[3] = {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
-    if (d[0] == 1 && d[2] == 1) return internal::LeafChild(leafCount_++);
+    if (d[0] == 1 && d[2] == 1) {
+        corners.push_back({leafCount_, {lo[0], lo[1], lo[2]}});
+        slabCells_[1] = d[1];
+        return internal::LeafChild(leafCount_++);
+    }
     int axis = d[0] < d[2] ? internal::kAxisZ : internal::kAxisX;
     if (d[1] > yFactor_ && d[1] >= d[axis]) axis = internal::kAxisY;
     const std::int32_t mid = (lo[axis] + hi[axis]) / 2;
@@ -119,11 +102,83 @@ std::int32_t Tree::Build(const std::int32_t lo[3], const std::int32_t hi[3]) {
     std::int32_t positiveLo[3] = {lo[0], lo[1], lo[2]};
     negativeHi[axis] = mid;
     positiveLo[axis] = mid;
-    const std::int32_t negative = Build(lo, negativeHi);
-    const std::int32_t positive = Build(positiveLo, hi);
+    const std::int32_t negative = Build(lo, negativeHi, corners);
+    const std::int32_t positive = Build(positiveLo, hi, corners);
     nodes_[index].negative = negative;
     nodes_[index].positive = positive;
     return index;
+}
+
+void Tree::IndexLeaves(const std::vector<LeafCorner>& corners, const std::int32_t lo[3], const std::int32_t hi[3]) {
+    // Splits halve their node, so all leaves have one shape: a cell in x and z, and slabCells_[1] cells in y.
+    slabCells_[0] = slabCells_[2] = 1;
+    for (int a = 0; a < 3; ++a) {
+        gridLo_[a] = lo[a];
+        slabs_[a] = (hi[a] - lo[a]) / slabCells_[a];
+        slabOrigin_[a] = static_cast<double>(lo[a]) * cell_;
+        slabScale_[a] = 1.0 / (static_cast<double>(slabCells_[a]) * cell_);
+        // The splits between slabs, as the nodes hold them, moved by the walk's tolerance.
+        belowSplit_[a].Free();
+        aboveSplit_[a].Free();
+        for (std::int64_t i = 0; i <= slabs_[a]; ++i) {
+            const float split = Boundary(lo[a] + i * slabCells_[a], cell_);
+            belowSplit_[a].Append(split + internal::kSplitTolerance);
+            aboveSplit_[a].Append(split - internal::kSplitTolerance);
+        }
+    }
+    leafGrid_.ReserveExactly(leafCount_);
+    leafGrid_.Resize(leafCount_);
+    for (const LeafCorner& c : corners) {
+        const std::int32_t x = c.lo[0] - lo[0], y = (c.lo[1] - lo[1]) / slabCells_[1], z = c.lo[2] - lo[2];
+        leafGrid_[(x * slabs_[1] + y) * slabs_[2] + z] = c.leaf;
+    }
+}
+
+bool Tree::SlabRange(int axis, float min, float max, std::int32_t& low, std::int32_t& high) const {
+    const std::int32_t n = slabs_[axis];
+    low = 0, high = n - 1;
+    if (n == 1) return true; // no split on this axis: every box reaches the one slab
+    if (min != min || max != max) return false;
+    // The walk takes the negative side of a split while min < split + tolerance, the positive side while
+    // max > split - tolerance; slab i lies between splits i and i + 1.
+    const float* belowSplit = belowSplit_[axis].Data();
+    const float* aboveSplit = aboveSplit_[axis].Data();
+    const auto reachedFromBelow = [&](std::int32_t i) { return i == n - 1 || min < belowSplit[i + 1]; };
+    const auto reachedFromAbove = [&](std::int32_t i) { return i == 0 || max > aboveSplit[i]; };
+    // Near enough to start from; the comparisons decide.
+    const auto guess = [&](float v) {
+        const double slab = (static_cast<double>(v) - slabOrigin_[axis]) * slabScale_[axis];
+        return slab <= 0 ? 0 : slab >= n - 1 ? n - 1 : static_cast<std::int32_t>(slab);
+    };
+    low = guess(min);
+    while (low > 0 && reachedFromBelow(low - 1)) --low;
+    while (!reachedFromBelow(low)) ++low;
+    high = guess(max);
+    while (high < n - 1 && reachedFromAbove(high + 1)) ++high;
+    while (!reachedFromAbove(high)) --high;
+    return low <= high;
+}
+
+std::int32_t Tree::GridLeaves(const Point3& min, const Point3& max, std::int32_t* leaves) const {
+    if (leafGrid_.Size() == 0) return -1;
+    std::int32_t low[3], high[3];
+    std::int64_t count = 1;
+    for (int a = 0; a < 3; ++a) {
+        if (!SlabRange(a, min[a], max[a], low[a], high[a])) return 0;
+        count *= high[a] - low[a] + 1;
+    }
+    if (count > kMostGridLeaves) return -1;
+    std::int32_t n = 0;
+    for (std::int32_t x = low[0]; x <= high[0]; ++x)
+        for (std::int32_t y = low[1]; y <= high[1]; ++y)
+            for (std::int32_t z = low[2]; z <= high[2]; ++z) {
+                // Leaves are numbered in the order the walk meets them, so sorting gives the walk's order.
+                const std::int32_t leaf = leafGrid_[(x * slabs_[1] + y) * slabs_[2] + z];
+                std::int32_t i = n++;
+                for (; i > 0 && leaves[i - 1] > leaf; --i) leaves[i] = leaves[i - 1];
+                leaves[i] = leaf;
+            }
+    return n;
 }
 
 std::int32_t Tree::AddObject(std::uintptr_t userData, std::uint32_t flags, const mt::Vector3& min,
@@ -165,12 +220,12 @@ void Tree::ReleaseHandle(std::int32_t handle) {
 
 bool Tree::SameLeaves(const HandleRecord& record, const mt::Vector3& min, const mt::Vector3& max) const {
     if (internal::IsLeaf(root_)) return true;
-    const std::int64_t sizes[3] = {cell_, std::int64_t{cell_} * yFactor_, cell_};
     const Point3 oldMin(record.min), oldMax(record.max), newMin(min), newMax(max);
     for (int a = 0; a < 3; ++a) {
-        const CellRange before = Reach(oldMin[a], oldMax[a], sizes[a]);
-        const CellRange after = Reach(newMin[a], newMax[a], sizes[a]);
-        if (before.low != after.low || before.high != after.high) return false;
+        std::int32_t beforeLow, beforeHigh, afterLow, afterHigh;
+        const bool before = SlabRange(a, oldMin[a], oldMax[a], beforeLow, beforeHigh);
+        const bool after = SlabRange(a, newMin[a], newMax[a], afterLow, afterHigh);
+        if (before != after || (after && (beforeLow != afterLow || beforeHigh != afterHigh))) return false;
     }
     return true;
 }
@@ -187,7 +242,11 @@ void Tree::UpdateBox(std::int32_t handle, const mt::Vector3& min, const mt::Vect
     const bool same = SameLeaves(record, min, max);
     record.min = min;
     record.max = max;
-    if (!same) data_.Reinsert(record.treeHandle, min, max);
+    if (same) {
+        data_.SetBox(record.treeHandle, min, max);
+    } else {
+        data_.Reinsert(record.treeHandle, min, max);
+    }
 }
 
 std::uint32_t Tree::TakeFlags(std::int32_t handle) {
@@ -204,7 +263,7 @@ bool Tree::QueryPoint(const mt::Vector3& point, ISpatialLeafEnumerator* enumerat
 bool Tree::QueryBox(const mt::Vector3& min, const mt::Vector3& max, ISpatialLeafEnumerator* enumerator,
                     std::uint32_t argument) {
     auto visit = [&](std::int32_t leaf) { return enumerator->OnLeaf(leaf, argument); };
-    return internal::WalkBox(nodes_.Data(), root_, Point3(min), Point3(max), visit);
+    return VisitBoxLeaves(Point3(min), Point3(max), visit, [](const std::int32_t*, std::int32_t) {});
 }
 
 bool Tree::QuerySphere(const mt::Vector3& centre, float radius, ISpatialLeafEnumerator* enumerator,

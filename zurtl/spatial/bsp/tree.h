@@ -1,12 +1,18 @@
 #pragma once
 
+#include <zurtl/spatial/bsp/internal/leaf_walks.h>
 #include <zurtl/spatial/bsp/internal/records.h>
 #include <zurtl/spatial/bsp/internal/slot_pool.h>
 #include <zurtl/spatial/bsp/tree_abstr.h>
 #include <zurtl/spatial/bsp/tree_data.h>
 
+#include <vector>
+
 /// The tree behind `bsp::CreateTree`: the partition, its handles and their leaf lists. Hosts normally hold it as a
 /// `bsp::TreeAbstr`; the node accessors and the query stamp are for tools and tests that look inside.
+///
+/// The splits halve a grid of cells, so every leaf has the same shape: a box that reaches few leaves finds them in
+/// an index of that grid, in the order and by the comparisons of a walk down the nodes.
 ///
 /// Queries and enumerations allocate nothing, except an enumeration started inside another one's callback, which
 /// keeps a small set of the handles it has seen. One thread at a time.
@@ -63,12 +69,40 @@ public:
     /// Sets the number of the last enumeration, as if that many had run.
     void SetQueryStamp(std::uint32_t stamp) { queryStamp_ = stamp; }
 
+    /// Calls `visit(leaf)` for each leaf the box reaches, in the order of a walk down the tree, until it returns
+    /// false; returns false when it was stopped. When the leaves are known before the first visit, `ahead(leaves,
+    /// count)` sees them all first, so that their contents can be fetched together.
+    template <typename Visit, typename Ahead>
+    bool VisitBoxLeaves(const internal::Point3& min, const internal::Point3& max, Visit& visit, Ahead ahead) const {
+        std::int32_t leaves[kMostGridLeaves];
+        const std::int32_t count = GridLeaves(min, max, leaves);
+        if (count < 0) return internal::WalkBox(nodes_.Data(), root_, min, max, visit);
+        ahead(static_cast<const std::int32_t*>(leaves), count);
+        for (std::int32_t i = 0; i < count; ++i)
+            if (!visit(leaves[i])) return false;
+        return true;
+    }
+
 private:
     template <typename Shape>
     friend class Enumerator;
     struct GridCells;
+    struct LeafCorner {
+        std::int32_t leaf, lo[3];
+    };
 
-    std::int32_t Build(const std::int32_t lo[3], const std::int32_t hi[3]);
+    /// Boxes that reach more leaves than this walk down the tree instead.
+    static constexpr std::int32_t kMostGridLeaves = 64;
+
+    std::int32_t Build(const std::int32_t lo[3], const std::int32_t hi[3], std::vector<LeafCorner>& corners);
+    /// Indexes the leaves by their place in the grid; every leaf of a built tree has the same shape.
+    void IndexLeaves(const std::vector<LeafCorner>& corners, const std::int32_t lo[3], const std::int32_t hi[3]);
+    /// The leaves a box reaches, found from the grid in the order of the tree walk, into `leaves`; their count, or
+    /// -1 when the walk must find them.
+    std::int32_t GridLeaves(const internal::Point3& min, const internal::Point3& max, std::int32_t* leaves) const;
+    /// The slabs of leaves that a walk reaches on one axis, by the walk's own comparisons at their boundaries;
+    /// false when it reaches none.
+    bool SlabRange(int axis, float min, float max, std::int32_t& low, std::int32_t& high) const;
     void Place(std::int32_t handle, const mt::Vector3& min, const mt::Vector3& max);
     [[nodiscard]] bool SameLeaves(const internal::HandleRecord& record, const mt::Vector3& min,
                                   const mt::Vector3& max) const;
@@ -89,6 +123,14 @@ private:
     float yCell_ = 0, invCell_ = 0, invYCell_ = 0;
     /// Enumerations now running on this tree; one inside another's callback cannot use the stamps.
     std::int32_t liveEnumerations_ = 0;
+    /// The leaf of each slab triple (x slowest, z fastest); empty for a tree of one leaf.
+    internal::GrowableArray<std::int32_t> leafGrid_;
+    /// Per axis: the grid's first cell, the cells of a leaf and the number of leaves.
+    std::int32_t gridLo_[3] = {0, 0, 0}, slabCells_[3] = {1, 1, 1}, slabs_[3] = {0, 0, 0};
+    /// Per axis: where the first slab begins and the reciprocal of a slab's width, in world units.
+    double slabOrigin_[3] = {0, 0, 0}, slabScale_[3] = {1, 1, 1};
+    /// Per axis, for each split between slabs (and the grid's two ends): the split plus and minus the tolerance.
+    internal::GrowableArray<float> belowSplit_[3], aboveSplit_[3];
 };
 
 } // namespace bsp

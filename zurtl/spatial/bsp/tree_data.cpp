@@ -1,5 +1,8 @@
 #include <zurtl/spatial/bsp/tree_data.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace bsp {
 namespace {
 
@@ -7,51 +10,78 @@ constexpr std::int32_t kFirstRecords = 1024;
 
 } // namespace
 
+TreeData::TreeData() { std::fill(std::begin(freeBlocks_), std::end(freeBlocks_), kNone); }
+
 void TreeData::Attach(ISpatialQuery* query) {
     query_ = query;
     treeHandles_.Reserve(kFirstRecords);
-    leafElements_.ReserveExactly(kFirstRecords);
-    handleElements_.Reserve(kFirstRecords);
+    entries_.ReserveExactly(kFirstRecords);
+    links_.Reserve(kFirstRecords);
     const std::int32_t count = query->GetLeafCount();
     leaves_.ReserveExactly(count);
     leaves_.Resize(count);
-    for (std::int32_t i = 0; i < count; ++i) leaves_[i] = kNone;
+    for (std::int32_t i = 0; i < count; ++i) leaves_[i] = LeafList{kNone, 0, 0};
 }
 
 void TreeData::Reset() {
     treeHandles_.Reset();
-    leafElements_.Reset();
-    handleElements_.Reset();
+    entries_.Free();
+    std::fill(std::begin(freeBlocks_), std::end(freeBlocks_), kNone);
+    links_.Reset();
     leaves_.Free();
 }
 
 std::int32_t TreeData::AddObject(std::int32_t handle, const mt::Vector3& min, const mt::Vector3& max) {
     const std::int32_t treeHandle = treeHandles_.TakeLinked();
-    treeHandles_[treeHandle].handle = handle;
-    treeHandles_[treeHandle].newest = kNone;
+    TreeHandle& record = treeHandles_[treeHandle];
+    record.handle = handle;
+    record.newest = kNone;
+    record.min = min;
+    record.max = max;
     query_->QueryBox(min, max, this, static_cast<std::uint32_t>(treeHandle));
     return treeHandle;
 }
 
+std::int32_t TreeData::TakeBlock(std::int32_t sizeClass) {
+    std::int32_t block = freeBlocks_[sizeClass];
+    if (block != kNone) {
+        freeBlocks_[sizeClass] = entries_[block].link;
+        return block;
+    }
+    block = entries_.Size();
+    entries_.Resize(block + (std::int32_t{1} << sizeClass));
+    return block;
+}
+
+void TreeData::Grow(std::int32_t leaf) {
+    const LeafList old = leaves_[leaf];
+    const std::int32_t sizeClass = old.offset == kNone ? 0 : old.sizeClass + 1;
+    const std::int32_t block = TakeBlock(sizeClass);
+    if (old.offset != kNone) {
+        std::copy_n(entries_.Data() + old.offset, old.size, entries_.Data() + block);
+        entries_[old.offset].link = freeBlocks_[old.sizeClass];
+        freeBlocks_[old.sizeClass] = old.offset;
+    }
+    leaves_[leaf] = LeafList{block, old.size, sizeClass};
+}
+
 bool TreeData::OnLeaf(std::int32_t leaf, std::uint32_t argument) {
     const auto treeHandle = static_cast<std::int32_t>(argument);
-    const std::int32_t e = leafElements_.Take();
-    LeafElement& element = leafElements_[e];
-    element.treeHandle = treeHandle;
-    element.handle = treeHandles_[treeHandle].handle;
-    element.next = kNone;
-    element.previous = leaves_[leaf];
-    if (element.previous != kNone) leafElements_[element.previous].next = e;
-    leaves_[leaf] = e;
-
-    const std::int32_t c = handleElements_.Take();
-    HandleLeafElement& link = handleElements_[c];
+    const std::int32_t c = links_.Take();
+    Link& link = links_[c];
     link.leaf = leaf;
-    link.element = e;
+    link.treeHandle = treeHandle;
     link.next = kNone;
     link.previous = treeHandles_[treeHandle].newest;
-    if (link.previous != kNone) handleElements_[link.previous].next = c;
+    if (link.previous != kNone) links_[link.previous].next = c;
     treeHandles_[treeHandle].newest = c;
+
+    if (leaves_[leaf].offset == kNone || leaves_[leaf].size == (std::int32_t{1} << leaves_[leaf].sizeClass)) Grow(leaf);
+    LeafList& list = leaves_[leaf];
+    const TreeHandle& record = treeHandles_[treeHandle];
+    link.position = list.size;
+    entries_[list.offset + list.size] = LeafEntry{record.min, record.max, record.handle, c};
+    ++list.size;
     return true;
 }
 
@@ -63,12 +93,22 @@ void TreeData::Unlink(internal::SlotPool<T>& pool, std::int32_t slot) {
     pool.Release(slot);
 }
 
+void TreeData::EraseEntry(std::int32_t leaf, std::int32_t position) {
+    // The order of a leaf's entries is their age, so the later ones close the gap rather than the last one.
+    LeafList& list = leaves_[leaf];
+    LeafEntry* entries = entries_.Data() + list.offset;
+    for (std::int32_t i = position + 1; i < list.size; ++i) {
+        entries[i - 1] = entries[i];
+        links_[entries[i - 1].link].position = i - 1;
+    }
+    --list.size;
+}
+
 void TreeData::RemoveElements(std::int32_t treeHandle) {
     for (std::int32_t c = treeHandles_[treeHandle].newest; c != kNone;) {
-        const HandleLeafElement link = handleElements_[c];
-        if (leaves_[link.leaf] == link.element) leaves_[link.leaf] = leafElements_[link.element].previous;
-        Unlink(leafElements_, link.element);
-        Unlink(handleElements_, c);
+        const Link link = links_[c];
+        EraseEntry(link.leaf, link.position);
+        Unlink(links_, c);
         c = link.previous;
     }
     treeHandles_[treeHandle].newest = kNone;
@@ -77,7 +117,21 @@ void TreeData::RemoveElements(std::int32_t treeHandle) {
 void TreeData::Reinsert(std::int32_t treeHandle, const mt::Vector3& min, const mt::Vector3& max) {
     if (treeHandle == kNone) return;
     RemoveElements(treeHandle);
+    treeHandles_[treeHandle].min = min;
+    treeHandles_[treeHandle].max = max;
     query_->QueryBox(min, max, this, static_cast<std::uint32_t>(treeHandle));
+}
+
+void TreeData::SetBox(std::int32_t treeHandle, const mt::Vector3& min, const mt::Vector3& max) {
+    if (treeHandle == kNone) return;
+    TreeHandle& record = treeHandles_[treeHandle];
+    record.min = min;
+    record.max = max;
+    for (std::int32_t c = record.newest; c != kNone; c = links_[c].previous) {
+        LeafEntry& entry = EntryOf(links_[c]);
+        entry.min = min;
+        entry.max = max;
+    }
 }
 
 void TreeData::RemoveObject(std::int32_t treeHandle) {

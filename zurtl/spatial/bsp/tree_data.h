@@ -4,16 +4,26 @@
 #include <zurtl/spatial/bsp/internal/slot_pool.h>
 #include <zurtl/spatial/bsp/queries.h>
 
-/// Which placed handles of a tree lie in which leaves. Each leaf has a chain of entries, newest first; each placed
-/// handle (a "tree handle") has a chain of the entries it owns, so it leaves all its leaves without a search. Records
-/// are recycled, last freed first. Owned by its tree; one thread at a time; arguments are trusted.
+/// Which placed handles of a tree lie in which leaves. Each leaf keeps its entries side by side, oldest first, each
+/// with a copy of its object's box, so that a query tests the boxes of a leaf without visiting the handles. Each
+/// placed handle (a "tree handle") has a chain of links to the entries it owns, so it leaves all its leaves without a
+/// search. Leaf arrays are blocks of a power of two entries in one store; link records are recycled, last freed
+/// first. Owned by its tree; one thread at a time; arguments are trusted.
 namespace bsp {
 
 class ZURTL_API TreeData final : public ISpatialLeafEnumerator {
 public:
     static constexpr std::int32_t kNone = -1;
 
-    TreeData() = default;
+    /// One object in one leaf.
+    struct LeafEntry {
+        mt::Vector3 min, max;
+        std::int32_t handle;
+        /// The link record that owns the entry; in a free block, the next free block.
+        std::int32_t link;
+    };
+
+    TreeData();
     TreeData(const TreeData&) = delete;
     TreeData& operator=(const TreeData&) = delete;
     virtual ~TreeData() = default;
@@ -25,57 +35,87 @@ public:
 
     /// Registers `handle` in every leaf the box reaches; returns its tree handle.
     std::int32_t AddObject(std::int32_t handle, const mt::Vector3& min, const mt::Vector3& max);
-    /// Enters the tree handle given as `argument` in `leaf`.
+    /// Enters the tree handle given as `argument` in `leaf`, with the box it was last placed with.
     bool OnLeaf(std::int32_t leaf, std::uint32_t treeHandle) override;
     /// Takes the tree handle out of every leaf.
     void RemoveElements(std::int32_t treeHandle);
     /// Moves the tree handle's entries to the leaves of the new box; -1 is ignored.
     void Reinsert(std::int32_t treeHandle, const mt::Vector3& min, const mt::Vector3& max);
+    /// Gives the tree handle's entries a new box that reaches the same leaves.
+    void SetBox(std::int32_t treeHandle, const mt::Vector3& min, const mt::Vector3& max);
     /// Frees the tree handle and its entries; a tree handle already freed is left alone.
     void RemoveObject(std::int32_t treeHandle);
     /// Tells `enumerator` the handle of each entry of the leaf, newest first.
     bool EnumerateLeaf(std::int32_t leaf, ITreeDataEnumerator* enumerator, std::uint32_t stamp);
 
-    /// `EnumerateLeaf` for callers that know their enumerator's type, without a virtual call per entry.
+    /// The entries of a leaf, newest first, for callers that know their visitor's type; stops when `visit` returns
+    /// false. The visitor must not change this store.
+    template <typename Visit>
+    bool ForEachEntry(std::int32_t leaf, Visit&& visit) const {
+        const LeafList& list = leaves_[leaf];
+        if (list.size == 0) return true;
+        const LeafEntry* entries = entries_.Data() + list.offset;
+        for (std::int32_t i = list.size - 1; i >= 0; --i)
+            if (!visit(entries[i])) return false;
+        return true;
+    }
+    /// Starts fetching the entries of these leaves from memory, so that visiting them waits once rather than once
+    /// a leaf.
+    void Prefetch(const std::int32_t* leaves, std::int32_t count) const {
+        for (std::int32_t i = 0; i < count; ++i) __builtin_prefetch(&leaves_[leaves[i]]);
+        for (std::int32_t i = 0; i < count; ++i) {
+            const LeafList& list = leaves_[leaves[i]];
+            if (list.size != 0) __builtin_prefetch(entries_.Data() + list.offset);
+        }
+    }
+    /// The handles of a leaf's entries, newest first.
     template <typename Visit>
     bool ForEachHandle(std::int32_t leaf, Visit&& visit) const {
-        for (std::int32_t e = leaves_[leaf]; e != kNone;) {
-            const LeafElement& element = leafElements_[e];
-            if (!visit(element.handle)) return false;
-            e = element.previous;
-        }
-        return true;
+        return ForEachEntry(leaf, [&](const LeafEntry& entry) { return visit(entry.handle); });
     }
     /// The tree handles of a leaf's entries, newest first.
     template <typename Visit>
     void ForEachTreeHandle(std::int32_t leaf, Visit&& visit) const {
-        for (std::int32_t e = leaves_[leaf]; e != kNone; e = leafElements_[e].previous)
-            visit(leafElements_[e].treeHandle);
+        ForEachEntry(leaf, [&](const LeafEntry& entry) {
+            visit(links_[entry.link].treeHandle);
+            return true;
+        });
     }
 
     [[nodiscard]] std::int32_t LeafCount() const { return leaves_.Size(); }
     [[nodiscard]] std::int32_t TreeHandleCapacity() const { return treeHandles_.Capacity(); }
-    [[nodiscard]] std::int32_t LeafElementCapacity() const { return leafElements_.Capacity(); }
-    [[nodiscard]] std::int32_t HandleLeafElementCapacity() const { return handleElements_.Capacity(); }
+    /// Room for entries in the leaf store.
+    [[nodiscard]] std::int32_t LeafElementCapacity() const { return entries_.Capacity(); }
+    [[nodiscard]] std::int32_t HandleLeafElementCapacity() const { return links_.Capacity(); }
 
 private:
     struct TreeHandle {
         std::int32_t handle, newest, next, previous;
+        mt::Vector3 min, max;
     };
-    // The handle is kept beside the tree handle so that enumerations read one record less per entry.
-    struct LeafElement {
-        std::int32_t treeHandle, handle, next, previous;
+    /// A leaf's entries: `size` of them from `offset` in a block of 2^`sizeClass`; no block yet when offset is kNone.
+    struct LeafList {
+        std::int32_t offset, size, sizeClass;
     };
-    struct HandleLeafElement {
-        std::int32_t leaf, element, next, previous;
+    /// One entry of a tree handle's chain: the entry at `position` of `leaf`.
+    struct Link {
+        std::int32_t leaf, position, treeHandle, next, previous;
     };
+    static constexpr int kSizeClasses = 31;
+
     template <typename T>
     static void Unlink(internal::SlotPool<T>& pool, std::int32_t slot);
+    LeafEntry& EntryOf(const Link& link) { return entries_[leaves_[link.leaf].offset + link.position]; }
+    void EraseEntry(std::int32_t leaf, std::int32_t position);
+    /// Moves a full leaf into a block twice as large.
+    void Grow(std::int32_t leaf);
+    std::int32_t TakeBlock(std::int32_t sizeClass);
 
-    internal::GrowableArray<std::int32_t> leaves_;
+    internal::GrowableArray<LeafList> leaves_;
     internal::SlotPool<TreeHandle> treeHandles_;
-    internal::SlotPool<LeafElement> leafElements_;
-    internal::SlotPool<HandleLeafElement> handleElements_;
+    internal::GrowableArray<LeafEntry> entries_;
+    std::int32_t freeBlocks_[kSizeClasses];
+    internal::SlotPool<Link> links_;
     ISpatialQuery* query_ = nullptr;
 };
 

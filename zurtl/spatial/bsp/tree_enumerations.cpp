@@ -17,24 +17,23 @@ constexpr std::uint32_t kLastStamp = 0xFFFFFFFEu;
 
 struct PointShape {
     mt::Vector3 p;
-    bool Test(const HandleRecord& h) const {
-        return h.min.x <= p.x && p.x <= h.max.x && h.min.y <= p.y && p.y <= h.max.y && h.min.z <= p.z && p.z <= h.max.z;
+    bool Test(const mt::Vector3& min, const mt::Vector3& max) const {
+        return min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y && min.z <= p.z && p.z <= max.z;
     }
-    template <typename Visit>
-    bool Walk(const internal::Node* nodes, std::int32_t root, Visit& visit) const {
+    template <typename Visit, typename Ahead>
+    bool Walk(const Tree&, const internal::Node* nodes, std::int32_t root, Visit& visit, const Ahead&) const {
         return internal::WalkPoint(nodes, root, Point3(p), visit);
     }
 };
 
 struct BoxShape {
     mt::Vector3 min, max;
-    bool Test(const HandleRecord& h) const {
-        return h.min.x <= max.x && h.max.x >= min.x && h.min.y <= max.y && h.max.y >= min.y && h.min.z <= max.z &&
-               h.max.z >= min.z;
+    bool Test(const mt::Vector3& lo, const mt::Vector3& hi) const {
+        return lo.x <= max.x && hi.x >= min.x && lo.y <= max.y && hi.y >= min.y && lo.z <= max.z && hi.z >= min.z;
     }
-    template <typename Visit>
-    bool Walk(const internal::Node* nodes, std::int32_t root, Visit& visit) const {
-        return internal::WalkBox(nodes, root, Point3(min), Point3(max), visit);
+    template <typename Visit, typename Ahead>
+    bool Walk(const Tree& tree, const internal::Node*, std::int32_t, Visit& visit, const Ahead& ahead) const {
+        return tree.VisitBoxLeaves(Point3(min), Point3(max), visit, ahead);
     }
 };
 
@@ -44,25 +43,25 @@ struct SphereShape {
     mt::Vector3 centre;
     float radius;
     // Strictly closer than the radius: a sphere that only touches a box does not meet it.
-    bool Test(const HandleRecord& h) const {
-        const float dx = Outside(centre.x, h.min.x, h.max.x);
-        const float dy = Outside(centre.y, h.min.y, h.max.y);
-        const float dz = Outside(centre.z, h.min.z, h.max.z);
+    bool Test(const mt::Vector3& min, const mt::Vector3& max) const {
+        const float dx = Outside(centre.x, min.x, max.x);
+        const float dy = Outside(centre.y, min.y, max.y);
+        const float dz = Outside(centre.z, min.z, max.z);
         return dx * dx + dy * dy + dz * dz < radius * radius;
     }
-    template <typename Visit>
-    bool Walk(const internal::Node* nodes, std::int32_t root, Visit& visit) const {
+    template <typename Visit, typename Ahead>
+    bool Walk(const Tree& tree, const internal::Node*, std::int32_t, Visit& visit, const Ahead& ahead) const {
         const mt::Vector3 r(radius, radius, radius);
-        return internal::WalkBox(nodes, root, Point3(centre - r), Point3(centre + r), visit);
+        return tree.VisitBoxLeaves(Point3(centre - r), Point3(centre + r), visit, ahead);
     }
 };
 
 struct RayShape {
     const SegmentQuery* segment;
-    bool Test(const HandleRecord& h) const {
+    bool Test(const mt::Vector3& min, const mt::Vector3& max) const {
         constexpr float kParallel = 1e-8f;
         const Point3 start(segment->start), delta(segment->delta), half(segment->halfExtents);
-        const Point3 lo(h.min), hi(h.max);
+        const Point3 lo(min), hi(max);
         float enter = -std::numeric_limits<float>::max(), exit = std::numeric_limits<float>::max();
         for (int a = 0; a < 3; ++a) {
             const float grow = segment->thin ? 0.0f : half[a];
@@ -79,8 +78,8 @@ struct RayShape {
         }
         return true;
     }
-    template <typename Visit>
-    bool Walk(const internal::Node* nodes, std::int32_t root, Visit& visit) const {
+    template <typename Visit, typename Ahead>
+    bool Walk(const Tree&, const internal::Node* nodes, std::int32_t root, Visit& visit, const Ahead&) const {
         return internal::WalkSegment(nodes, root, internal::Segment(*segment), visit);
     }
 };
@@ -103,17 +102,27 @@ public:
 
     bool Run(std::uint32_t stamp) {
         auto visit = [&](std::int32_t leaf) {
-            return tree_.data_.ForEachHandle(leaf, [&](std::int32_t handle) { return Visit(handle, stamp); });
+            return tree_.data_.ForEachEntry(leaf, [&](const TreeData::LeafEntry& entry) {
+                // The entry's copy of the box answers the test, so that the handle is read only for a hit.
+                if (!noTest_ && !shape_.Test(entry.min, entry.max)) return true;
+                return Report(entry.handle, stamp);
+            });
         };
-        return shape_.Walk(tree_.nodes_.Data(), tree_.root_, visit);
+        const auto ahead = [&](const std::int32_t* leaves, std::int32_t count) { tree_.data_.Prefetch(leaves, count); };
+        return shape_.Walk(tree_, tree_.nodes_.Data(), tree_.root_, visit, ahead);
     }
     bool OnLeaf(std::int32_t leaf, std::uint32_t stamp) override {
         return tree_.data_.EnumerateLeaf(leaf, this, stamp);
     }
-    bool OnHandle(std::int32_t handle, std::uint32_t stamp) override { return Visit(handle, stamp); }
+    bool OnHandle(std::int32_t handle, std::uint32_t stamp) override {
+        const HandleRecord& record = tree_.handles_[handle];
+        if (!noTest_ && !shape_.Test(record.min, record.max)) return true;
+        return Report(handle, stamp);
+    }
 
 private:
-    bool Visit(std::int32_t handle, std::uint32_t stamp) {
+    /// Reports a handle that passed the test, unless the mask leaves it out or it was reported before.
+    bool Report(std::int32_t handle, std::uint32_t stamp) {
         HandleRecord& record = tree_.handles_[handle];
         if ((record.flags & mask_) == 0) return true;
         if (seen_) {
@@ -122,7 +131,6 @@ private:
             if (record.stamp == static_cast<std::int32_t>(stamp)) return true;
             record.stamp = static_cast<std::int32_t>(stamp);
         }
-        if (!noTest_ && !shape_.Test(record)) return true;
         return callback_->OnObject(record.userData) != 1;
     }
 
