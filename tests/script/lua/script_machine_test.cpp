@@ -80,6 +80,27 @@ TEST_F(ScriptTest, ReportsAFailedRunAndStaysUsable) {
     EXPECT_EQ(TakeProbed(), Texts{"1"});
 }
 
+// Hooks that a script sets on its globals or its userdata run where no script protects them: they must fail
+// like the script's own code does, and leave the machine usable.
+TEST_F(ScriptTest, ReportsFaultyHooksOfAScriptInsteadOfEndingTheProcess) {
+    Run("setmetatable(_G, {__index = function(_, name) error('no global ' .. name) end})");
+    EXPECT_THROW(Run("error('first')"), LuaError);
+    EXPECT_EQ(alerts_, Texts{"[string \"error('first')\"]:1: first"});
+    alerts_.clear();
+    // Without a hook, looking for it fails too.
+    Run("savedAlert = _ALERT; _ALERT = nil");
+    EXPECT_THROW(Run("error('second')"), LuaError);
+
+    Run("setmetatable(_G, nil); _ALERT = savedAlert\n"
+        "local proxy = newproxy(true); getmetatable(proxy).__gc = function() error('finaliser failed') end");
+    machine_.CollectGarbage();
+    ASSERT_EQ(alerts_.size(), 1u);
+    EXPECT_NE(alerts_[0].find("finaliser failed"), std::string::npos);
+    Run("probe('still here')");
+    EXPECT_EQ(TakeProbed(), Texts{"still here"});
+    EXPECT_EQ(lua_gettop(state()), 0);
+}
+
 TEST_F(ScriptTest, TurnsANativeExceptionIntoAScriptErrorWithItsText) {
     machine_.RegisterLuaFunc("fails", [](lua_State*) -> int { throw std::runtime_error("native trouble"); });
     Run("probe(pcall(fails))");

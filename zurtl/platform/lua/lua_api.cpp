@@ -85,8 +85,9 @@ private:
 
 CFunction DirectCaller(CFunction function, int upvalues) {
     if (upvalues >= kDirectUpvalueKinds) return nullptr;
-    static DirectSlotTable table;
-    return table.Caller(function, upvalues);
+    // Never destroyed: a state may still make closures while the process unloads.
+    static DirectSlotTable* const table = new DirectSlotTable;
+    return table->Caller(function, upvalues);
 }
 
 int GetTableBody(lua_State* state) {
