@@ -1,6 +1,7 @@
 #include <zurtl/console/variables/bb_var.h>
 #include <zurtl/core/life_cycle.h>
 #include <zurtl/files/plane_file_manager.h>
+#include <zurtl/script/lua/lua_values.h>
 #include <zurtl/script/lua/script_machine.h>
 
 #include <tests/script/lua/script_fixture.h>
@@ -10,6 +11,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -78,6 +80,27 @@ TEST_F(ScriptTest, ReportsAFailedRunAndStaysUsable) {
     EXPECT_EQ(TakeProbed(), Texts{"1"});
 }
 
+// Hooks that a script sets on its globals or its userdata run where no script protects them: they must fail
+// like the script's own code does, and leave the machine usable.
+TEST_F(ScriptTest, ReportsFaultyHooksOfAScriptInsteadOfEndingTheProcess) {
+    Run("setmetatable(_G, {__index = function(_, name) error('no global ' .. name) end})");
+    EXPECT_THROW(Run("error('first')"), LuaError);
+    EXPECT_EQ(alerts_, Texts{"[string \"error('first')\"]:1: first"});
+    alerts_.clear();
+    // Without a hook, looking for it fails too.
+    Run("savedAlert = _ALERT; _ALERT = nil");
+    EXPECT_THROW(Run("error('second')"), LuaError);
+
+    Run("setmetatable(_G, nil); _ALERT = savedAlert\n"
+        "local proxy = newproxy(true); getmetatable(proxy).__gc = function() error('finaliser failed') end");
+    machine_.CollectGarbage();
+    ASSERT_EQ(alerts_.size(), 1u);
+    EXPECT_NE(alerts_[0].find("finaliser failed"), std::string::npos);
+    Run("probe('still here')");
+    EXPECT_EQ(TakeProbed(), Texts{"still here"});
+    EXPECT_EQ(lua_gettop(state()), 0);
+}
+
 TEST_F(ScriptTest, TurnsANativeExceptionIntoAScriptErrorWithItsText) {
     machine_.RegisterLuaFunc("fails", [](lua_State*) -> int { throw std::runtime_error("native trouble"); });
     Run("probe(pcall(fails))");
@@ -90,6 +113,29 @@ TEST_F(ScriptTest, TurnsANativeExceptionIntoAScriptErrorWithItsText) {
         ADD_FAILURE() << "no ScriptCallError";
     } catch (const ScriptCallError& error) { EXPECT_STREQ(error.what(), "(error object is a table value)"); }
     EXPECT_EQ(lua_gettop(state()), 0);
+}
+
+template <int kNumber>
+int ReturnNumber(lua_State* state) {
+    return lua::lua_values<int>::put(state, kNumber);
+}
+
+template <int... kNumbers>
+void RegisterNumbers(lua::ScriptMachine& machine, std::integer_sequence<int, kNumbers...>) {
+    (machine.RegisterLuaFunc(("number" + std::to_string(kNumbers)).c_str(), &ReturnNumber<kNumbers>), ...);
+}
+
+// Far more distinct functions than a process keeps fast guards for: the rest must call just as well.
+TEST_F(ScriptTest, CallsEveryOneOfManyNativeFunctions) {
+    constexpr int kMany = 1200;
+    RegisterNumbers(machine_, std::make_integer_sequence<int, kMany>());
+    Run("local wrong = 0\n"
+        "for i = 0, 1199 do if _G['number' .. i]() ~= i then wrong = wrong + 1 end end\n"
+        "probe(wrong)");
+    EXPECT_EQ(TakeProbed(), Texts{"0"});
+    machine_.RegisterLuaFunc("failsLate", [](lua_State*) -> int { throw std::runtime_error("late trouble"); });
+    Run("probe(pcall(failsLate))");
+    EXPECT_EQ(TakeProbed(), (Texts{"false", "late trouble"}));
 }
 
 TEST_F(ScriptTest, KeepsWhatOlderScriptsUse) {

@@ -3,6 +3,7 @@
 #include <zurtl/script/lua/dispatcher.h>
 #include <zurtl/script/lua/script_machine.h>
 #include <zurtl/script/lua/senior_vm.h>
+#include <zurtl/script/lua/table_links.h>
 
 #include <tests/script/lua/script_fixture.h>
 #include <tests/support/captured_outputs.h>

@@ -3,7 +3,12 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <exception>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
 
 namespace platform::lua {
 
@@ -18,21 +23,72 @@ static_assert(kRuntimeError == LUA_ERRRUN && kSyntaxError == LUA_ERRSYNTAX && kM
 
 namespace {
 
-// Every native closure runs through this: the real function sits in the upvalue after the caller's own. An
-// interpreter error is not a standard exception, so it passes on to the protected call that waits for it; a C++
-// exception would be swallowed there without its text, so it becomes an error of the script instead.
-template <int kUpvalues>
-int CallNative(lua_State* state) {
-    const auto function = reinterpret_cast<CFunction>(lua_touserdata(state, lua_upvalueindex(kUpvalues + 1)));
-    std::string message;
+// Every native closure runs through this. An interpreter error is not a standard exception, so it passes on to the
+// protected call that waits for it; a C++ exception would be swallowed there without its text, so it becomes an
+// error of the script instead. The text is pushed inside the handler, while the exception still lives.
+inline int CallGuarded(lua_State* state, CFunction function) {
     try {
         return function(state);
-    } catch (const std::exception& failure) { message = failure.what(); }
-    lua_pushlstring(state, message.data(), message.size());
+    } catch (const std::exception& failure) { lua_pushstring(state, failure.what()); }
     return lua_error(state);
 }
 
+// The general form finds the real function in the upvalue after the caller's own.
+template <int kUpvalues>
+int CallNative(lua_State* state) {
+    return CallGuarded(state, reinterpret_cast<CFunction>(lua_touserdata(state, lua_upvalueindex(kUpvalues + 1))));
+}
+
 constexpr CFunction kCallers[kMaxUpvalues + 1] = {&CallNative<0>, &CallNative<1>, &CallNative<2>, &CallNative<3>};
+
+// Reading the upvalue is most of what a call of a small native function costs beyond the interpreter's own work. So
+// each distinct function of the common closures (none or one upvalue of the caller's) gets a guard of its own, which
+// finds the function in a fixed slot; once the slots are taken, further functions use the general form.
+constexpr int kDirectUpvalueKinds = 2;
+constexpr std::size_t kDirectSlots = 512;
+
+std::atomic<CFunction> g_directFunctions[kDirectUpvalueKinds][kDirectSlots];
+
+template <int kUpvalues, std::size_t kSlot>
+int CallDirect(lua_State* state) {
+    return CallGuarded(state, g_directFunctions[kUpvalues][kSlot].load(std::memory_order_acquire));
+}
+
+template <int kUpvalues, std::size_t... kSlots>
+constexpr std::array<CFunction, kDirectSlots> DirectCallers(std::index_sequence<kSlots...>) {
+    return {&CallDirect<kUpvalues, kSlots>...};
+}
+
+constexpr std::array<CFunction, kDirectSlots> kDirectCallers[kDirectUpvalueKinds] = {
+    DirectCallers<0>(std::make_index_sequence<kDirectSlots>()),
+    DirectCallers<1>(std::make_index_sequence<kDirectSlots>())};
+
+class DirectSlotTable {
+public:
+    // The guard of the function's own slot, taking a free one when needed; null once every slot is taken.
+    CFunction Caller(CFunction function, int upvalues) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        auto& slots = m_slots[upvalues];
+        const auto found = slots.find(function);
+        if (found != slots.end()) return kDirectCallers[upvalues][found->second];
+        const std::size_t slot = slots.size();
+        if (slot == kDirectSlots) return nullptr;
+        g_directFunctions[upvalues][slot].store(function, std::memory_order_release);
+        slots.emplace(function, slot);
+        return kDirectCallers[upvalues][slot];
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_map<CFunction, std::size_t> m_slots[kDirectUpvalueKinds];
+};
+
+CFunction DirectCaller(CFunction function, int upvalues) {
+    if (upvalues >= kDirectUpvalueKinds) return nullptr;
+    // Never destroyed: a state may still make closures while the process unloads.
+    static DirectSlotTable* const table = new DirectSlotTable;
+    return table->Caller(function, upvalues);
+}
 
 int GetTableBody(lua_State* state) {
     lua_gettable(state, 1);
@@ -110,6 +166,10 @@ void PushClosure(lua_State* state, CFunction function, int upvalues) {
     if (upvalues < 0 || upvalues > kMaxUpvalues) {
         lua_pushstring(state, "too many upvalues for a native closure");
         lua_error(state);
+    }
+    if (const CFunction direct = DirectCaller(function, upvalues)) {
+        lua_pushcclosure(state, direct, upvalues);
+        return;
     }
     lua_pushlightuserdata(state, reinterpret_cast<void*>(function));
     lua_pushcclosure(state, kCallers[upvalues], upvalues + 1);

@@ -165,7 +165,8 @@ void OpenLibraries(lua_State* state);
 /// else to standard error followed by a line end. Returns the status; the stack is left as it was.
 int DoBuffer(lua_State* state, const char* text, std::size_t length, const char* chunkName);
 int DoString(lua_State* state, const char* text);
-/// A full garbage collection at once.
+/// A full garbage collection at once. A finaliser that fails is reported as a failed run is, and the collection
+/// ends there.
 void CollectGarbage(lua_State* state);
 /// The registered metatable of that name, made when missing, pushed. As the class check needs, the registry also
 /// maps the metatable back to the name. True when it was made now. May raise (out of memory).

@@ -24,17 +24,27 @@ constexpr LibraryOpener kLibraries[] = {{&luaopen_base, ""},
                                         {&luaopen_string, LUA_STRLIBNAME},
                                         {&luaopen_math, LUA_MATHLIBNAME}};
 
-// 5.0 handed a failed run's message to the script's _ALERT, or else printed it. Here the hook runs protected, so
-// that a faulty one cannot end the process.
+// Looks the hook up as a script would; true when there was one to take the message.
+int CallAlertHook(lua_State* state) {
+    lua_getfield(state, LUA_GLOBALSINDEX, kAlertFunction);
+    const bool present = lua_type(state, -1) == LUA_TFUNCTION;
+    if (present) {
+        lua_pushvalue(state, 1);
+        lua_call(state, 1, 0);
+    }
+    lua_pushboolean(state, present);
+    return 1;
+}
+
+// 5.0 handed a failed run's message to the script's _ALERT, or else printed it. Here the look-up and the hook run
+// protected, so that neither a faulty hook nor a faulty __index of the globals can end the process.
 void Alert(lua_State* state) {
     const std::string message = ErrorText(state);
-    lua_getfield(state, LUA_GLOBALSINDEX, kAlertFunction);
-    if (lua_type(state, -1) == LUA_TFUNCTION) {
-        lua_pushlstring(state, message.data(), message.size());
-        if (lua_pcall(state, 1, 0, 0) == 0) return;
-    }
+    lua_pushcfunction(state, &CallAlertHook);
+    lua_pushlstring(state, message.data(), message.size());
+    const bool taken = lua_pcall(state, 1, 1, 0) == 0 && lua_toboolean(state, -1);
     lua_pop(state, 1);
-    std::fprintf(stderr, "%s\n", message.c_str());
+    if (!taken) std::fprintf(stderr, "%s\n", message.c_str());
 }
 
 struct DumpTarget {
@@ -74,7 +84,21 @@ int DoString(lua_State* state, const char* text) {
     return DoBuffer(state, text, text ? std::char_traits<char>::length(text) : 0, text ? text : "");
 }
 
-void CollectGarbage(lua_State* state) { lua_gc(state, LUA_GCCOLLECT, 0); }
+namespace {
+
+int CollectBody(lua_State* state) {
+    lua_gc(state, LUA_GCCOLLECT, 0);
+    return 0;
+}
+
+} // namespace
+
+// A finaliser that a script put on a userdata may fail; outside a protected call its error would end the process.
+void CollectGarbage(lua_State* state) {
+    if (lua_cpcall(state, &CollectBody, nullptr) == 0) return;
+    Alert(state);
+    lua_pop(state, 1);
+}
 
 bool NewMetatable(lua_State* state, const char* name) {
     const bool made = luaL_newmetatable(state, name) != 0;
