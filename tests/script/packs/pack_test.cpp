@@ -140,6 +140,8 @@ TEST_F(PackLoadTest, TreatsDamagedStructureAsAFormatError) {
         {"a block past the image", [&](std::string& b) { PutU32At(b, parts_.blocksAt, parts_.imageSize); }},
         {"a count past the image", [&](std::string& b) { PutU32At(b, parts_.blocksAt + 4, 0x10000000); }},
         {"blocks that overlap", [&](std::string& b) { PutU32At(b, parts_.blocksAt + 12, U32At(b, parts_.blocksAt)); }},
+        {"a link past the image",
+         [&](std::string& b) { putWord(b, imageAt(parts_.namedList.at(0).offset), parts_.imageSize - 8); }},
         {"a pointer past the image",
          [&](std::string& b) { putWord(b, imageAt(holderAt + offsetof(PackHolder, first)), parts_.imageSize); }},
         {"an array past the image",
@@ -172,6 +174,20 @@ TEST_F(PackLoadTest, TreatsDamagedStructureAsAFormatError) {
         Damage([length](std::string& bytes) { bytes.resize(length); });
         EXPECT_THROW(Load("damaged.pak"), ZuFileException);
     }
+}
+
+TEST_F(PackLoadTest, LoadsBlocksListedInAnyOrder) {
+    ASSERT_GE(parts_.blocks, 2u);
+    Damage([this](std::string& bytes) {
+        const std::string first = bytes.substr(parts_.blocksAt, 12);
+        bytes.replace(parts_.blocksAt, 12, bytes.substr(parts_.blocksAt + 12 * (parts_.blocks - 1), 12));
+        bytes.replace(parts_.blocksAt + 12 * (parts_.blocks - 1), 12, first);
+    });
+    const auto pack = Load("damaged.pak");
+    const auto* holder = static_cast<PackHolder*>(pack->GetObjectInternal("holder", nullptr));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->first->next->next, holder->inner.node);
+    EXPECT_EQ(holder->list[1].weight, 5.0f);
 }
 
 TEST_F(PackLoadTest, LoadsAListOfAHundredThousandLinksWithoutDeepCalls) {

@@ -27,6 +27,7 @@ using internal::PointerWord;
 namespace {
 
 constexpr std::uint64_t kLargestImage = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t kLargestCount = std::numeric_limits<std::uint32_t>::max();
 
 std::uint64_t RoundUp(std::uint64_t value, unsigned alignment) {
     return (value + alignment - 1) / alignment * alignment;
@@ -60,6 +61,7 @@ struct DynamicPack::Work {
 };
 
 struct DynamicPack::SaveData {
+    std::uint32_t blockCount = 0;
     std::vector<const meta::Table*> classes;
     std::vector<unsigned char> classNames;
     std::vector<unsigned char> blocks;
@@ -91,7 +93,7 @@ std::uint64_t DynamicPack::Place(const void* address, const meta::Table* table, 
     }
     m_image.resize(offset + bytes);
     if (bytes) std::memcpy(m_image.data() + offset, address, bytes);
-    m_blocks.emplace(key, Block{offset, count, table, false, false});
+    m_order.push_back(&*m_blocks.emplace(key, Block{offset, count, table, false, false}).first);
     const internal::ClassPlan& plan = m_plans->cache.Of(table);
     if (!plan.pointers.empty() && count) work.frames.push_back({offset, size, count, &plan, 0, 0});
     return offset;
@@ -230,12 +232,32 @@ void DynamicPack::BuildSaveData(SaveData& data) const {
         const std::size_t chars = std::min<std::size_t>(className.length(), internal::kClassNameChars);
         if (chars) std::memcpy(&data.classNames[i * internal::kClassNameRecord], className.data(), chars);
     }
-    data.blocks.reserve(m_blocks.size() * internal::kBlockRecord);
-    for (const auto& [address, block] : m_blocks) {
+    // A run of objects of one class that follow each other in the image is one block to the loader.
+    struct Run {
+        std::uint64_t offset;
+        std::uint64_t count;
+        const meta::Table* table;
+    };
+    std::vector<Run> runs;
+    for (const auto* placed : m_order) {
+        const Block& block = placed->second;
+        if (!runs.empty()) {
+            Run& last = runs.back();
+            const bool follows = last.offset + std::uint64_t{last.table->GetSize()} * last.count == block.offset;
+            if (last.table == block.table && follows && last.count + block.count <= kLargestCount) {
+                last.count += block.count;
+                continue;
+            }
+        }
+        runs.push_back({block.offset, block.count, block.table});
+    }
+    data.blockCount = static_cast<std::uint32_t>(runs.size());
+    data.blocks.reserve(runs.size() * internal::kBlockRecord);
+    for (const Run& run : runs) {
         unsigned char record[internal::kBlockRecord];
-        internal::WriteU32(record, static_cast<std::uint32_t>(block.offset));
-        internal::WriteU32(record + 4, block.count);
-        internal::WriteU32(record + 8, data.IndexOf(block.table));
+        internal::WriteU32(record, static_cast<std::uint32_t>(run.offset));
+        internal::WriteU32(record + 4, static_cast<std::uint32_t>(run.count));
+        internal::WriteU32(record + 8, data.IndexOf(run.table));
         data.blocks.insert(data.blocks.end(), std::begin(record), std::end(record));
     }
 }
@@ -265,8 +287,8 @@ void DynamicPack::SaveTo(const com::zustring& fileName, const com::zustring& sig
     meta::RawStream layouts;
     meta::ClassServer::GetTablesRawData(layouts, data.classes, true, true);
     const std::uint32_t header[internal::kHeaderWords] = {
-        static_cast<std::uint32_t>(m_blocks.size()), static_cast<std::uint32_t>(data.classes.size()),
-        static_cast<std::uint32_t>(m_image.size()), static_cast<std::uint32_t>(m_named.size()), layouts.GetCRC32()};
+        data.blockCount, static_cast<std::uint32_t>(data.classes.size()), static_cast<std::uint32_t>(m_image.size()),
+        static_cast<std::uint32_t>(m_named.size()), layouts.GetCRC32()};
     for (const std::uint32_t word : header) WriteU32(archive, word);
     PackCheckPoint(archive, internal::kBeforeClassNames, "");
     if (!data.classNames.empty()) archive.Write(data.classNames.data(), data.classNames.size());
@@ -284,7 +306,8 @@ void DynamicPack::SaveTo(const com::zustring& fileName, const com::zustring& sig
     for (const std::uint8_t pass : {internal::kFirstPass, internal::kSecondPass}) {
         PackCheckPoint(archive, pass == internal::kFirstPass ? internal::kBeforeFirstPass : internal::kBeforeSecondPass,
                        "");
-        for (const auto& [address, block] : m_blocks) {
+        for (const auto* placed : m_order) {
+            const auto& [address, block] = *placed;
             const CustomDataEntry* custom = m_plans->cache.Of(block.table).custom;
             if (!custom || custom->m_pass != pass || !custom->m_save) continue;
             for (std::uint32_t element = 0; element < block.count; ++element) {

@@ -31,7 +31,8 @@ class Table;
 /// Saving fails with `pk::Exception`, after an error line for each fault, when something placed cannot be packed:
 /// a reference into nothing that the pack holds, a name given to an object placed before without a reference word,
 /// an object placed after `Finalize`, a pointer to a class without a table, or an image beyond 4 GiB. Building
-/// takes time in n log n of the objects, and deep graphs (a list of a million links) use no stack. The builder
+/// takes time in n log n of the objects, and deep graphs (a list of a million links) use no stack. Blocks are
+/// listed in the file in image order, so that loading walks the image from start to end. The builder
 /// reads the objects it is given while it runs and keeps no pointer to them past `SaveTo`. One thread.
 namespace pk {
 
@@ -87,6 +88,8 @@ private:
 
     std::map<com::zustring, Named, ByBytes> m_named;
     std::map<std::uintptr_t, Block> m_blocks;
+    /// The blocks in the order they were placed, which is their order in the image.
+    std::vector<const std::pair<const std::uintptr_t, Block>*> m_order;
     const rtl::vmap<void*, const meta::Table*>* m_classMap;
     bool m_finalized = false;
     std::vector<com::zustring> m_faults;

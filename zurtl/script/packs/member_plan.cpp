@@ -2,6 +2,7 @@
 
 #include <zurtl/script/packs/pack_entries.h>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace pk::internal {
@@ -10,26 +11,29 @@ namespace {
 constexpr std::uint32_t kFollowedKinds[] = {meta::kInternalLink, meta::kInternalArray, meta::kEmbeddedVector,
                                             meta::kPackReference};
 
+std::uint32_t SizeOf(const meta::Table* const* target) { return target && *target ? (*target)->GetSize() : 0; }
+
 void AddSlot(ClassPlan& plan, std::uint32_t kind, const meta::Item* item, std::uint32_t base) {
     switch (kind) {
         case meta::kInternalLink: {
             const auto* link = static_cast<const InternalLinkEntry*>(item);
-            plan.pointers.push_back({kind, base + link->m_offset, link->m_target, 0});
+            plan.pointers.push_back({kind, base + link->m_offset, link->m_target, 0, SizeOf(link->m_target)});
             break;
         }
         case meta::kInternalArray: {
             const auto* array = static_cast<const InternalArrayEntry*>(item);
-            plan.pointers.push_back({kind, base + array->m_offset, array->m_target, base + array->m_countOffset});
+            plan.pointers.push_back(
+                {kind, base + array->m_offset, array->m_target, base + array->m_countOffset, SizeOf(array->m_target)});
             break;
         }
         case meta::kEmbeddedVector: {
             const auto* vector = static_cast<const EmbeddedVectorEntry*>(item);
-            plan.pointers.push_back({kind, base + vector->m_offset, vector->m_target, 0});
+            plan.pointers.push_back({kind, base + vector->m_offset, vector->m_target, 0, SizeOf(vector->m_target)});
             break;
         }
         case meta::kPackReference: {
             const auto* reference = static_cast<const PackReferenceEntry*>(item);
-            plan.references.push_back({kind, base + reference->m_offset, nullptr, 0});
+            plan.references.push_back({kind, base + reference->m_offset, nullptr, 0, 0});
             break;
         }
         default:
@@ -68,6 +72,9 @@ const ClassPlan& PlanCache::Of(const meta::Table* table) {
     if (plan) return *plan;
     plan = std::make_unique<ClassPlan>();
     Gather(*plan, table, 0, 0);
+    plan->onlyLinks =
+        plan->references.empty() && std::all_of(plan->pointers.begin(), plan->pointers.end(),
+                                                [](const Slot& slot) { return slot.kind == meta::kInternalLink; });
     const meta::Table::Range custom = table->GetRange(meta::kCustomData);
     if (custom.first != custom.last) plan->custom = static_cast<const CustomDataEntry*>(custom.first->item);
     const meta::Table::Range hooks = table->GetRange(meta::kPackHooks);

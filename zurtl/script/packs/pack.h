@@ -61,7 +61,7 @@ public:
     [[nodiscard]] const com::zustring& GetFileName() const { return m_fileName; }
 
 private:
-    struct Record {
+    struct Named {
         std::uint32_t offset;
         std::uint32_t count;
         const meta::Table* table;
@@ -71,28 +71,44 @@ private:
             return std::string_view(a) < std::string_view(b);
         }
     };
+    /// A class of the file, with what the loader needs of it.
+    struct ClassInfo;
+    struct Block {
+        std::uint32_t offset;
+        std::uint32_t count;
+        const ClassInfo* info;
+    };
     struct Plans;
 
     void Load(const com::zustring& signature);
-    void ReadBlocks(io::RawArchive& archive, const std::vector<const meta::Table*>& classes, std::uint32_t count);
-    void FixUp(io::RawArchive& archive, const Record& block);
-    void ReadNamedObjects(io::RawArchive& archive, const std::vector<const meta::Table*>& classes, std::uint32_t count);
+    void ReadClasses(io::RawArchive& archive, std::uint32_t count, std::uint32_t checksum);
+    /// Reads the image, checks every block against it and the others, and restores its pointers.
+    void ReadAndRestoreImage(io::RawArchive& archive);
+    void ReadNamedObjects(io::RawArchive& archive, std::uint32_t count);
     void RunAfterLoadHooks();
     void RestorePass(io::RawArchive& archive, std::uint8_t pass);
     void Release();
+    [[nodiscard]] std::uint32_t BlockCount() const;
+    [[nodiscard]] Block BlockAt(std::uint32_t index) const;
     [[nodiscard]] unsigned char* Base() const { return reinterpret_cast<unsigned char*>(m_image.get()); }
+    [[nodiscard]] unsigned char* ElementAt(const Block& block, std::uint32_t element) const;
     /// The reference word of the named object at that address, or null.
     [[nodiscard]] unsigned char* FindReferenceWord(const void* object) const;
 
     std::unique_ptr<std::max_align_t[]> m_image;
     std::uint32_t m_imageSize = 0;
-    std::map<com::zustring, Record, ByBytes> m_named;
+    std::map<com::zustring, Named, ByBytes> m_named;
     std::vector<std::uint32_t> m_namedOffsets;
-    std::vector<Record> m_blocks;
+    std::vector<ClassInfo> m_classes;
+    /// The blocks as the file holds them: image offset, element count and class index, 4 bytes each.
+    std::vector<unsigned char> m_blockRecords;
     const InitContext* m_context;
     std::uint32_t m_customDataPosition = 0;
     com::zustring m_fileName;
     std::unique_ptr<Plans> m_plans;
+    /// Whether any class of the pack has hooks, or custom data of each pass: else those walks are left out.
+    bool m_anyHooks = false;
+    bool m_anyCustom[2] = {false, false};
     bool m_hooksRan = false;
 };
 

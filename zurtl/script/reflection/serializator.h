@@ -85,6 +85,26 @@ protected:
     bool m_store;
 };
 
+/// The operations of a concrete serialiser: the eleven field types it moves, defined by it, and the five it does
+/// not move, which do nothing.
+#define ZURTL_SERIALIZATOR_OPERATIONS                                                                                  \
+    void Serialize(mt::Color4& value, const com::zustring& name) override;                                             \
+    void Serialize(mt::Color3& value, const com::zustring& name) override;                                             \
+    void Serialize(mt::Angles& value, const com::zustring& name) override;                                             \
+    void Serialize(mt::Vector3& value, const com::zustring& name) override;                                            \
+    void Serialize(mt::Vector2& value, const com::zustring& name) override;                                            \
+    void Serialize(com::zustring& value, const com::zustring& name) override;                                          \
+    void Serialize(double& value, const com::zustring& name) override;                                                 \
+    void Serialize(float& value, const com::zustring& name) override;                                                  \
+    void Serialize(std::uint64_t&, const com::zustring&) override {}                                                   \
+    void Serialize(std::int64_t&, const com::zustring&) override {}                                                    \
+    void Serialize(unsigned int& value, const com::zustring& name) override;                                           \
+    void Serialize(int& value, const com::zustring& name) override;                                                    \
+    void Serialize(unsigned short&, const com::zustring&) override {}                                                  \
+    void Serialize(short&, const com::zustring&) override {}                                                           \
+    void Serialize(char&, const com::zustring&) override {}                                                            \
+    void Serialize(bool& value, const com::zustring& name) override;
+
 /// Fields as the items and child nodes of one chunk node; names are matched without regard to case.
 class ZURTL_API ChunkSerializator : public Serializator {
 public:
@@ -93,22 +113,7 @@ public:
     /// not affect it.
     explicit ChunkSerializator(rtl::Archive& archive);
 
-    void Serialize(mt::Color4& value, const com::zustring& name) override;
-    void Serialize(mt::Color3& value, const com::zustring& name) override;
-    void Serialize(mt::Angles& value, const com::zustring& name) override;
-    void Serialize(mt::Vector3& value, const com::zustring& name) override;
-    void Serialize(mt::Vector2& value, const com::zustring& name) override;
-    void Serialize(com::zustring& value, const com::zustring& name) override;
-    void Serialize(double& value, const com::zustring& name) override;
-    void Serialize(float& value, const com::zustring& name) override;
-    void Serialize(std::uint64_t&, const com::zustring&) override {}
-    void Serialize(std::int64_t&, const com::zustring&) override {}
-    void Serialize(unsigned int& value, const com::zustring& name) override;
-    void Serialize(int& value, const com::zustring& name) override;
-    void Serialize(unsigned short&, const com::zustring&) override {}
-    void Serialize(short&, const com::zustring&) override {}
-    void Serialize(char&, const com::zustring&) override {}
-    void Serialize(bool& value, const com::zustring& name) override;
+    ZURTL_SERIALIZATOR_OPERATIONS
 
 private:
     ZuChunkNode* m_node;
@@ -122,22 +127,7 @@ class ZURTL_API BinarySerializator : public Serializator {
 public:
     explicit BinarySerializator(io::RawArchive& archive);
 
-    void Serialize(mt::Color4& value, const com::zustring& name) override;
-    void Serialize(mt::Color3& value, const com::zustring& name) override;
-    void Serialize(mt::Angles& value, const com::zustring& name) override;
-    void Serialize(mt::Vector3& value, const com::zustring& name) override;
-    void Serialize(mt::Vector2& value, const com::zustring& name) override;
-    void Serialize(com::zustring& value, const com::zustring& name) override;
-    void Serialize(double& value, const com::zustring& name) override;
-    void Serialize(float& value, const com::zustring& name) override;
-    void Serialize(std::uint64_t&, const com::zustring&) override {}
-    void Serialize(std::int64_t&, const com::zustring&) override {}
-    void Serialize(unsigned int& value, const com::zustring& name) override;
-    void Serialize(int& value, const com::zustring& name) override;
-    void Serialize(unsigned short&, const com::zustring&) override {}
-    void Serialize(short&, const com::zustring&) override {}
-    void Serialize(char&, const com::zustring&) override {}
-    void Serialize(bool& value, const com::zustring& name) override;
+    ZURTL_SERIALIZATOR_OPERATIONS
 
 private:
     template <typename T>
@@ -153,22 +143,7 @@ class ZURTL_API LuaSerializator : public Serializator {
 public:
     LuaSerializator(lua::TableLinkBase* link, const com::zustring& path, bool store);
 
-    void Serialize(mt::Color4& value, const com::zustring& name) override;
-    void Serialize(mt::Color3& value, const com::zustring& name) override;
-    void Serialize(mt::Angles& value, const com::zustring& name) override;
-    void Serialize(mt::Vector3& value, const com::zustring& name) override;
-    void Serialize(mt::Vector2& value, const com::zustring& name) override;
-    void Serialize(com::zustring& value, const com::zustring& name) override;
-    void Serialize(double& value, const com::zustring& name) override;
-    void Serialize(float& value, const com::zustring& name) override;
-    void Serialize(std::uint64_t&, const com::zustring&) override {}
-    void Serialize(std::int64_t&, const com::zustring&) override {}
-    void Serialize(unsigned int& value, const com::zustring& name) override;
-    void Serialize(int& value, const com::zustring& name) override;
-    void Serialize(unsigned short&, const com::zustring&) override {}
-    void Serialize(short&, const com::zustring&) override {}
-    void Serialize(char&, const com::zustring&) override {}
-    void Serialize(bool& value, const com::zustring& name) override;
+    ZURTL_SERIALIZATOR_OPERATIONS
 
 private:
     template <typename T>

@@ -43,6 +43,8 @@ struct Slot {
     std::uint32_t offset;
     const meta::Table* const* target;
     std::uint32_t countOffset;
+    /// The target class's size when the plan was made; 0 without one.
+    std::uint32_t targetSize;
 
     [[nodiscard]] const meta::Table* Target() const { return target ? *target : nullptr; }
 };
@@ -52,6 +54,9 @@ struct ClassPlan {
     std::vector<Slot> pointers;
     /// Kind 17.
     std::vector<Slot> references;
+    /// True when every pointer is a kind-11 link and there are no references: the common case, restored by a
+    /// shorter loop.
+    bool onlyLinks = false;
     /// The first entries of kinds 13 and 14 of the class's own table, or null.
     const CustomDataEntry* custom = nullptr;
     const PackHooksEntry* hooks = nullptr;
