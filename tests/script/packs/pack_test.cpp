@@ -116,6 +116,7 @@ TEST_F(PackLoadTest, RefusesAnotherSignatureOrChangedClasses) {
         meta::ClassServer::GetInstance()->Initialize();
         EXPECT_THROW(Load(), pk::ClassMetadataChanged);
     }
+    // Initialising again, as loading a module does, keeps the layouts as they were when the pack was built.
     meta::ClassServer::GetInstance()->Initialize();
     EXPECT_NO_THROW(Load());
 

@@ -32,7 +32,7 @@ class Table;
 /// a reference into nothing that the pack holds, a name given to an object placed before without a reference word,
 /// an object placed after `Finalize`, a pointer to a class without a table, or an image beyond 4 GiB. Building
 /// takes time in n log n of the objects, and deep graphs (a list of a million links) use no stack. Blocks are
-/// listed in the file in image order, so that loading walks the image from start to end. The builder
+/// listed in the file in image order, runs of one class joined, so that loading walks the image once. The builder
 /// reads the objects it is given while it runs and keeps no pointer to them past `SaveTo`. One thread.
 namespace pk {
 
