@@ -90,6 +90,12 @@ protected:
         for (at += 2; at < lines.size() && lines[at] != kRule; ++at) rows.push_back(lines[at]);
         return rows;
     }
+    // The colour, number and first letter of each row.
+    static Texts RowStarts(const std::string& report) {
+        Texts starts;
+        for (const std::string& row : Rows(report)) starts.push_back(row.substr(0, 12));
+        return starts;
+    }
     static std::string Colours(const std::string& report) {
         std::string colours;
         for (const std::string& row : Rows(report)) colours += row.substr(0, 2);
@@ -180,21 +186,13 @@ TEST_F(Profiler, SortedOrdersListEqualKeysByName) {
     Sample("B", 4);
     Sample("B", 4);
     Choose(0, profiler::kByCalls);
-    const Texts byCalls = Rows(Tick(10));
-    ASSERT_EQ(byCalls.size(), 3u);
-    EXPECT_EQ(byCalls[0].substr(0, 14), "^1|   3 | B   ");
-    EXPECT_EQ(byCalls[1].substr(0, 14), "^1|   1 | C   ");
-    EXPECT_EQ(byCalls[2].substr(0, 14), "^1|   2 | A   ");
+    EXPECT_EQ(RowStarts(Tick(10)), (Texts{"^1|   3 | B ", "^1|   1 | C ", "^1|   2 | A "}));
 
     Sample("A", 2);
     Sample("B", 2);
     Sample("C", 1);
     Choose(0, profiler::kByTotal);
-    const Texts byTotal = Rows(Tick(5));
-    ASSERT_EQ(byTotal.size(), 3u);
-    EXPECT_EQ(byTotal[0].substr(0, 14), "^1|   2 | A   ");
-    EXPECT_EQ(byTotal[1].substr(0, 14), "^1|   3 | B   ");
-    EXPECT_EQ(byTotal[2].substr(0, 14), "^1|   1 | C   ");
+    EXPECT_EQ(RowStarts(Tick(5)), (Texts{"^1|   2 | A ", "^1|   3 | B ", "^1|   1 | C "}));
 }
 
 TEST_F(Profiler, FourteenRowsAtMostThenAFiller) {

@@ -9,6 +9,7 @@
 #include <iomanip>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace IOStatistics {
 namespace {
@@ -33,10 +34,14 @@ struct IORow {
     std::uint32_t count = 0;
 };
 
+// Keyed by extension; looked up by a view, so that counting an operation makes no string.
+template <typename Row>
+using Table = std::map<std::string, Row, std::less<>>;
+
 struct Tables {
-    std::map<std::string, ObjectRow> objects;
-    std::map<std::string, IORow> reads;
-    std::map<std::string, IORow> writes;
+    Table<ObjectRow> objects;
+    Table<IORow> reads;
+    Table<IORow> writes;
 };
 
 Tables& Stats() {
@@ -44,10 +49,17 @@ Tables& Stats() {
     return tables;
 }
 
-std::string Extension(const com::zustring& name) {
-    const std::string text = name.c_str();
+std::string_view Extension(const com::zustring& name) {
+    const std::string_view text(name.c_str(), name.length());
     const std::size_t dot = text.rfind('.');
-    return dot == std::string::npos ? text : text.substr(dot + 1);
+    return dot == std::string_view::npos ? text : text.substr(dot + 1);
+}
+
+template <typename Row>
+Row& RowOf(Table<Row>& table, const com::zustring& name) {
+    const std::string_view extension = Extension(name);
+    const auto found = table.find(extension);
+    return found != table.end() ? found->second : table.emplace(std::string(extension), Row()).first->second;
 }
 
 std::ostream& Pad(std::ostream& out, const std::string& extension) {
@@ -64,7 +76,7 @@ void WriteObjectColumns(std::ostream& out, const ObjectRow& row) {
         << "     " << std::setw(14) << average << "       " << std::setw(14) << row.bytes << "\n";
 }
 
-void WriteObjects(std::ostream& out, const std::map<std::string, ObjectRow>& objects) {
+void WriteObjects(std::ostream& out, const Table<ObjectRow>& objects) {
     if (objects.empty()) {
         out << "\n(no object access stats)\n";
         return;
@@ -91,7 +103,7 @@ void WriteIOColumns(std::ostream& out, const IORow& row) {
         << "     \n";
 }
 
-void WriteIO(std::ostream& out, const char* title, const std::map<std::string, IORow>& table) {
+void WriteIO(std::ostream& out, const char* title, const Table<IORow>& table) {
     if (table.empty()) {
         out << "\n(no " << title << " I/O stats)\n";
         return;
@@ -123,20 +135,20 @@ void Publish(const std::string& text, const com::zustring& fileName) {
 } // namespace
 
 void CollectObjectOpened(const com::zustring& name, unsigned int size) {
-    ObjectRow& row = Stats().objects[Extension(name)];
+    ObjectRow& row = RowOf(Stats().objects, name);
     row.bytes += size;
     ++row.opened;
     ++row.open;
     rtl::g_rgGraphSlots[kOpenedFilesSlot] += 1.0f;
 }
 
-void CollectObjectClose(const com::zustring& name) { --Stats().objects[Extension(name)].open; }
+void CollectObjectClose(const com::zustring& name) { --RowOf(Stats().objects, name).open; }
 
-void CollectObjectFailedAccess(const com::zustring& name) { ++Stats().objects[Extension(name)].failed; }
+void CollectObjectFailedAccess(const com::zustring& name) { ++RowOf(Stats().objects, name).failed; }
 
 void CollectIO(const com::zustring& name, IOType type, unsigned int size) {
     auto& table = type == kRead ? Stats().reads : Stats().writes;
-    IORow& row = table[Extension(name)];
+    IORow& row = RowOf(table, name);
     if (row.buckets.empty())
         for (const std::uint32_t limit : kSizeLimits) row.buckets[limit] = 0;
     ++row.count;
@@ -166,7 +178,7 @@ void DumpStats(int unused, const com::zustring& fileName) {
 void DumpStatsOp(std::stringstream& out) { DumpStats(0, out); }
 
 bool DumpPerSizeStats(const com::zustring& extension, std::stringstream& out) {
-    const auto found = Stats().reads.find(extension.c_str());
+    const auto found = Stats().reads.find(std::string_view(extension.c_str(), extension.length()));
     if (found == Stats().reads.end()) return false;
     out << "I/O block size stats for '" << extension.c_str() << "' files:\n" << Rule(kSizeRule);
     for (const auto& [limit, count] : found->second.buckets)

@@ -17,7 +17,6 @@ constexpr double kMillisecondsPerSecond = 1000.0;
 
 // Requested by `SetIsOn`; sampling follows it at each tick.
 constinit bool g_requested = false;
-constinit bool g_sampling = false;
 
 // The profiler's console commands, bound for the life of the process.
 rtl::CommandBinder<ZuProfile>& Commands() {
@@ -134,25 +133,21 @@ void ZuProfile::PrintTotalTimes(const char* line) {
 
 void SetIsOn(bool on) { g_requested = on; }
 
-void BeginSample(const com::zustring& name, unsigned int budget) {
-    if (g_sampling) ZuProfile::Instance().BeginSample(name, budget);
-}
+namespace internal {
 
-void EndSample() {
-    if (g_sampling) ZuProfile::Instance().EndSample();
-}
+constinit bool g_sampling = false;
+
+void BeginSampling(const com::zustring& name, unsigned int budget) { ZuProfile::Instance().BeginSample(name, budget); }
+
+void EndSampling() { ZuProfile::Instance().EndSample(); }
+
+} // namespace internal
 
 void TimeTick() {
-    g_sampling = g_requested;
-    if (g_sampling) ZuProfile::Instance().TimeTick();
+    internal::g_sampling = g_requested;
+    if (internal::g_sampling) ZuProfile::Instance().TimeTick();
 }
 
 void Restart() { ZuProfile::Instance().Restart(); }
 
 } // namespace profiler
-
-ZuProfileInstance::ZuProfileInstance(const com::zustring& name, unsigned int budget) {
-    profiler::BeginSample(name, budget);
-}
-
-ZuProfileInstance::~ZuProfileInstance() { profiler::EndSample(); }

@@ -30,13 +30,26 @@ enum sort : int {
     kByCalls = 3,  ///< by calls, most first
 };
 
+namespace internal {
+
+/// Whether this frame samples; read inline, so that a sample costs next to nothing while the profiler is off.
+extern ZURTL_API bool g_sampling;
+ZURTL_API void BeginSampling(const com::zustring& name, unsigned int budget);
+ZURTL_API void EndSampling();
+
+} // namespace internal
+
 /// Requests sampling on or off from the next `TimeTick` on.
 ZURTL_API void SetIsOn(bool on);
 /// While sampling, enters the sample of that name inside the one open. `budget` is the sample's time budget in
 /// milliseconds per call (0 for none); the first call on a path sets it.
-ZURTL_API void BeginSample(const com::zustring& name, unsigned int budget);
+inline void BeginSample(const com::zustring& name, unsigned int budget) {
+    if (internal::g_sampling) internal::BeginSampling(name, budget);
+}
 /// While sampling, leaves the sample open. One without a matching `BeginSample` does nothing.
-ZURTL_API void EndSample();
+inline void EndSample() {
+    if (internal::g_sampling) internal::EndSampling();
+}
 /// The frame step; call it once a frame with no sample open. A sample left open loses its time.
 ZURTL_API void TimeTick();
 /// Forgets every sample and peak. Not while a sample is open.
@@ -63,10 +76,10 @@ ZURTL_API void VTuneResume();
 ///         ZuProfileInstance sample(s_renderName, 0);
 ///         Render();
 ///     }
-class ZURTL_API ZuProfileInstance {
+class ZuProfileInstance {
 public:
-    ZuProfileInstance(const com::zustring& name, unsigned int budget);
-    ~ZuProfileInstance();
+    ZuProfileInstance(const com::zustring& name, unsigned int budget) { profiler::BeginSample(name, budget); }
+    ~ZuProfileInstance() { profiler::EndSample(); }
     ZuProfileInstance(const ZuProfileInstance&) = delete;
     ZuProfileInstance& operator=(const ZuProfileInstance&) = delete;
 };
