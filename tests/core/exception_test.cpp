@@ -94,7 +94,8 @@ TEST(Resource, CountedPointersShareAndNeverHoldNull) {
     {
         fpp<Thing> a(new Thing(&alive));
         fpp<Thing> b = a;
-        a = a;
+        const fpp<Thing>& same = a;
+        a = same;
         a = fpp<Thing>();
         EXPECT_EQ(alive, 1);
         std::map<int, fpp<Thing>> list{{1, b}};

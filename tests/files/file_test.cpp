@@ -53,7 +53,8 @@ TEST(File, TokensStopAtDelimitersWhichStayAsLookAhead) {
     file.Read(token, " \t");
     EXPECT_EQ(token, "second"); // the end of the text ends it
 
-    ZuStringFile zero(com::zustring("ab\0cd", "ab\0cd" + 5));
+    const char withZero[] = "ab\0cd";
+    ZuStringFile zero(com::zustring(withZero, withZero + 5));
     zero.Read(token, nullptr);
     EXPECT_EQ(token, "ab");
 }

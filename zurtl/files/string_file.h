@@ -38,6 +38,10 @@ public:
     /// The text; it stays after closing.
     [[nodiscard]] com::zustring GetText() const { return m_text; }
 
+protected:
+    // The file's own opening stays beside this one, for kinds built on it.
+    using ZuFile::Open;
+
 private:
     bool m_open = false;
     com::zustring m_text;

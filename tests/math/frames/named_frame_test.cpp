@@ -171,7 +171,8 @@ TEST(ZuFrameManager, DeletingDropsOnlyTheListsReference) {
     EXPECT_EQ(door->GetName(), "door");
 
     copy = scene;
-    copy = copy;
+    const mt::ZuFrameManager& same = copy;
+    copy = same;
     EXPECT_TRUE(copy.GetFrameByName("window"));
     scene.Flush();
     copy.Flush();

@@ -42,6 +42,10 @@ public:
     /// null when closed.
     void* DetachData(unsigned* size);
 
+protected:
+    // The file's own opening stays beside this one, for kinds built on it.
+    using ZuFile::Open;
+
 private:
     void Grow(std::uint64_t needed);
 

@@ -17,7 +17,8 @@
 class ZURTL_API ZuVariant {
 public:
     /// The byte 0.
-    ZuVariant() : m_value{}, m_type(ZuChunkItemType::kByte) {}
+    // The widest member, so that all eight bytes start cleared.
+    ZuVariant() : m_value{.int64 = 0}, m_type(ZuChunkItemType::kByte) {}
     explicit ZuVariant(unsigned char value) : ZuVariant() { m_value.byte = value; }
     explicit ZuVariant(std::int32_t value) : ZuVariant() {
         m_value.int32 = value;

@@ -69,18 +69,8 @@ void RawArchiveBase<Buffer>::ReadError(const com::zustring& message, unsigned fl
 }
 
 template <typename Buffer>
-void RawArchiveBase<Buffer>::WriteError(const com::zustring& message, unsigned flags) requires kOnFile {
-    Fail<writeError>(message, flags);
-}
-
-template <typename Buffer>
 void RawArchiveBase<Buffer>::SizeError(const com::zustring& message, unsigned flags) {
     Fail<ArchiveSizeError>(message, flags);
-}
-
-template <typename Buffer>
-void RawArchiveBase<Buffer>::HeaderError(const com::zustring& message, unsigned flags) requires kOnFile {
-    Fail<BadArchive>(message, flags);
 }
 
 template <typename Buffer>
@@ -91,7 +81,7 @@ void RawArchiveBase<Buffer>::FormatError(const com::zustring& message, unsigned 
 template <typename Buffer>
 void RawArchiveBase<Buffer>::ShortWrite() {
     if constexpr (kOnFile)
-        WriteError("amount of written bytes not equal to requested", kError);
+        Fail<writeError>("amount of written bytes not equal to requested", kError);
     else
         SizeError("amount of written bytes not equal to requested", kError);
 }
@@ -124,8 +114,23 @@ void RawArchiveBase<Buffer>::WriteString(const com::zustring& text) {
     if (!text.empty()) Write(text.data(), text.length());
 }
 
-template <typename Buffer>
-void RawArchiveBase<Buffer>::Open(void* descriptor, const FileOpenStruct& request) requires kOnFile {
+template class RawArchiveBase<RawBuffer>;
+template class RawArchiveBase<MemRawBuffer>;
+
+RawArchive::RawArchive() = default;
+
+RawArchive::RawArchive(void* descriptor, ZuFileManager* manager, const com::zustring& name, unsigned mode,
+                       unsigned flags, FileCreationDisp_t disposition) {
+    Open(descriptor, FileOpenStruct{manager, name, mode, flags, disposition});
+}
+
+RawArchive::~RawArchive() { CloseBuffer(); }
+
+void RawArchive::WriteError(const com::zustring& message, unsigned flags) { Fail<writeError>(message, flags); }
+
+void RawArchive::HeaderError(const com::zustring& message, unsigned flags) { Fail<BadArchive>(message, flags); }
+
+void RawArchive::Open(void* descriptor, const FileOpenStruct& request) {
     if (m_state & kOpen) return;
     m_request = request;
     const bool writeOnly = (request.mode & StreamModes::kWrite) && !(request.mode & StreamModes::kRead);
@@ -143,32 +148,20 @@ void RawArchiveBase<Buffer>::Open(void* descriptor, const FileOpenStruct& reques
     m_buffer = std::move(buffer);
     m_state |= kOpen;
 
-    unsigned char header[RawArchive::kHeaderSize] = {};
+    unsigned char header[kHeaderSize] = {};
     if (writeOnly) {
         unsigned char* bytes = descriptor ? static_cast<unsigned char*>(descriptor) : header;
         std::copy(std::begin(kMagic), std::end(kMagic), bytes);
-        PutU32(bytes + 4, RawArchive::kVersion);
-        Write(bytes, RawArchive::kHeaderSize);
+        PutU32(bytes + 4, kVersion);
+        Write(bytes, kHeaderSize);
         return;
     }
-    Read(header, RawArchive::kHeaderSize);
+    Read(header, kHeaderSize);
     // Bytes 8 to 31 belong to the creator and are not compared.
     const bool accepted = !(m_state & kError) && std::equal(std::begin(kMagic), std::end(kMagic), header) &&
-                          GetU32(header + 4) == RawArchive::kVersion;
+                          GetU32(header + 4) == kVersion;
     if (!accepted) HeaderError("bad archive header", kUnusable);
 }
-
-template class RawArchiveBase<RawBuffer>;
-template class RawArchiveBase<MemRawBuffer>;
-
-RawArchive::RawArchive() = default;
-
-RawArchive::RawArchive(void* descriptor, ZuFileManager* manager, const com::zustring& name, unsigned mode,
-                       unsigned flags, FileCreationDisp_t disposition) {
-    Open(descriptor, FileOpenStruct{manager, name, mode, flags, disposition});
-}
-
-RawArchive::~RawArchive() { CloseBuffer(); }
 
 bool RawArchive::Flush() {
     if (!m_buffer) return false;

@@ -78,17 +78,11 @@ public:
     /// Writes the u32 length and then the characters.
     void WriteString(const com::zustring& text);
 
-    /// Each records `flags` in the state and raises its error unless the archive is quiet.
+    /// Each records `flags` in the state and raises its error unless the archive is quiet. A file archive adds a
+    /// write error and a header error.
     void ReadError(const com::zustring& message, unsigned flags);
-    void WriteError(const com::zustring& message, unsigned flags) requires kOnFile;
     void SizeError(const com::zustring& message, unsigned flags);
-    void HeaderError(const com::zustring& message, unsigned flags) requires kOnFile;
     void FormatError(const com::zustring& message, unsigned flags);
-
-    /// Opens the file of `request` (once: an open archive stays as it is). A write-only request writes a new file,
-    /// which starts with the 32-byte `descriptor` after "bar " and version 1 have been put into its first 8 bytes;
-    /// any other request reads, and checks that header.
-    void Open(void* descriptor, const FileOpenStruct& request) requires kOnFile;
 
     [[nodiscard]] unsigned GetState() const { return m_state; }
     /// Hosts set or clear `kQuiet` here.
@@ -110,6 +104,10 @@ protected:
         m_state = 0;
     }
 
+    /// Records `flags` and raises `Error` with the archive's name, the message and the position, unless quiet.
+    template <typename Error>
+    void Fail(const com::zustring& message, unsigned flags);
+
     unsigned m_state = 0;
     FileOpenStruct m_request;
     std::unique_ptr<Buffer> m_buffer;
@@ -118,8 +116,6 @@ private:
     void ShortWrite();
     /// The archive's name, the message and the position, as every error text has them.
     com::zustring ErrorText(const com::zustring& message) const;
-    template <typename Error>
-    void Fail(const com::zustring& message, unsigned flags);
 };
 
 extern template class ZURTL_API RawArchiveBase<RawBuffer>;
@@ -144,6 +140,14 @@ public:
     RawArchive(void* descriptor, ZuFileManager* manager, const com::zustring& name, unsigned mode, unsigned flags,
                FileCreationDisp_t disposition);
     ~RawArchive();
+
+    void WriteError(const com::zustring& message, unsigned flags);
+    void HeaderError(const com::zustring& message, unsigned flags);
+
+    /// Opens the file of `request` (once: an open archive stays as it is). A write-only request writes a new file,
+    /// which starts with the 32-byte `descriptor` after "bar " and version 1 have been put into its first 8 bytes;
+    /// any other request reads, and checks that header.
+    void Open(void* descriptor, const FileOpenStruct& request);
 
     /// Writes what is pending to the file; a shortfall is a write error. True when everything reached the file.
     bool Flush();

@@ -51,7 +51,7 @@ public:
     MTMResult GetTransform(MatrixAf* out, unsigned time) const override;
 
 private:
-    std::uint32_t m_reserved = 0;
+    [[maybe_unused]] std::uint32_t m_reserved = 0;
     Track m_position;
     Track m_rotation;
     Track m_scaling;

@@ -40,7 +40,7 @@ struct BuildNode {
 
 class TreeBuilder {
 public:
-    TreeBuilder(std::vector<AmbientSample>& samples, const VectorI& counts) : samples_(samples), counts_(counts) {
+    TreeBuilder(std::vector<AmbientSample>& samples, const VectorI& counts) : counts_(counts) {
         lattice_.assign(static_cast<std::size_t>(std::int64_t{counts.x} * counts.y * counts.z), nullptr);
         for (AmbientSample& s : samples) lattice_[Index(s.cell.x, s.cell.y, s.cell.z)] = &s;
     }
@@ -120,7 +120,6 @@ private:
                     if (const AmbientSample* s = lattice_[Index(x, y, z)]) visit(*s);
     }
 
-    std::vector<AmbientSample>& samples_;
     VectorI counts_;
     std::vector<AmbientSample*> lattice_;
 };
