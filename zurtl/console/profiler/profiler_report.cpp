@@ -244,7 +244,8 @@ void ZuProfile::UpdatePeaks(std::uint64_t now) {
     std::erase_if(m_peaks, [&](const Peak& peak) { return peak.timeMs < nowMs - lifeMs; });
     const std::size_t kept = static_cast<std::size_t>(std::max(0, s_peakHistorySize.GetInt()));
     const double minDelta = s_minPeakDelta.GetInt();
-    for (const auto& [id, node] : m_nodesById) {
+    for (const auto& entry : m_nodesById) {
+        const Node* node = entry.second;
         const double delta = static_cast<double>(node->accum) - node->prevAccum;
         if (delta < minDelta) continue;
         const double deltaMs = delta / kMicrosecondsPerMillisecond;
