@@ -6,6 +6,9 @@
 #include <zurtl/console/commands/processor_impl.h>
 #include <zurtl/console/commands/tokenizer.h>
 #include <zurtl/console/diagnostics/debug_context.h>
+#include <zurtl/console/diagnostics/debug_graphs.h>
+#include <zurtl/console/diagnostics/io_statistics.h>
+#include <zurtl/console/diagnostics/memory_log.h>
 #include <zurtl/console/diagnostics/monitor_interfaces.h>
 #include <zurtl/console/diagnostics/monitor_link.h>
 #include <zurtl/console/diagnostics/monitor_proxies.h>
@@ -13,10 +16,13 @@
 #include <zurtl/console/diagnostics/pix_hooks.h>
 #include <zurtl/console/diagnostics/prop_string.h>
 #include <zurtl/console/diagnostics/self_test.h>
+#include <zurtl/console/diagnostics/time_log.h>
 #include <zurtl/console/history/console_window.h>
 #include <zurtl/console/history/history_console.h>
 #include <zurtl/console/history/history_console_impl.h>
 #include <zurtl/console/history/input_user.h>
+#include <zurtl/console/profiler/profile_tree.h>
+#include <zurtl/console/profiler/profiler.h>
 #include <zurtl/console/variables/bb_var.h>
 #include <zurtl/console/variables/bb_var_registry.h>
 #include <zurtl/console/variables/variables_file.h>

@@ -60,13 +60,13 @@ TEST_F(BuiltinCommands, TheFirstProcessorRequestCompletesTheVocabulary) {
     processor->WriteCommandList(first);
     const char* expected[] = {
         "quit", "dir", "cls", "declare", "varlist", "set", "seta", "toggle", "cycle", "inc", "dec", "rtl_resetCVars",
-        "cw_clear", "cw_save", "cw_snapshot", "rtl_flushcaches", "rtl_listNamedResources", "rtl_preloadFile",
-        "rtl_purgeFile", "rtl_listPreloaded", "rtl_setFilePoolLimit", "lua_exec", "lua_load", "lua_run", "lua_cmd",
-        "lua_listGlobalMachines", "lua_listGlobalEvents", "lua_listSeniorMachineFiles", "lua_resetGlobalMachines",
-        "lua_resetSeniorMachine", "lua_listLibraries",
+        "cw_clear", "cw_save", "cw_snapshot", "rtl_flushcaches", "rtl_listNamedResources", "rtl_pauseVTune",
+        "rtl_resumeVTune", "rtl_preloadFile", "rtl_purgeFile", "rtl_listPreloaded", "rtl_setFilePoolLimit", "lua_exec",
+        "lua_load", "lua_run", "lua_cmd", "lua_listGlobalMachines", "lua_listGlobalEvents",
+        "lua_listSeniorMachineFiles", "lua_resetGlobalMachines", "lua_resetSeniorMachine", "lua_listLibraries",
         // registered while the library loads
         "rtl_saveConsoleInfo", "rtl_testZipFiles", "error", "rtl_clearChunks", "lua_enableDebugger", "mt_select",
-        "mt_show", "mt_list", "cmdlist", "echo", "wait", "alias", "exec"};
+        "mt_show", "mt_list", "profiler_printTotalTimes", "cmdlist", "echo", "wait", "alias", "exec"};
     for (const char* command : expected) EXPECT_TRUE(Lists(first.str(), command)) << command;
 
     std::ostringstream variables;
@@ -90,7 +90,13 @@ TEST_F(BuiltinCommands, TheFirstProcessorRequestCompletesTheVocabulary) {
                               "rtl_monitor_test",
                               "lua_printMode",
                               "lua_writePreprocessedFiles",
-                              "r_debugGlobalAmbientTree"};
+                              "r_debugGlobalAmbientTree",
+                              "profiler_peakHistorySize",
+                              "profiler_peakHistoryTime",
+                              "profiler_minPeakDelta",
+                              "pack_enableBuildStats",
+                              "pack_enable",
+                              "pack_pureMode"};
     for (const char* variable : declared)
         EXPECT_NE(variables.str().find(std::string("var \"") + variable + "\""), std::string::npos) << variable;
 

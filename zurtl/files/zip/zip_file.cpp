@@ -1,5 +1,6 @@
 #include <zurtl/files/zip/zip_file.h>
 
+#include <zurtl/console/diagnostics/io_statistics.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/file_manager.h>
 #include <zurtl/files/zip/zip_entry_reader.h>
@@ -17,17 +18,25 @@ constexpr io::StreamModes::OpenMode_t kChangingModes =
 
 ZuZipFile::ZuZipFile(const ZuFileName& name, unsigned mode, ZuZipPacks* packs) : m_packs(packs) { Open(name, mode); }
 
-ZuZipFile::~ZuZipFile() = default;
+ZuZipFile::~ZuZipFile() { Close(); }
 
 void ZuZipFile::Open(const ZuFileName& name, unsigned mode) {
     Close();
     ZuFile::Open(name, mode);
     if ((mode & ZuFileManager::kAccessBits) != ZuFileManager::kRead) throw wrongAccessType();
     m_reader = m_packs->OpenEntry(name.GetFullName().c_str());
-    if (!m_reader) throw fileNotFound();
+    if (!m_reader) {
+        IOStatistics::CollectObjectFailedAccess(GetFileName());
+        throw fileNotFound();
+    }
+    IOStatistics::CollectObjectOpened(GetFileName(), m_reader->Size());
 }
 
-void ZuZipFile::Close() { m_reader.reset(); }
+void ZuZipFile::Close() {
+    if (!m_reader) return;
+    m_reader.reset();
+    IOStatistics::CollectObjectClose(GetFileName());
+}
 
 unsigned ZuZipFile::Write(const void*, unsigned, unsigned) { throw writeError(); }
 
@@ -38,6 +47,7 @@ unsigned ZuZipFile::Read(void* buffer, unsigned size, unsigned count) {
     if (TakeLookAhead(buffer, bytes)) return 1;
     const unsigned got = m_reader->Read(buffer, bytes);
     if (m_reader->IsDamaged()) throw readError(GetFileName());
+    IOStatistics::CollectIO(GetFileName(), IOStatistics::kRead, got);
     if (got < bytes) throw endOfFile();
     return bytes;
 }
@@ -57,15 +67,22 @@ unsigned ZuZipFile::Seek(int offset, OriginTypes origin) {
 ZipFile2::ZipFile2(const io::FileOpenStruct* request, ZuZipPacks* packs) {
     if (request->mode & kChangingModes) throw wrongAccessType();
     m_reader = packs->OpenEntry(request->name.c_str());
-    if (!m_reader) throw fileNotFound();
+    if (!m_reader) {
+        IOStatistics::CollectObjectFailedAccess(request->name.c_str());
+        throw fileNotFound();
+    }
+    m_name = request->name.c_str();
+    IOStatistics::CollectObjectOpened(m_name, m_reader->Size());
 }
 
-ZipFile2::~ZipFile2() = default;
+ZipFile2::~ZipFile2() { IOStatistics::CollectObjectClose(m_name); }
 
 unsigned ZipFile2::Read(void* buffer, unsigned size) {
     if (size == 0) return 0;
     const unsigned got = m_reader->Read(buffer, size);
-    return m_reader->IsDamaged() ? 0 : got;
+    if (m_reader->IsDamaged()) return 0;
+    IOStatistics::CollectIO(m_name, IOStatistics::kRead, got);
+    return got;
 }
 
 unsigned ZipFile2::Write(const void*, unsigned) { return 0; }

@@ -59,4 +59,5 @@ public:
 
 private:
     std::unique_ptr<ZipEntryReader> m_reader;
+    com::zustring m_name;
 };
