@@ -51,7 +51,11 @@ std::string ModuleFileName(const std::string& name) {
 }
 
 Module* FindModule(const std::string& name) {
-    return FromHandle(dlopen(ModuleFileName(name).c_str(), RTLD_NOW | RTLD_NOLOAD));
+    // Asking the loader counts as one more use; giving it back at once leaves the module to those who loaded it, so
+    // that their last `FreeModule` still unloads it.
+    void* handle = dlopen(ModuleFileName(name).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return FromHandle(handle);
 }
 
 Module* LoadModule(const std::string& name) { return FromHandle(dlopen(ModuleFileName(name).c_str(), RTLD_NOW)); }

@@ -1,25 +1,33 @@
 #pragma once
 
+#include <zurtl/core/export.h>
+
 #include <string>
 #include <vector>
 
 namespace platform {
 
-/// A shared library loaded into the process. Opaque: only these functions look inside.
+/// A shared library loaded into the process. Opaque: only these functions look inside. Hosts load their own modules
+/// with the four exported functions:
+///
+///     platform::Module* module = platform::LoadModule("plugins/Weather.dll");   // plugins/libWeather.so
+///     auto start = reinterpret_cast<void (*)()>(platform::FindSymbol(module, "StartWeather"));
+///     platform::FreeModule(module);   // its load-time objects leave every registry they joined
 struct Module;
 
 /// The file that a module name stands for: "Name.dll" (in any case, in any folder) is "libName.so" in that folder;
 /// any other name is taken as it is. Backslashes become slashes.
 std::string ModuleFileName(const std::string& name);
 
-/// The module of that name when the process has loaded it already, else null.
-Module* FindModule(const std::string& name);
+/// The module of that name when the process has loaded it already, else null. Takes no use of its own: the module
+/// stays only as long as those who loaded it keep it.
+ZURTL_API Module* FindModule(const std::string& name);
 /// The module of that name, loaded when needed: found by the dynamic loader's search, or at the path given when
 /// the name holds a folder. Null when it cannot be loaded. Every successful call needs its `FreeModule`.
-Module* LoadModule(const std::string& name);
+ZURTL_API Module* LoadModule(const std::string& name);
 /// The address of an exported symbol, or null.
-void* FindSymbol(Module* module, const std::string& symbol);
-void FreeModule(Module* module);
+ZURTL_API void* FindSymbol(Module* module, const std::string& symbol);
+ZURTL_API void FreeModule(Module* module);
 
 /// An icon for an editor: the bytes of an icon file, or the data that a module exports for a numbered icon.
 /// Icons live until the process ends.
