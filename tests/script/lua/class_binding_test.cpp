@@ -152,8 +152,11 @@ TEST_F(ClassBindingTest, KeepsTheFirstOfTwoFunctionsOfOneName) {
                                      "function named <Number> already exists there.\n");
     Run("include('test_twice'); probe(Number())");
     EXPECT_EQ(TakeProbed(), Texts{"1"});
+    // The refused one leaves without taking the first along; the library goes with its last entry.
     second.reset();
-    EXPECT_EQ(lua::GetExportRegistry().at("test_twice").count("Number"), 0u);
+    EXPECT_EQ(lua::GetExportRegistry().at("test_twice").at("Number"), first.get());
+    first.reset();
+    EXPECT_EQ(lua::GetExportRegistry().count("test_twice"), 0u);
 }
 
 TEST_F(ClassBindingTest, ReportsALibraryThatNobodyOffers) {

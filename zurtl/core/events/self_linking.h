@@ -1,5 +1,6 @@
 #pragma once
 
+#include <zurtl/core/export.h>
 #include <zurtl/core/memory/named_memory.h>
 
 #include <typeinfo>
@@ -53,8 +54,8 @@ protected:
 
     self_linking& operator=(const self_linking&) noexcept { return *this; }
 
-    /// The head's address, cached after the first lookup.
-    static core::list_links* Bounds;
+    /// The head's address, cached after the first lookup; each module caches it for itself.
+    ZURTL_MODULE_LOCAL static core::list_links* Bounds;
 
 private:
     self_linking(const self_linking&) noexcept : core::list_links{this, this} {}

@@ -27,9 +27,10 @@ struct v_type {
     const std::type_info* type;
 };
 
-/// The one table of `T`, made on first use; making another raises `xti::exception`.
+/// The one table of `T` in each module, made on first use; making another raises `xti::exception`. Variants compare
+/// their types by `typeid`, so the tables of two modules agree, and a module that holds one can still unload.
 template <typename T>
-class t_type : public v_type {
+class ZURTL_MODULE_LOCAL t_type : public v_type {
 public:
     t_type() : v_type{&Destroy, &Free, &Alloc, &CopyConstruct, &Assign, &typeid(T)} {
         static bool made = false;

@@ -29,6 +29,19 @@ ExportRegistry& Registry() {
     return *g_registry;
 }
 
+// Takes the entry filed under library and name out (any entry when `entry` is null), and the library with its last
+// entry, so that an unloaded module leaves no library behind.
+void Unfile(const ExportEntryAbstr* entry, const com::zustring& name, const com::zustring& library) {
+    if (!g_registry) return;
+    const auto found = g_registry->find(library);
+    if (found == g_registry->end()) return;
+    ExportLibrary& entries = found->second;
+    const auto filed = entries.find(name);
+    if (filed == entries.end() || (entry && filed->second != entry)) return;
+    entries.erase(filed);
+    if (entries.empty()) g_registry->erase(found);
+}
+
 } // namespace
 
 ExportEntryAbstr::~ExportEntryAbstr() = default;
@@ -39,7 +52,8 @@ ExportFuncEntry::ExportFuncEntry(lua_CFunction function, const com::zustring& na
     ScriptMachine::RegisterExportEntry(this, m_name, m_library);
 }
 
-ExportFuncEntry::~ExportFuncEntry() { ScriptMachine::UnRegisterExportEntry(m_name, m_library); }
+// A duplicate that was refused leaves the first entry filed.
+ExportFuncEntry::~ExportFuncEntry() { Unfile(this, m_name, m_library); }
 
 void ExportFuncEntry::Register(ScriptMachine* machine) const { machine->RegisterLuaFunc(m_name.c_str(), m_function); }
 
@@ -49,7 +63,7 @@ ExportClassEntry::ExportClassEntry(const com::zustring& name, const com::zustrin
     ScriptMachine::RegisterExportEntry(this, m_name, m_library);
 }
 
-ExportClassEntry::~ExportClassEntry() { ScriptMachine::UnRegisterExportEntry(m_name, m_library); }
+ExportClassEntry::~ExportClassEntry() { Unfile(this, m_name, m_library); }
 
 void ExportClassEntry::Register(ScriptMachine* machine) const {
     lua_State* state = machine->GetLuaState();
@@ -71,9 +85,7 @@ void ScriptMachine::RegisterExportEntry(const ExportEntryAbstr* entry, const com
 }
 
 void ScriptMachine::UnRegisterExportEntry(const com::zustring& name, const com::zustring& library) {
-    if (!g_registry) return;
-    const auto found = g_registry->find(library);
-    if (found != g_registry->end()) found->second.erase(name);
+    Unfile(nullptr, name, library);
 }
 
 void ScriptMachine::IncludeLibrary(const com::zustring& library) {

@@ -79,7 +79,7 @@ public:
     /// Files `entry` under library and name; a taken slot keeps its first entry and the duplicate is reported.
     static void RegisterExportEntry(const ExportEntryAbstr* entry, const com::zustring& name,
                                     const com::zustring& library);
-    /// Removes whatever is filed under library and name.
+    /// Removes whatever is filed under library and name, and the library with its last entry.
     static void UnRegisterExportEntry(const com::zustring& name, const com::zustring& library);
 
 private:

@@ -73,6 +73,26 @@ void ClassServer::Unregister(const Table* table) {
     m_tables[slot] = nullptr;
     const auto found = FindName(m_names, table->m_name);
     if (found != m_names.end() && found->second == table) m_names.erase(found);
+    LeaveClassTree(table);
+}
+
+void ClassServer::LeaveClassTree(const Table* table) {
+    // A module's tables go when it unloads; the tables that stay, its classes' parents above all, must not point at
+    // them. A child that stays loses its parent.
+    if (auto* parent = const_cast<Table*>(table->m_parent)) {
+        for (Table** link = &parent->m_firstChild; *link; link = &(*link)->m_nextSibling) {
+            if (*link == table) {
+                *link = table->m_nextSibling;
+                break;
+            }
+        }
+    }
+    for (Table* other : m_tables) {
+        if (other && other->m_parent == table) {
+            other->m_parent = nullptr;
+            other->m_nextSibling = nullptr;
+        }
+    }
 }
 
 void ClassServer::Initialize() {

@@ -59,6 +59,8 @@ private:
     /// Gives the table its slot and returns its index: the first table's index when the name is taken.
     int Register(Table* table);
     void Unregister(const Table* table);
+    /// Takes a leaving table out of its parent's children and leaves its children without a parent.
+    void LeaveClassTree(const Table* table);
 
     std::vector<Table*> m_tables;
     std::vector<std::pair<com::zustring, Table*>> m_names;
