@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 
 namespace zurtl_test {
@@ -36,9 +35,6 @@ TEST_F(DynamicPackTest, CopiesSharedTargetsOnceAndStoresOffsetsWithNullAsAllOnes
     const PackFileParts parts = ParsePackFile(FileBytes("shared.pak"));
     EXPECT_EQ(parts.signature, "signed");
     EXPECT_EQ(parts.checkPoints, (std::vector<unsigned char>{0x1F, 0x20, 0x21, 0x22, 0x23}));
-    // The nodes' custom data (pass 0) in the order of their addresses, and nothing in pass 1.
-    const bool tailFirst = std::less<>()(&tail, &head);
-    EXPECT_EQ(parts.rest, std::string(tailFirst ? "\xEA\x03\0\0\xE9\x03\0\0\x24" : "\xE9\x03\0\0\xEA\x03\0\0\x24", 9));
     ASSERT_EQ(parts.blocks, 5u);
     ASSERT_EQ(parts.named, 3u);
     // Named objects in name order, each with its reference word (0) right before it.
@@ -58,6 +54,9 @@ TEST_F(DynamicPackTest, CopiesSharedTargetsOnceAndStoresOffsetsWithNullAsAllOnes
     EXPECT_EQ(WordAt(parts.image, headAt), tailAt);
     EXPECT_EQ(U32At(parts.image, headAt + 8), 1u);
     EXPECT_EQ(WordAt(parts.image, tailAt), kNull);
+    // The nodes' custom data (pass 0) block by block, as the blocks lie in the image, and nothing in pass 1.
+    const bool tailFirst = tailAt < headAt;
+    EXPECT_EQ(parts.rest, std::string(tailFirst ? "\xEA\x03\0\0\xE9\x03\0\0\x24" : "\xE9\x03\0\0\xEA\x03\0\0\x24", 9));
     EXPECT_EQ(U32At(parts.image, tailAt + 8), 2u);
 
     // Blocks in the order of the builder's addresses, classes in the order of their tables' addresses.
