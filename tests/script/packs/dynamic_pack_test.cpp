@@ -111,6 +111,24 @@ TEST_F(DynamicPackTest, FollowsArraysVectorsEmbeddedObjectsAndReferences) {
     EXPECT_EQ(parts.rest.size(), 4u + 1 + 5 * 4);
 }
 
+TEST_F(DynamicPackTest, AReferenceFindsTheFirstBlockHoldingItWhereBlocksOverlap) {
+    // The tail of the array is placed on its own first; the whole array, placed later, overlaps it.
+    PackLeaf leaves[3] = {{1.0f, 1}, {2.0f, 2}, {3.0f, 3}};
+    PackHolder tail{nullptr, &leaves[1], 1, {}, {nullptr}, nullptr};
+    PackHolder whole{nullptr, leaves, 3, {}, {nullptr}, &leaves[2].weight};
+
+    pk::DynamicPack pack(nullptr);
+    pack.PutObject(&tail, &g_packHolderTable, "a-tail");
+    pack.PutObject(&whole, &g_packHolderTable, "b-whole");
+    pack.Finalize();
+    pack.SaveTo("overlap.pak", "");
+
+    const PackFileParts parts = ParsePackFile(FileBytes("overlap.pak"));
+    const std::uint32_t at = parts.namedList[1].offset; // "b-whole"
+    const std::uint64_t leavesAt = WordAt(parts.image, at + offsetof(PackHolder, leaves));
+    EXPECT_EQ(WordAt(parts.image, at + offsetof(PackHolder, weightOfSecondLeaf)), leavesAt + 2 * sizeof(PackLeaf));
+}
+
 TEST_F(DynamicPackTest, AZeroCountArrayStillRecordsItsBlock) {
     PackLeaf leaf{1.0f, 1};
     PackHolder holder{nullptr, &leaf, 0, {}, {nullptr}, nullptr};
@@ -160,6 +178,14 @@ TEST_F(DynamicPackTest, RefusesToSaveWhatCannotBeLoadedBack) {
          }},
         {"a null object", [](pk::DynamicPack& pack, PackHolder&, PackNode&,
                              PackInner&) { pack.PutObject(nullptr, &g_packNodeTable, "nothing"); }},
+        {"an array placed before with fewer elements",
+         [](pk::DynamicPack& pack, PackHolder&, PackNode&, PackInner&) {
+             static PackLeaf shared[2] = {{1.0f, 1}, {2.0f, 2}};
+             static PackHolder shorter{nullptr, shared, 1, {}, {nullptr}, nullptr};
+             static PackHolder longer{nullptr, shared, 2, {}, {nullptr}, nullptr};
+             pack.PutObject(&shorter, &g_packHolderTable, "shorter");
+             pack.PutObject(&longer, &g_packHolderTable, "longer");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
