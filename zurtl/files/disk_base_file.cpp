@@ -1,6 +1,5 @@
 #include <zurtl/files/disk_base_file.h>
 
-#include <zurtl/console/diagnostics/io_statistics.h>
 #include <zurtl/files/drive_names.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/platform/disk_file.h>
@@ -46,30 +45,22 @@ PlaneFile2::PlaneFile2(const io::FileOpenStruct* request) : PlaneFile2(OpenReque
 
 PlaneFile2::PlaneFile2(int handle, const io::FileOpenStruct* request) : m_handle(handle), m_name(request->name) {
     if (m_handle == -1) {
-        IOStatistics::CollectObjectFailedAccess(m_name);
         ThrowWin32FileException(m_name);
         throw generic(m_name);
     }
-    IOStatistics::CollectObjectOpened(m_name, GetSize());
 }
 
 PlaneFile2::~PlaneFile2() {
-    if (m_handle == -1) return;
-    platform::CloseFile(m_handle);
-    IOStatistics::CollectObjectClose(m_name);
+    if (m_handle != -1) platform::CloseFile(m_handle);
 }
 
 unsigned PlaneFile2::Read(void* buffer, unsigned size) {
     const std::int64_t got = platform::ReadFile(m_handle, buffer, size);
-    if (got < 0) return 0;
-    IOStatistics::CollectIO(m_name, IOStatistics::kRead, static_cast<unsigned>(got));
-    return static_cast<unsigned>(got);
+    return got < 0 ? 0 : static_cast<unsigned>(got);
 }
 
 unsigned PlaneFile2::Write(const void* buffer, unsigned size) {
-    const auto written = static_cast<unsigned>(platform::WriteFile(m_handle, buffer, size, false));
-    IOStatistics::CollectIO(m_name, IOStatistics::kWrite, written);
-    return written;
+    return static_cast<unsigned>(platform::WriteFile(m_handle, buffer, size, false));
 }
 
 unsigned PlaneFile2::Seek(int offset, int origin) {

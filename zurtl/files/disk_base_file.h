@@ -11,8 +11,7 @@
 /// bit 0x10). Sharing, attribute and caching bits of the flags are accepted and change nothing.
 ///
 /// Only opening raises (the file error that the system's error maps to); reads and writes report short counts, so
-/// the layers above decide what a short count means. Opening, refusal, closing and every read and write count in
-/// `IOStatistics`. One thread at a time.
+/// the layers above decide what a short count means. One thread at a time.
 class ZURTL_API PlaneFile2 : public io::BaseFile {
 public:
     explicit PlaneFile2(const io::FileOpenStruct* request);

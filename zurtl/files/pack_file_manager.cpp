@@ -1,6 +1,5 @@
 #include <zurtl/files/pack_file_manager.h>
 
-#include <zurtl/console/diagnostics/io_statistics.h>
 #include <zurtl/core/referenced.h>
 #include <zurtl/core/text/case_compare.h>
 #include <zurtl/core/text/global_outputs.h>
@@ -248,7 +247,6 @@ ZuFile* ZuPackFileManager::FileOpen(const ZuFileName& name, unsigned mode, const
     if (!preloaded.empty()) return ZuReferenced::New<rtl::CachedFile>(preloaded, mode);
     if (ZuFile* file = FileFromResFolders(name, mode)) return file;
     if (m_zipPacks->Find(name)) return ZuReferenced::New<ZuZipFile>(name, mode, m_zipPacks.get());
-    IOStatistics::CollectObjectFailedAccess(text);
     throw fileNotFound(name);
 }
 
@@ -277,7 +275,6 @@ io::BaseFile* ZuPackFileManager::CreateBaseFile(const io::FileOpenStruct* reques
     if (!preloaded.empty()) return new rtl::CachedFile2(preloaded);
     if (io::BaseFile* file = BaseFileFromResFolders(copy)) return file;
     if (m_zipPacks->Find(name)) return new ZipFile2(&copy, m_zipPacks.get());
-    IOStatistics::CollectObjectFailedAccess(copy.name);
     throw fileNotFound(name);
 }
 

@@ -1,6 +1,5 @@
 #include <zurtl/files/plane_file.h>
 
-#include <zurtl/console/diagnostics/io_statistics.h>
 #include <zurtl/files/drive_names.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/file_manager.h>
@@ -25,12 +24,8 @@ ZuPlaneFile::ZuPlaneFile(const ZuFileName& name, unsigned mode) { Open(name, mod
 
 ZuPlaneFile::ZuPlaneFile(int handle, const ZuFileName& name, unsigned mode) {
     ZuFile::Open(name, mode);
-    if (handle == -1) {
-        IOStatistics::CollectObjectFailedAccess(name.GetFullName());
-        ThrowSystemError(name.GetFullName(), generic(name));
-    }
+    if (handle == -1) ThrowSystemError(name.GetFullName(), generic(name));
     m_handle = handle;
-    IOStatistics::CollectObjectOpened(GetFileName(), FileSize());
 }
 
 ZuPlaneFile::~ZuPlaneFile() {
@@ -69,19 +64,14 @@ void ZuPlaneFile::Open(const ZuFileName& name, unsigned mode) {
     ZuFile::Open(name, mode);
     errno = 0;
     const int handle = CreateHandle(name, mode);
-    if (handle == -1) {
-        IOStatistics::CollectObjectFailedAccess(GetFileName());
-        ThrowSystemError(GetFileName(), generic(GetFileName()));
-    }
+    if (handle == -1) ThrowSystemError(GetFileName(), generic(GetFileName()));
     m_handle = handle;
-    IOStatistics::CollectObjectOpened(GetFileName(), FileSize());
 }
 
 void ZuPlaneFile::Close() {
     if (!IsOpen()) return;
     const int handle = m_handle;
     m_handle = -1;
-    IOStatistics::CollectObjectClose(GetFileName());
     if (!platform::CloseFile(handle)) throw fileCloseError(GetFileName());
 }
 
@@ -93,7 +83,6 @@ unsigned ZuPlaneFile::Write(const void* buffer, unsigned size, unsigned count) {
     errno = 0;
     if (platform::WriteFile(m_handle, buffer, bytes, text) != bytes)
         ThrowSystemError(GetFileName(), writeError(GetFileName()));
-    IOStatistics::CollectIO(GetFileName(), IOStatistics::kWrite, bytes);
     return bytes;
 }
 
@@ -104,7 +93,6 @@ unsigned ZuPlaneFile::Read(void* buffer, unsigned size, unsigned count) {
     if (TakeLookAhead(buffer, bytes)) return 1;
     const std::int64_t got = platform::ReadFile(m_handle, buffer, bytes);
     if (got < 0) throw readError(GetFileName());
-    IOStatistics::CollectIO(GetFileName(), IOStatistics::kRead, static_cast<unsigned>(got));
     if (got < bytes) throw endOfFile();
     return bytes;
 }

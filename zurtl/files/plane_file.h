@@ -9,7 +9,6 @@
 ///
 /// Every failure raises the file error that the system's error maps to (`fileNotFound`, `accessDenied`,
 /// `diskFull`, ...), naming the file; a read that reaches the end early raises `endOfFile`. One thread at a time.
-/// Opening, refusal, closing and every read and write count in `IOStatistics`.
 class ZURTL_API ZuPlaneFile : public ZuFile {
 public:
     ZuPlaneFile();

@@ -122,7 +122,10 @@ int ReturnNumber(lua_State* state) {
 
 template <int... kNumbers>
 void RegisterNumbers(lua::ScriptMachine& machine, std::integer_sequence<int, kNumbers...>) {
-    (machine.RegisterLuaFunc(("number" + std::to_string(kNumbers)).c_str(), &ReturnNumber<kNumbers>), ...);
+    // A list rather than a fold, which some compilers nest too deeply for this many.
+    const lua_CFunction functions[] = {&ReturnNumber<kNumbers>...};
+    for (int i = 0; i < static_cast<int>(sizeof...(kNumbers)); ++i)
+        machine.RegisterLuaFunc(("number" + std::to_string(i)).c_str(), functions[i]);
 }
 
 // Far more distinct functions than a process keeps fast guards for: the rest must call just as well.

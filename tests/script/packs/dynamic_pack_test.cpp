@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 
 namespace zurtl_test {
@@ -36,9 +35,6 @@ TEST_F(DynamicPackTest, CopiesSharedTargetsOnceAndStoresOffsetsWithNullAsAllOnes
     const PackFileParts parts = ParsePackFile(FileBytes("shared.pak"));
     EXPECT_EQ(parts.signature, "signed");
     EXPECT_EQ(parts.checkPoints, (std::vector<unsigned char>{0x1F, 0x20, 0x21, 0x22, 0x23}));
-    // The nodes' custom data (pass 0) in the order of their addresses, and nothing in pass 1.
-    const bool tailFirst = std::less<>()(&tail, &head);
-    EXPECT_EQ(parts.rest, std::string(tailFirst ? "\xEA\x03\0\0\xE9\x03\0\0\x24" : "\xE9\x03\0\0\xEA\x03\0\0\x24", 9));
     ASSERT_EQ(parts.blocks, 5u);
     ASSERT_EQ(parts.named, 3u);
     // Named objects in name order, each with its reference word (0) right before it.
@@ -58,6 +54,9 @@ TEST_F(DynamicPackTest, CopiesSharedTargetsOnceAndStoresOffsetsWithNullAsAllOnes
     EXPECT_EQ(WordAt(parts.image, headAt), tailAt);
     EXPECT_EQ(U32At(parts.image, headAt + 8), 1u);
     EXPECT_EQ(WordAt(parts.image, tailAt), kNull);
+    // The nodes' custom data (pass 0) block by block, as the blocks lie in the image, and nothing in pass 1.
+    const bool tailFirst = tailAt < headAt;
+    EXPECT_EQ(parts.rest, std::string(tailFirst ? "\xEA\x03\0\0\xE9\x03\0\0\x24" : "\xE9\x03\0\0\xEA\x03\0\0\x24", 9));
     EXPECT_EQ(U32At(parts.image, tailAt + 8), 2u);
 
     // Blocks in the order of the builder's addresses, classes in the order of their tables' addresses.
@@ -112,6 +111,24 @@ TEST_F(DynamicPackTest, FollowsArraysVectorsEmbeddedObjectsAndReferences) {
     EXPECT_EQ(parts.rest.size(), 4u + 1 + 5 * 4);
 }
 
+TEST_F(DynamicPackTest, AReferenceFindsTheFirstBlockHoldingItWhereBlocksOverlap) {
+    // The tail of the array is placed on its own first; the whole array, placed later, overlaps it.
+    PackLeaf leaves[3] = {{1.0f, 1}, {2.0f, 2}, {3.0f, 3}};
+    PackHolder tail{nullptr, &leaves[1], 1, {}, {nullptr}, nullptr};
+    PackHolder whole{nullptr, leaves, 3, {}, {nullptr}, &leaves[2].weight};
+
+    pk::DynamicPack pack(nullptr);
+    pack.PutObject(&tail, &g_packHolderTable, "a-tail");
+    pack.PutObject(&whole, &g_packHolderTable, "b-whole");
+    pack.Finalize();
+    pack.SaveTo("overlap.pak", "");
+
+    const PackFileParts parts = ParsePackFile(FileBytes("overlap.pak"));
+    const std::uint32_t at = parts.namedList[1].offset; // "b-whole"
+    const std::uint64_t leavesAt = WordAt(parts.image, at + offsetof(PackHolder, leaves));
+    EXPECT_EQ(WordAt(parts.image, at + offsetof(PackHolder, weightOfSecondLeaf)), leavesAt + 2 * sizeof(PackLeaf));
+}
+
 TEST_F(DynamicPackTest, AZeroCountArrayStillRecordsItsBlock) {
     PackLeaf leaf{1.0f, 1};
     PackHolder holder{nullptr, &leaf, 0, {}, {nullptr}, nullptr};
@@ -161,6 +178,14 @@ TEST_F(DynamicPackTest, RefusesToSaveWhatCannotBeLoadedBack) {
          }},
         {"a null object", [](pk::DynamicPack& pack, PackHolder&, PackNode&,
                              PackInner&) { pack.PutObject(nullptr, &g_packNodeTable, "nothing"); }},
+        {"an array placed before with fewer elements",
+         [](pk::DynamicPack& pack, PackHolder&, PackNode&, PackInner&) {
+             static PackLeaf shared[2] = {{1.0f, 1}, {2.0f, 2}};
+             static PackHolder shorter{nullptr, shared, 1, {}, {nullptr}, nullptr};
+             static PackHolder longer{nullptr, shared, 2, {}, {nullptr}, nullptr};
+             pack.PutObject(&shorter, &g_packHolderTable, "shorter");
+             pack.PutObject(&longer, &g_packHolderTable, "longer");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

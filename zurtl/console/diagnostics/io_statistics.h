@@ -7,8 +7,9 @@
 
 /// File statistics by extension (the text after a name's last '.', or the whole name; case matters): file objects
 /// opened, still open and refused, and read and write operations with their sizes, printed as fixed-width tables.
-/// The library's files report here as they open, close, fail, read and write; a host's file layer may too. Opening a
-/// file also counts in the debug-graph slot "OpenedFiles". Process-wide tables, used by one thread at a time.
+/// A host's file layer reports here as its files open, close, fail, read and write; the library's own files do not,
+/// so that nothing is counted twice. Opening a file also counts in the debug-graph slot "OpenedFiles". Process-wide
+/// tables, used by one thread at a time.
 ///
 ///     IOStatistics::CollectObjectOpened("maps/town.dds", 4096);
 ///     IOStatistics::CollectIO("maps/town.dds", IOStatistics::kRead, 4096);

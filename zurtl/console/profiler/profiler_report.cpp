@@ -3,6 +3,7 @@
 #include <zurtl/console/profiler/profile_tree.h>
 #include <zurtl/console/profiler/profiler.h>
 #include <zurtl/console/variables/bb_var.h>
+#include <zurtl/core/numeric_cast.h>
 #include <zurtl/core/text/case_compare.h>
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/core/text/output_sinks.h>
@@ -87,7 +88,8 @@ void Smooth(ZuProfile::Node& node, std::uint64_t duration, std::uint64_t childSu
 }
 
 void UpdateBudgetColour(ZuProfile::Node& node, std::uint64_t now, float budgetScale) {
-    const auto limit = static_cast<std::uint32_t>(static_cast<float>(node.budget) * budgetScale);
+    // The scale comes from the host: a negative, huge or NaN one must not make the conversion undefined.
+    const auto limit = rtl::ClampedCast<std::uint32_t>(static_cast<float>(node.budget) * budgetScale);
     if (limit == 0 && node.peakTime == 0) {
         node.colour = kWhite;
         return;

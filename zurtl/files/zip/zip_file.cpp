@@ -1,6 +1,5 @@
 #include <zurtl/files/zip/zip_file.h>
 
-#include <zurtl/console/diagnostics/io_statistics.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/file_manager.h>
 #include <zurtl/files/zip/zip_entry_reader.h>
@@ -18,25 +17,17 @@ constexpr io::StreamModes::OpenMode_t kChangingModes =
 
 ZuZipFile::ZuZipFile(const ZuFileName& name, unsigned mode, ZuZipPacks* packs) : m_packs(packs) { Open(name, mode); }
 
-ZuZipFile::~ZuZipFile() { Close(); }
+ZuZipFile::~ZuZipFile() = default;
 
 void ZuZipFile::Open(const ZuFileName& name, unsigned mode) {
     Close();
     ZuFile::Open(name, mode);
     if ((mode & ZuFileManager::kAccessBits) != ZuFileManager::kRead) throw wrongAccessType();
     m_reader = m_packs->OpenEntry(name.GetFullName().c_str());
-    if (!m_reader) {
-        IOStatistics::CollectObjectFailedAccess(GetFileName());
-        throw fileNotFound();
-    }
-    IOStatistics::CollectObjectOpened(GetFileName(), m_reader->Size());
+    if (!m_reader) throw fileNotFound();
 }
 
-void ZuZipFile::Close() {
-    if (!m_reader) return;
-    m_reader.reset();
-    IOStatistics::CollectObjectClose(GetFileName());
-}
+void ZuZipFile::Close() { m_reader.reset(); }
 
 unsigned ZuZipFile::Write(const void*, unsigned, unsigned) { throw writeError(); }
 
@@ -47,7 +38,6 @@ unsigned ZuZipFile::Read(void* buffer, unsigned size, unsigned count) {
     if (TakeLookAhead(buffer, bytes)) return 1;
     const unsigned got = m_reader->Read(buffer, bytes);
     if (m_reader->IsDamaged()) throw readError(GetFileName());
-    IOStatistics::CollectIO(GetFileName(), IOStatistics::kRead, got);
     if (got < bytes) throw endOfFile();
     return bytes;
 }
@@ -67,22 +57,15 @@ unsigned ZuZipFile::Seek(int offset, OriginTypes origin) {
 ZipFile2::ZipFile2(const io::FileOpenStruct* request, ZuZipPacks* packs) {
     if (request->mode & kChangingModes) throw wrongAccessType();
     m_reader = packs->OpenEntry(request->name.c_str());
-    if (!m_reader) {
-        IOStatistics::CollectObjectFailedAccess(request->name.c_str());
-        throw fileNotFound();
-    }
-    m_name = request->name.c_str();
-    IOStatistics::CollectObjectOpened(m_name, m_reader->Size());
+    if (!m_reader) throw fileNotFound();
 }
 
-ZipFile2::~ZipFile2() { IOStatistics::CollectObjectClose(m_name); }
+ZipFile2::~ZipFile2() = default;
 
 unsigned ZipFile2::Read(void* buffer, unsigned size) {
     if (size == 0) return 0;
     const unsigned got = m_reader->Read(buffer, size);
-    if (m_reader->IsDamaged()) return 0;
-    IOStatistics::CollectIO(m_name, IOStatistics::kRead, got);
-    return got;
+    return m_reader->IsDamaged() ? 0 : got;
 }
 
 unsigned ZipFile2::Write(const void*, unsigned) { return 0; }

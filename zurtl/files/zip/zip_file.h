@@ -59,5 +59,4 @@ public:
 
 private:
     std::unique_ptr<ZipEntryReader> m_reader;
-    com::zustring m_name;
 };

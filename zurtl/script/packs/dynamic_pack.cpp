@@ -83,7 +83,15 @@ std::uint64_t DynamicPack::AlignedEnd(unsigned alignment, unsigned prefix) const
 
 std::uint64_t DynamicPack::Place(const void* address, const meta::Table* table, std::uint32_t count, Work& work) {
     const auto key = reinterpret_cast<std::uintptr_t>(address);
-    if (const auto found = m_blocks.find(key); found != m_blocks.end()) return found->second.offset;
+    if (const auto found = m_blocks.find(key); found != m_blocks.end()) {
+        // The copy made before holds fewer elements: the pointer would reach past it into other objects.
+        if (found->second.count < count) {
+            Fault(com::fmt("an array of %u %s at %s was placed before with %u elements", count,
+                           table->GetName().c_str(), Hex(key).c_str(), found->second.count));
+            return kNullOffset;
+        }
+        return found->second.offset;
+    }
     const unsigned size = table->GetSize();
     const std::uint64_t offset = AlignedEnd(internal::AlignmentOf(size), 0);
     const std::uint64_t bytes = std::uint64_t{size} * count;
@@ -185,7 +193,36 @@ void DynamicPack::PutObject(void* object, const meta::Table* table, const com::z
     m_named.insert_or_assign(name, Named{placed, 1, table});
 }
 
-void DynamicPack::TranslateReferences(const Block& block, std::uintptr_t address) {
+// The blocks in address order with the farthest end reached so far, so that the first block holding an address is
+// found by one search even where blocks overlap (an array element placed on its own before its array).
+struct DynamicPack::Holders {
+    struct Entry {
+        std::uintptr_t start;
+        std::uint64_t farthestEnd;
+        const Block* block;
+    };
+    std::vector<Entry> entries;
+
+    explicit Holders(const std::map<std::uintptr_t, Block>& blocks) {
+        entries.reserve(blocks.size());
+        std::uint64_t farthest = 0;
+        for (const auto& [start, block] : blocks) {
+            farthest = std::max<std::uint64_t>(farthest, start + std::uint64_t{block.table->GetSize()} * block.count);
+            entries.push_back({start, farthest, &block});
+        }
+    }
+
+    /// The first block in address order whose bytes hold `value`, with its start; null when none does.
+    std::pair<const Block*, std::uintptr_t> Find(std::uintptr_t value) const {
+        // Every block before the first whose farthest end passes the value ends at or before it.
+        const auto first = std::partition_point(entries.begin(), entries.end(),
+                                                [value](const Entry& entry) { return entry.farthestEnd <= value; });
+        if (first == entries.end() || first->start > value) return {nullptr, 0};
+        return {first->block, first->start};
+    }
+};
+
+void DynamicPack::TranslateReferences(const Block& block, std::uintptr_t address, const Holders& holders) {
     const internal::ClassPlan& plan = m_plans->cache.Of(block.table);
     const unsigned size = block.table->GetSize();
     for (std::uint32_t element = 0; element < block.count; ++element) {
@@ -196,26 +233,22 @@ void DynamicPack::TranslateReferences(const Block& block, std::uintptr_t address
                 internal::WriteWord(at, kNullOffset);
                 continue;
             }
-            // The last block that starts at or before the value is the only one that can hold it.
-            auto holder = m_blocks.upper_bound(value);
-            if (holder != m_blocks.begin()) --holder;
-            const bool inside =
-                holder != m_blocks.end() && holder->first <= value &&
-                value - holder->first < std::uint64_t{holder->second.table->GetSize()} * holder->second.count;
-            if (!inside) {
+            const auto [holder, start] = holders.Find(value);
+            if (!holder) {
                 Fault("a reference of " + block.table->GetName() + " at " + Hex(address) + " points to " + Hex(value) +
                       ", outside every object of the pack");
                 continue;
             }
-            internal::WriteWord(at, holder->second.offset + (value - holder->first));
+            internal::WriteWord(at, holder->offset + (value - start));
         }
     }
 }
 
 void DynamicPack::Finalize() {
+    const Holders holders(m_blocks);
     for (auto& [address, block] : m_blocks) {
         if (block.translated) continue;
-        TranslateReferences(block, address);
+        TranslateReferences(block, address, holders);
         block.translated = true;
     }
     m_finalized = true;

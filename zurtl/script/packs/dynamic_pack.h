@@ -69,12 +69,13 @@ private:
     };
     struct Work;
     struct SaveData;
+    struct Holders;
 
     /// The image offset of `count` objects at `address`, placed now (and walked later, by `Walk`) if they are new.
     std::uint64_t Place(const void* address, const meta::Table* table, std::uint32_t count, Work& work);
     /// Places what the blocks on the work stack point to, depth first.
     void Walk(Work& work);
-    void TranslateReferences(const Block& block, std::uintptr_t address);
+    void TranslateReferences(const Block& block, std::uintptr_t address, const Holders& holders);
     std::uint64_t AlignedEnd(unsigned alignment, unsigned prefix) const;
     void Fault(const com::zustring& text);
     void BuildSaveData(SaveData& data) const;
