@@ -1,6 +1,6 @@
 // The tour's level: a chunk file that the host loads through its file manager and reads value by value.
 //
-//     tour_level level.chk
+//     tour_level tour/level.chk
 
 #include <zurtl/zurtl.h>
 

@@ -23,20 +23,42 @@ namespace {
 constexpr const char* kApplicationName = "ZuRtlHost";
 constexpr const char* kDefaultLine = "exec tour.cfg";
 constexpr int kFrameMilliseconds = 16;
+// The frame's sample is the first that the profiler meets, so it gets the first number; the report lists what is
+// inside it.
+constexpr unsigned kFrameSampleId = 1;
 
 bool g_quit = false;
 // The timers that scripts set; each frame advances them.
 rtl::Scheduler g_scriptTimers;
 
+// The samples of a frame, named once so that sampling allocates nothing.
+const com::zustring s_frameSample("Frame");
+const com::zustring s_librarySample("Library tick");
+const com::zustring s_timersSample("Script timers");
+const com::zustring s_messagesSample("Window messages");
+
+// The profiler's report of the last frame: where its time went, and the recent peaks.
+void HostCmd_host_profile(void*, const char*) {
+    *rtl::g_pLog << profiler::DumpToOutput(kFrameSampleId, profiler::kByTotal, 0, 1.0f) << endl;
+}
+
 // One frame: the library's tick runs what the console queued, and the console window gets its messages. A
-// command's exception ends only its own line.
+// command's exception ends only its own line. The profiler sees each part, and the frame's end.
 void Frame() {
-    try {
-        rtl::TimeTick();
-    } catch (const std::exception& failure) { *rtl::g_pError << failure.what() << endl; }
-    g_scriptTimers.TimeTick(kFrameMilliseconds);
-    // The quit message: the library's "quit" command, or the console window closed.
-    if (!Sys_ProcessMessages()) g_quit = true;
+    {
+        const ZuProfileInstance frame(s_frameSample, kFrameMilliseconds);
+        try {
+            const ZuProfileInstance library(s_librarySample, 0);
+            rtl::TimeTick();
+        } catch (const std::exception& failure) { *rtl::g_pError << failure.what() << endl; }
+        {
+            const ZuProfileInstance timers(s_timersSample, 0);
+            g_scriptTimers.TimeTick(kFrameMilliseconds);
+        }
+        const ZuProfileInstance messages(s_messagesSample, 0);
+        if (!Sys_ProcessMessages()) g_quit = true; // "quit", or the console window closed
+    }
+    profiler::TimeTick();
 }
 
 // A console line, as if typed: it waits its turn in the queue and runs at the next frame.
@@ -110,6 +132,9 @@ int Run(const HostArguments& arguments, TerminalOutput& terminal) {
     rtl::LoadBBArchive(&files);
     console->LoadHistory("");
     ZuProcessor* processor = rtl::GetProcessor();
+    processor->RegisterCommand("host_profile", HostCmd_host_profile, nullptr, 0u, "Print the profiler's report");
+    profiler::SetIsOn(true);
+    profiler::DumpToOutput(kFrameSampleId, profiler::kByTotal, 0, 1.0f);
 
     // Scripts: the classes the host offers are complete, and timers run on the host's one scheduler.
     meta::ClassServer::GetInstance()->Initialize();

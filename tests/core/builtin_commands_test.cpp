@@ -4,6 +4,7 @@
 #include <zurtl/core/exception.h>
 #include <zurtl/core/life_cycle.h>
 #include <zurtl/core/system/messages.h>
+#include <zurtl/math/linear/float_exceptions.h>
 
 #include <tests/support/captured_outputs.h>
 #include <tests/support/child_process.h>
@@ -16,8 +17,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -25,12 +28,21 @@ namespace fs = std::filesystem;
 
 // A child of the fault tests is this program started again with this variable naming the `error` line to run.
 constexpr const char* kErrorCaseVariable = "ZURTL_ERROR_CASE";
+// A line after this prefix runs as a host runs its frame with the processor's floating-point exceptions on.
+constexpr std::string_view kWithFloatExceptions = "floats: ";
 
 int RunErrorCaseIfAsked() {
-    const char* line = std::getenv(kErrorCaseVariable);
-    if (!line) return 0;
+    const char* variable = std::getenv(kErrorCaseVariable);
+    if (!variable) return 0;
     rtl::Init(rtl::ZuMemManagerType::kDefault, "ErrorTest", rtl::kInterfaceVersion);
-    rtl::GetProcessor()->Execute(line, ZuProcessor::kRunNow);
+    std::string line = variable;
+    std::optional<mt::ExceptionControl> floats;
+    if (line.starts_with(kWithFloatExceptions)) {
+        line.erase(0, kWithFloatExceptions.size());
+        rtl::GetProcessor()->Execute("set mt_enableFPUExceptions 1", ZuProcessor::kRunNow);
+        floats.emplace(true);
+    }
+    rtl::GetProcessor()->Execute(line.c_str(), ZuProcessor::kRunNow);
     std::_Exit(99);
 }
 
@@ -60,13 +72,13 @@ TEST_F(BuiltinCommands, TheFirstProcessorRequestCompletesTheVocabulary) {
     processor->WriteCommandList(first);
     const char* expected[] = {
         "quit", "dir", "cls", "declare", "varlist", "set", "seta", "toggle", "cycle", "inc", "dec", "rtl_resetCVars",
-        "cw_clear", "cw_save", "cw_snapshot", "rtl_flushcaches", "rtl_listNamedResources", "rtl_preloadFile",
-        "rtl_purgeFile", "rtl_listPreloaded", "rtl_setFilePoolLimit", "lua_exec", "lua_load", "lua_run", "lua_cmd",
-        "lua_listGlobalMachines", "lua_listGlobalEvents", "lua_listSeniorMachineFiles", "lua_resetGlobalMachines",
-        "lua_resetSeniorMachine", "lua_listLibraries",
+        "cw_clear", "cw_save", "cw_snapshot", "rtl_flushcaches", "rtl_listNamedResources", "rtl_pauseVTune",
+        "rtl_resumeVTune", "rtl_preloadFile", "rtl_purgeFile", "rtl_listPreloaded", "rtl_setFilePoolLimit", "lua_exec",
+        "lua_load", "lua_run", "lua_cmd", "lua_listGlobalMachines", "lua_listGlobalEvents",
+        "lua_listSeniorMachineFiles", "lua_resetGlobalMachines", "lua_resetSeniorMachine", "lua_listLibraries",
         // registered while the library loads
         "rtl_saveConsoleInfo", "rtl_testZipFiles", "error", "rtl_clearChunks", "lua_enableDebugger", "mt_select",
-        "mt_show", "mt_list", "cmdlist", "echo", "wait", "alias", "exec"};
+        "mt_show", "mt_list", "profiler_printTotalTimes", "cmdlist", "echo", "wait", "alias", "exec"};
     for (const char* command : expected) EXPECT_TRUE(Lists(first.str(), command)) << command;
 
     std::ostringstream variables;
@@ -90,7 +102,13 @@ TEST_F(BuiltinCommands, TheFirstProcessorRequestCompletesTheVocabulary) {
                               "rtl_monitor_test",
                               "lua_printMode",
                               "lua_writePreprocessedFiles",
-                              "r_debugGlobalAmbientTree"};
+                              "r_debugGlobalAmbientTree",
+                              "profiler_peakHistorySize",
+                              "profiler_peakHistoryTime",
+                              "profiler_minPeakDelta",
+                              "pack_enableBuildStats",
+                              "pack_enable",
+                              "pack_pureMode"};
     for (const char* variable : declared)
         EXPECT_NE(variables.str().find(std::string("var \"") + variable + "\""), std::string::npos) << variable;
 
@@ -203,7 +221,7 @@ TEST_F(BuiltinCommands, ErrorFaultsEndTheProcessWithAReport) {
     } cases[] = {
         {"error 0", SIGSEGV, "EXCEPTION_ACCESS_VIOLATION"}, {"error 1", SIGSEGV, "EXCEPTION_STACK_OVERFLOW"},
         {"error 3", SIGILL, "EXCEPTION_PRIV_INSTRUCTION"},  {"error 5", SIGSEGV, "EXCEPTION_ACCESS_VIOLATION"},
-        {"error 7", SIGSEGV, "EXCEPTION_ACCESS_VIOLATION"},
+        {"error 7", SIGSEGV, "EXCEPTION_ACCESS_VIOLATION"}, {"floats: error 2", SIGFPE, "EXCEPTION_FLT_DIVIDE_BY_ZERO"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

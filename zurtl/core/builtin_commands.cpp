@@ -7,6 +7,7 @@
 #include <zurtl/console/commands/tokenizer.h>
 #include <zurtl/console/diagnostics/cache_commands.h>
 #include <zurtl/console/history/history_console_impl.h>
+#include <zurtl/console/profiler/profiler.h>
 #include <zurtl/console/variables/bb_var_registry.h>
 #include <zurtl/console/variables/variable_commands.h>
 #include <zurtl/core/exception.h>
@@ -118,6 +119,10 @@ void ProcessorCmd_rtl_saveConsoleInfo(void*, const char* line) {
     if (!written) g_pError->Printf("rtl_saveConsoleInfo: cannot write \"%s\"\n", name);
 }
 
+void ProcessorCmd_rtl_pauseVTune(void*, const char*) { profiler::VTunePause(); }
+
+void ProcessorCmd_rtl_resumeVTune(void*, const char*) { profiler::VTuneResume(); }
+
 void ProcessorCmd_rtl_testZipFiles(void*, const char*) {
     if (auto* packs = dynamic_cast<ZuPackFileManager*>(g_pFileManager)) packs->TestAllZipFiles();
 }
@@ -218,7 +223,8 @@ void RegisterBuiltinCommands(ZuProcessor& processor) {
         {"cw_snapshot", ProcessorCmd_cw_snapshot, "CW:DevPartner: Make snapshot"},
         {"rtl_flushcaches", ProcessorCmd_rtl_flushcaches, "Invalidate all cached resources"},
         {"rtl_listNamedResources", ProcessorCmd_rtl_listNamedResources, "Show list all cached resources"},
-        // rtl_pauseVTune and rtl_resumeVTune follow here, with the profiler.
+        {"rtl_pauseVTune", ProcessorCmd_rtl_pauseVTune, "Pause vtune perfomance analizer"},
+        {"rtl_resumeVTune", ProcessorCmd_rtl_resumeVTune, "Resume vtune perfomance analizer"},
     };
     for (const Command& command : diagnostics) Register(processor, command);
     RegisterFilePoolCommands(processor);

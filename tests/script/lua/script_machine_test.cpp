@@ -122,10 +122,10 @@ int ReturnNumber(lua_State* state) {
 
 template <int... kNumbers>
 void RegisterNumbers(lua::ScriptMachine& machine, std::integer_sequence<int, kNumbers...>) {
-    // A table rather than a fold over the calls: clang refuses to nest a fold of this many terms.
-    const std::pair<int, lua_CFunction> numbers[] = {{kNumbers, &ReturnNumber<kNumbers>}...};
-    for (const auto& [number, function] : numbers)
-        machine.RegisterLuaFunc(("number" + std::to_string(number)).c_str(), function);
+    // A list rather than a fold, which some compilers nest too deeply for this many.
+    const lua_CFunction functions[] = {&ReturnNumber<kNumbers>...};
+    for (int i = 0; i < static_cast<int>(sizeof...(kNumbers)); ++i)
+        machine.RegisterLuaFunc(("number" + std::to_string(i)).c_str(), functions[i]);
 }
 
 // Far more distinct functions than a process keeps fast guards for: the rest must call just as well.

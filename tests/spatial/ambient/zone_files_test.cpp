@@ -10,6 +10,7 @@
 #include <tests/support/disk_files.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -189,6 +190,7 @@ TEST_F(AmbientFiles, DamagedGridFilesAreBrokenAfterTheZonesBeforeThem) {
         {"list offset beyond the table", Patched(good, table + root + 1, std::uint8_t{0x70}), 1},
         {"lattice too large to check", Patched(Patched(good, second + 8, 1 << 14), second + 12, 1 << 14), 1},
         {"step of zero", Patched(good, second + 56, 0.0f), 1},
+        {"scale not a number", Patched(good, second + 20, std::numeric_limits<float>::quiet_NaN()), 1},
         {"more records than there are", Patched(good, 4, std::uint32_t{3}), 2},
     };
     for (const auto& c : cases) {
@@ -293,6 +295,10 @@ TEST_F(AmbientFiles, TreeWalksThatComeBackAreRefused) {
     Vector3 cube[6];
     EXPECT_TRUE(tree.Lookup({3, 3, 3}, cube));
     EXPECT_EQ(cube[5].y, 1.0f);
+    // A text form that is neither samples nor a tree makes no zone.
+    ZuParser unknown(shared.c_str(), ZuParser::kSkipDelimiters | ZuParser::kNoHashComments, nullptr);
+    unknown.GetToken();
+    EXPECT_THROW(ambient::ZoneA(unknown, 2), ambient::FailedToCreateZone);
 }
 
 TEST_F(AmbientFiles, ConvertersReportWhatTheyCannotDo) {
@@ -377,6 +383,15 @@ TEST_F(AmbientFiles, PictureBytesAreTruncatedAndClamped) {
     EXPECT_EQ(ReadWholeFile("one.avm-z-0.ppm"), "P6\n1 1\n255\n\xFF\x7F\xFF");
     ASSERT_TRUE(ambient::MakeDebugPictures(&disk_, "one.avm", 0, 1));
     EXPECT_EQ(ReadWholeFile("one.avm-x-0.ppm"), std::string("P6\n1 1\n255\n\0\0\0", 14));
+
+    // One leaf may stand for a vast zone; its pictures would never end.
+    std::string vast = text;
+    vast.replace(vast.find("Max: 2 2 2"), 10, "Max: 100000 100000 100000");
+    WriteWholeFile("vast.avm", vast);
+    outputs_.TakeLog();
+    EXPECT_FALSE(ambient::MakeDebugPictures(&disk_, "vast.avm", 0, 0));
+    EXPECT_NE(outputs_.TakeLog().find("Redidived: zone 0 is too large for pictures.\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("vast.avm-x-0.ppm"));
 }
 
 } // namespace

@@ -42,7 +42,11 @@ Table::~Table() {
 void Table::Initialize() {
     if (!m_entriesBegin) return;
     Entry* end = m_entriesBegin;
-    for (std::int32_t position = 0; end->item; ++end, ++position) end->item->m_index = position;
+    // Items keep the number of their first initialisation: numbering again by the sorted positions would change the
+    // layout checksum, and a pack built before a module loaded would no longer load.
+    for (std::int32_t position = 0; end->item; ++end, ++position) {
+        if (end->item->m_index < 0) end->item->m_index = position;
+    }
     m_entriesEnd = end;
     std::stable_sort(m_entriesBegin, m_entriesEnd, [](const Entry& a, const Entry& b) {
         return a.kind != b.kind ? a.kind < b.kind : a.order < b.order;

@@ -95,8 +95,8 @@ public:
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
 
-    /// Numbers the items, sorts the entries by kind and order, marks the run of each kind and joins the parent's
-    /// list of children (at its front).
+    /// Numbers the items not numbered before, sorts the entries by kind and order, marks the run of each kind and
+    /// joins the parent's list of children (at its front).
     void Initialize();
     /// Appends the name and size of the table and of each ancestor, then every item's raw data.
     void GetTableRawData(RawStream& stream) const;

@@ -120,7 +120,7 @@ bool ZoneB::Read(std::istream& in) {
     }
 
     // Lookups trust the table; a damaged one is refused here, once.
-    if (!internal::SoundFrame(*this)) return false;
+    if (!internal::SoundFrame(*this) || !internal::Finite(Scale)) return false;
     if (Counts.x < 2 || Counts.y < 2 || Counts.z < 2) return true; // no cell has its far corners: nothing to walk
     if (std::int64_t{Counts.x} * Counts.y * Counts.z > kMostLatticePoints) return false;
     return TableCheck(*this).Root();

@@ -5,6 +5,7 @@
 #include <zurtl/files/file.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/file_manager.h>
+#include <zurtl/spatial/ambient/zone_b.h>
 #include <zurtl/spatial/ambient/zone_files.h>
 
 #include <algorithm>
@@ -17,6 +18,9 @@ namespace {
 // Write access, the file created or emptied, bytes as they are.
 constexpr unsigned kPictureMode = 0x8001;
 constexpr float kFullByte = 255.0f;
+// The most lattice points that a zone's pictures show, as many as a grid zone may hold: a damaged or hostile tree
+// file must not make pictures without end.
+constexpr std::int64_t kMostPicturedPoints = kMostLatticePoints;
 
 struct ZonesOwner {
     std::vector<ZoneBase*> zones;
@@ -100,8 +104,12 @@ bool MakeDebugPictures(ZuFileManager* fileManager, const com::zustring& name, in
         rtl::g_pLog->Printf("Redidived: wrong direction.\n");
         return false;
     }
-    rtl::g_pLog->Printf("Redidived: taking pictures.\n");
     const ZoneBase& chosen = *loaded.zones[static_cast<std::size_t>(zone)];
+    if (std::int64_t{chosen.Counts.x} * chosen.Counts.y * chosen.Counts.z > kMostPicturedPoints) {
+        rtl::g_pLog->Printf("Redidived: zone %d is too large for pictures.\n", zone);
+        return false;
+    }
+    rtl::g_pLog->Printf("Redidived: taking pictures.\n");
     for (const SliceAxes& axes : {SliceAxes{0, 1, 2, "-x-"}, SliceAxes{1, 0, 2, "-y-"}, SliceAxes{2, 0, 1, "-z-"}})
         if (!WriteSlices(fileManager, name, chosen, direction, axes)) return false;
     return true;

@@ -85,7 +85,8 @@ bool ZoneB::ParseSamples(ZuParser& parser) {
 }
 
 ZoneA::ZoneA(ZuParser& parser, int form) {
-    if (!(form == kSampleText ? ParseSamples(parser) : ParseText(parser))) throw FailedToCreateZone();
+    const bool parsed = form == kSampleText ? ParseSamples(parser) : form == kTreeText && ParseText(parser);
+    if (!parsed) throw FailedToCreateZone();
 }
 
 bool ZoneA::ParseSamples(ZuParser& parser) {

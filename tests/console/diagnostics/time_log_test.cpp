@@ -1,0 +1,57 @@
+#include <zurtl/console/diagnostics/time_log.h>
+#include <zurtl/platform/monotonic_clock.h>
+
+#include <tests/support/disk_files.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+std::uint64_t g_nowMs = 0;
+std::uint64_t FakeClock() { return g_nowMs * 1'000'000; }
+
+// The time log writes into the current folder: a scratch folder, on a clock that the test moves. The log is one
+// per process, so a test keeps to class names of its own.
+class TimeLog : public zurtl_test::ScratchDiskTest {
+protected:
+    void SetUp() override {
+        platform::SetMonotonicClock(&FakeClock);
+        g_nowMs = 50'000;
+    }
+    void TearDown() override { platform::SetMonotonicClock(nullptr); }
+    std::string File(const char* name) const { return zurtl_test::ReadWholeFile(folder_.path() / name); }
+};
+
+TEST_F(TimeLog, BooksTheTimeSinceTheLastEventToEachPhase) {
+    rtl::TimeLog_SaveReportToFile();
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "timeReport.csv")) << "nothing booked yet";
+
+    rtl::TimeLog_BeforeCreate("door_1"); // the time since the clock's start is other time
+    for (int i = 0; i < 3; ++i) {
+        g_nowMs += 10 + i;
+        rtl::TimeLog_AfterCreate("TestDoor");
+    }
+    g_nowMs += 7;
+    rtl::TimeLog_BeforeInit("door_1");
+    g_nowMs += 4;
+    rtl::TimeLog_AfterInit("TestDoor");
+    EXPECT_EQ(File("timeReport.csv"), "Actor Class;Time Used on CREATE;Instance Count\n\nTestDoor;33;3\n"
+                                      "\n\nActor Class;Time Used on INIT;Instance Count\n\nTestDoor;4;1\n"
+                                      "\n\nOther Actors;Other Time Used;Instance Count\n\n_OTHER_;50007;2\n");
+}
+
+TEST_F(TimeLog, WritesARunningLogWithAHeader) {
+    g_nowMs = 1000;
+    rtl::TimeLog_BeforeCreate("x"); // sets the time of the last event
+    g_nowMs = 1250;
+    rtl::TimeLog_Add("door_2", "created", "first");
+    rtl::TimeLog_AddText("-- a free line");
+    g_nowMs = 1300;
+    rtl::TimeLog_Add("door_2", "opened", "");
+    EXPECT_EQ(File("timeLog.csv"), "Actor Name;Action;Total Time Used;Time Difference;Comment\n\n"
+                                   "door_2;created;1250;250;first\n-- a free line\ndoor_2;opened;1300;50;\n");
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+#include <zurtl/files/file_exceptions.h>
+#include <zurtl/files/streams/raw_archive.h>
+#include <zurtl/script/packs/dynamic_pack.h>
+#include <zurtl/script/packs/pack.h>
+#include <zurtl/script/packs/pack_exceptions.h>
+
+#include <tests/script/packs/pack_fixture.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace zurtl_test {
+namespace {
+
+// A pack of every kind of member: a holder with an array, a vector, an embedded object and a reference, and a list.
+class PackLoadTest : public PackTest {
+protected:
+    PackLoadTest() {
+        pk::DynamicPack pack(nullptr);
+        pack.PutObject(&head_, &g_packNodeTable, "head");
+        pack.PutObject(&holder_, &g_packHolderTable, "holder");
+        pack.Finalize();
+        pack.SaveTo("graph.pak", "Graph");
+        bytes_ = FileBytes("graph.pak");
+        parts_ = ParsePackFile(bytes_);
+        outputs_.Clear();
+    }
+
+    std::unique_ptr<pk::Pack> Load(const char* name = "graph.pak", const char* signature = "Graph") {
+        return std::make_unique<pk::Pack>(name, &context_, signature);
+    }
+    void Damage(const std::function<void(std::string&)>& change) {
+        std::string bytes = bytes_;
+        change(bytes);
+        WriteWholeFile(folder_.path() / "damaged.pak", bytes);
+    }
+
+    PackLeaf leaves_[3] = {{1.0f, 1}, {2.0f, 2}, {3.0f, 3}};
+    PackNode tail_{nullptr, 3, 0};
+    PackNode middle_{&tail_, 2, 0};
+    PackNode head_{&middle_, 1, 0};
+    PackHolder holder_{&head_, leaves_, 3, {{4.0f, 4}, {5.0f, 5}}, {&tail_}, &leaves_[1].weight};
+    pk::InitContext context_;
+    std::string bytes_;
+    PackFileParts parts_;
+};
+
+TEST_F(PackLoadTest, RestoresPointersRunsHooksAndFindsObjectsByNameAndClass) {
+    {
+        const auto pack = Load();
+        EXPECT_NE(outputs_.TakeLog().find("Loading Mirt pack from graph.pak\n"), std::string::npos);
+        auto* holder = static_cast<PackHolder*>(pack->GetObjectInternal("holder", &g_packHolderBaseTable));
+        ASSERT_NE(holder, nullptr);
+        EXPECT_TRUE(pack->Contains(holder));
+        EXPECT_EQ(pack->GetObjectInternal("holder", &g_packNodeTable), nullptr);
+        EXPECT_EQ(pack->GetObjectInternal("Holder", nullptr), nullptr);
+
+        const auto* head = static_cast<PackNode*>(pack->GetObjectInternal("head", &g_packNodeTable));
+        ASSERT_EQ(holder->first, head);
+        ASSERT_NE(head->next, nullptr);
+        EXPECT_EQ(head->next->value, 2u);
+        EXPECT_EQ(head->next->next, holder->inner.node);
+        EXPECT_EQ(holder->inner.node->next, nullptr);
+        EXPECT_TRUE(pack->Contains(holder->leaves));
+        EXPECT_EQ(holder->leaves[2].weight, 3.0f);
+        EXPECT_EQ(holder->weightOfSecondLeaf, &holder->leaves[1].weight);
+        ASSERT_EQ(holder->list.size(), 2u);
+        EXPECT_EQ(holder->list.capacity(), 2u);
+        EXPECT_EQ(holder->list[1].weight, 5.0f);
+        EXPECT_EQ(head->restored, 1001u);
+        EXPECT_EQ(holder->inner.node->restored, 1003u);
+
+        // The leaves' custom data (the second pass) is read again from the file.
+        holder->leaves[0].tag = 77;
+        pack->RestoreCustomData();
+        EXPECT_EQ(holder->leaves[0].tag, 1u);
+        std::sort(NodeHookCalls().begin(), NodeHookCalls().end());
+        EXPECT_EQ(NodeHookCalls(), (std::vector<std::string>{"load 1", "load 2", "load 3"}));
+        NodeHookCalls().clear();
+    }
+    std::sort(NodeHookCalls().begin(), NodeHookCalls().end());
+    EXPECT_EQ(NodeHookCalls(), (std::vector<std::string>{"release 1", "release 2", "release 3"}));
+}
+
+TEST_F(PackLoadTest, CountsReferencesDownButNeverBelowZero) {
+    const auto pack = Load();
+    void* head = pack->GetObjectInternal("head", nullptr);
+    auto* word = reinterpret_cast<std::uint32_t*>(static_cast<char*>(head) - 4);
+    EXPECT_FALSE(pack->HaveCapturedResources());
+    *word = 2;
+    EXPECT_TRUE(pack->HaveCapturedResources());
+    EXPECT_EQ(std::string(pack->GetCapturedResourcesString()), "head refs: 2\n\r");
+    pack->ReleaseResource(head);
+    pack->ReleaseResource(head);
+    pack->ReleaseResource(head);
+    EXPECT_EQ(*word, 0u);
+    EXPECT_FALSE(pack->HaveCapturedResources());
+
+    // An address that is not a named object leaves the bytes before it alone.
+    auto* holder = static_cast<PackHolder*>(pack->GetObjectInternal("holder", nullptr));
+    const PackLeaf before = holder->leaves[0];
+    pack->ReleaseResource(&holder->leaves[1]);
+    EXPECT_EQ(holder->leaves[0].tag, before.tag);
+}
+
+TEST_F(PackLoadTest, RefusesAnotherSignatureOrChangedClasses) {
+    EXPECT_THROW(Load("graph.pak", "graph"), pk::WrongSignature);
+    EXPECT_STREQ(pk::WrongSignature().what(), "pk::WrongSignature");
+    {
+        // A subclass registered since the pack was built changes the layout of its classes.
+        meta::Entry noEntries[] = {{}};
+        meta::Table subclass("PackLeafSubclass", sizeof(PackLeaf), noEntries, &g_packLeafTable);
+        meta::ClassServer::GetInstance()->Initialize();
+        EXPECT_THROW(Load(), pk::ClassMetadataChanged);
+    }
+    // Initialising again, as loading a module does, keeps the layouts as they were when the pack was built.
+    meta::ClassServer::GetInstance()->Initialize();
+    EXPECT_NO_THROW(Load());
+
+    Damage([this](std::string& bytes) { bytes.replace(parts_.classNamesAt, 7, "Unknown"); });
+    EXPECT_THROW(Load("damaged.pak"), pk::ClassNotFound);
+}
+
+TEST_F(PackLoadTest, TreatsDamagedStructureAsAFormatError) {
+    using FormatError = io::RawArchive::ArchiveFormatError;
+    const std::uint32_t holderAt = parts_.namedList.at(1).offset;
+    const auto imageAt = [this](std::size_t offset) { return parts_.imageAt + offset; };
+    const auto putWord = [](std::string& bytes, std::size_t at, std::uint64_t value) {
+        for (int i = 0; i < 8; ++i) bytes.at(at + i) = static_cast<char>(value >> (8 * i));
+    };
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> change;
+    };
+    const Case cases[] = {
+        {"a check point", [&](std::string& b) { b.at(parts_.blocksAt - 1) = 0x7F; }},
+        {"a class index", [&](std::string& b) { PutU32At(b, parts_.blocksAt + 8, parts_.classes); }},
+        {"a block past the image", [&](std::string& b) { PutU32At(b, parts_.blocksAt, parts_.imageSize); }},
+        {"a count past the image", [&](std::string& b) { PutU32At(b, parts_.blocksAt + 4, 0x10000000); }},
+        {"blocks that overlap", [&](std::string& b) { PutU32At(b, parts_.blocksAt + 12, U32At(b, parts_.blocksAt)); }},
+        {"a link past the image",
+         [&](std::string& b) { putWord(b, imageAt(parts_.namedList.at(0).offset), parts_.imageSize - 8); }},
+        {"a pointer past the image",
+         [&](std::string& b) { putWord(b, imageAt(holderAt + offsetof(PackHolder, first)), parts_.imageSize); }},
+        {"an array past the image",
+         [&](std::string& b) { PutU32At(b, imageAt(holderAt + offsetof(PackHolder, leafCount)), 0x1000000); }},
+        {"a vector whose end comes first",
+         [&](std::string& b) { putWord(b, imageAt(holderAt + offsetof(PackHolder, list) + 8), 0); }},
+        {"a reference past the image",
+         [&](std::string& b) {
+             putWord(b, imageAt(holderAt + offsetof(PackHolder, weightOfSecondLeaf)), parts_.imageSize + 1);
+         }},
+        {"a named object past the image",
+         [&](std::string& b) { PutU32At(b, parts_.namedAt + 4 + 4, parts_.imageSize); }},
+        {"a named object without its reference word", [&](std::string& b) { PutU32At(b, parts_.namedAt + 8, 0); }},
+        {"a named object's class index", [&](std::string& b) { PutU32At(b, parts_.namedAt + 16, 99); }},
+        {"a block count beyond the file", [&](std::string& b) { PutU32At(b, parts_.headerAt, 0x7FFFFFFF); }},
+        {"an image size beyond the file", [&](std::string& b) { PutU32At(b, parts_.headerAt + 8, 0x7FFFFFFF); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Damage(c.change);
+        NodeHookCalls().clear();
+        EXPECT_THROW(Load("damaged.pak"), FormatError);
+        // Nothing was told it is loaded, or it was told it goes.
+        EXPECT_EQ(NodeHookCalls().size() % 2, 0u);
+    }
+
+    // A file cut short anywhere is a read error.
+    for (const std::size_t length : {std::size_t{10}, parts_.headerAt + 3, parts_.imageAt + 5, bytes_.size() - 1}) {
+        SCOPED_TRACE(length);
+        Damage([length](std::string& bytes) { bytes.resize(length); });
+        EXPECT_THROW(Load("damaged.pak"), ZuFileException);
+    }
+}
+
+TEST_F(PackLoadTest, LoadsBlocksListedInAnyOrder) {
+    ASSERT_GE(parts_.blocks, 2u);
+    Damage([this](std::string& bytes) {
+        const std::string first = bytes.substr(parts_.blocksAt, 12);
+        bytes.replace(parts_.blocksAt, 12, bytes.substr(parts_.blocksAt + 12 * (parts_.blocks - 1), 12));
+        bytes.replace(parts_.blocksAt + 12 * (parts_.blocks - 1), 12, first);
+    });
+    const auto pack = Load("damaged.pak");
+    const auto* holder = static_cast<PackHolder*>(pack->GetObjectInternal("holder", nullptr));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->first->next->next, holder->inner.node);
+    EXPECT_EQ(holder->list[1].weight, 5.0f);
+}
+
+TEST_F(PackLoadTest, LoadsAListOfAHundredThousandLinksWithoutDeepCalls) {
+    constexpr std::uint32_t kLinks = 100'000;
+    std::vector<PackNode> nodes(kLinks);
+    for (std::uint32_t i = 0; i < kLinks; ++i) nodes[i] = {i + 1 < kLinks ? &nodes[i + 1] : nullptr, i, 0};
+    {
+        pk::DynamicPack pack(nullptr);
+        pack.PutObject(&nodes[0], &g_packNodeTable, "list");
+        pack.Finalize();
+        pack.SaveTo("list.pak", "");
+    }
+    NodeHookCalls().reserve(2 * kLinks);
+    const auto pack = Load("list.pak", "");
+    std::uint32_t walked = 0;
+    for (auto* node = static_cast<const PackNode*>(pack->GetObjectInternal("list", nullptr)); node; node = node->next) {
+        ASSERT_EQ(node->value, walked);
+        ASSERT_EQ(node->restored, walked + 1000);
+        ++walked;
+    }
+    EXPECT_EQ(walked, kLinks);
+}
+
+} // namespace
+} // namespace zurtl_test

@@ -1,0 +1,394 @@
+#include <zurtl/script/packs/dynamic_pack.h>
+
+#include <zurtl/console/variables/bb_var.h>
+#include <zurtl/core/life_cycle.h>
+#include <zurtl/core/text/global_outputs.h>
+#include <zurtl/core/text/output.h>
+#include <zurtl/core/time/stopwatch.h>
+#include <zurtl/files/streams/raw_archive.h>
+#include <zurtl/script/packs/internal/member_plan.h>
+#include <zurtl/script/packs/internal/pack_format.h>
+#include <zurtl/script/packs/internal/pack_variables.h>
+#include <zurtl/script/packs/pack_entries.h>
+#include <zurtl/script/packs/pack_exceptions.h>
+#include <zurtl/script/reflection/class_server.h>
+#include <zurtl/script/reflection/class_table.h>
+#include <zurtl/script/reflection/raw_stream.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace pk {
+
+using internal::kNullOffset;
+using internal::PointerWord;
+
+namespace {
+
+constexpr std::uint64_t kLargestImage = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t kLargestCount = std::numeric_limits<std::uint32_t>::max();
+
+std::uint64_t RoundUp(std::uint64_t value, unsigned alignment) {
+    return (value + alignment - 1) / alignment * alignment;
+}
+
+void WriteU32(io::RawArchive& archive, std::uint32_t value) {
+    unsigned char bytes[4];
+    internal::WriteU32(bytes, value);
+    archive.Write(bytes, sizeof bytes);
+}
+
+com::zustring Hex(std::uintptr_t value) { return com::fmt("0x%llx", static_cast<unsigned long long>(value)); }
+
+} // namespace
+
+struct DynamicPack::Plans {
+    internal::PlanCache cache;
+};
+
+// The blocks placed but not yet walked, each with the next element and member to look at.
+struct DynamicPack::Work {
+    struct Frame {
+        std::uint64_t offset;
+        unsigned size;
+        std::uint32_t count;
+        const internal::ClassPlan* plan;
+        std::uint32_t element;
+        std::size_t slot;
+    };
+    std::vector<Frame> frames;
+};
+
+struct DynamicPack::SaveData {
+    std::uint32_t blockCount = 0;
+    std::vector<const meta::Table*> classes;
+    std::vector<unsigned char> classNames;
+    std::vector<unsigned char> blocks;
+    std::uint32_t IndexOf(const meta::Table* table) const {
+        return static_cast<std::uint32_t>(std::lower_bound(classes.begin(), classes.end(), table) - classes.begin());
+    }
+};
+
+DynamicPack::DynamicPack(const rtl::vmap<void*, const meta::Table*>* classMap)
+    : m_classMap(classMap), m_plans(std::make_unique<Plans>()) {}
+
+DynamicPack::~DynamicPack() = default;
+
+void DynamicPack::Fault(const com::zustring& text) { m_faults.push_back(text); }
+
+std::uint64_t DynamicPack::AlignedEnd(unsigned alignment, unsigned prefix) const {
+    return RoundUp(m_image.size() + prefix, alignment);
+}
+
+std::uint64_t DynamicPack::Place(const void* address, const meta::Table* table, std::uint32_t count, Work& work) {
+    const auto key = reinterpret_cast<std::uintptr_t>(address);
+    if (const auto found = m_blocks.find(key); found != m_blocks.end()) {
+        // The copy made before holds fewer elements: the pointer would reach past it into other objects.
+        if (found->second.count < count) {
+            Fault(com::fmt("an array of %u %s at %s was placed before with %u elements", count,
+                           table->GetName().c_str(), Hex(key).c_str(), found->second.count));
+            return kNullOffset;
+        }
+        return found->second.offset;
+    }
+    const unsigned size = table->GetSize();
+    const std::uint64_t offset = AlignedEnd(internal::AlignmentOf(size), 0);
+    const std::uint64_t bytes = std::uint64_t{size} * count;
+    if (offset + bytes > kLargestImage) {
+        Fault("the image grows beyond 4 GiB with " + table->GetName() + " at " + Hex(key));
+        return kNullOffset;
+    }
+    m_image.resize(offset + bytes);
+    if (bytes) std::memcpy(m_image.data() + offset, address, bytes);
+    m_order.push_back(&*m_blocks.emplace(key, Block{offset, count, table, false, false}).first);
+    const internal::ClassPlan& plan = m_plans->cache.Of(table);
+    if (!plan.pointers.empty() && count) work.frames.push_back({offset, size, count, &plan, 0, 0});
+    return offset;
+}
+
+void DynamicPack::Walk(Work& work) {
+    while (!work.frames.empty()) {
+        Work::Frame& frame = work.frames.back();
+        if (frame.slot == frame.plan->pointers.size()) {
+            frame.slot = 0;
+            if (++frame.element == frame.count) work.frames.pop_back();
+            continue;
+        }
+        const internal::Slot& slot = frame.plan->pointers[frame.slot++];
+        const std::uint64_t element = frame.offset + std::uint64_t{frame.size} * frame.element;
+        const std::uint64_t at = element + slot.offset;
+        // `frame` may move once something is placed: everything needed of it is read above.
+        const PointerWord first = internal::ReadWord(m_image.data() + at);
+        if (slot.kind == meta::kEmbeddedVector) {
+            if (!first) {
+                for (const unsigned word : {internal::kVectorFirst, internal::kVectorLast, internal::kVectorEnd}) {
+                    internal::WriteWord(m_image.data() + at + word, kNullOffset);
+                }
+                continue;
+            }
+            const meta::Table* target = slot.Target();
+            if (!target || target->GetSize() == 0) {
+                Fault("a vector member at " + Hex(first) + " holds objects of a class without a table or size");
+                continue;
+            }
+            const PointerWord last = internal::ReadWord(m_image.data() + at + internal::kVectorLast);
+            const auto count = static_cast<std::uint32_t>((last - first) / target->GetSize());
+            const std::uint64_t placed = Place(reinterpret_cast<const void*>(first), target, count, work);
+            const PointerWord end =
+                placed == kNullOffset ? kNullOffset : placed + std::uint64_t{target->GetSize()} * count;
+            internal::WriteWord(m_image.data() + at + internal::kVectorFirst, placed);
+            internal::WriteWord(m_image.data() + at + internal::kVectorLast, end);
+            internal::WriteWord(m_image.data() + at + internal::kVectorEnd, end);
+            continue;
+        }
+        if (!first) {
+            internal::WriteWord(m_image.data() + at, kNullOffset);
+            continue;
+        }
+        const meta::Table* target = slot.Target();
+        if (m_classMap) {
+            if (const auto mapped = m_classMap->find(reinterpret_cast<void*>(first)); mapped != m_classMap->end()) {
+                target = mapped->second;
+            }
+        }
+        if (!target) {
+            Fault("a pointer to " + Hex(first) + " names a class without a table");
+            continue;
+        }
+        const std::uint32_t count =
+            slot.kind == meta::kInternalArray ? internal::ReadU32(m_image.data() + element + slot.countOffset) : 1;
+        const std::uint64_t placed = Place(reinterpret_cast<const void*>(first), target, count, work);
+        internal::WriteWord(m_image.data() + at, placed);
+    }
+}
+
+void DynamicPack::PutObject(void* object, const meta::Table* table, const com::zustring& name) {
+    if (!object || !table) {
+        Fault("the object named '" + name + "' is null or has no class");
+        return;
+    }
+    const auto key = reinterpret_cast<std::uintptr_t>(object);
+    if (const auto found = m_blocks.find(key); found != m_blocks.end()) {
+        // Its reference word could only be written over the object before it.
+        if (!found->second.hasWord) {
+            Fault("the object named '" + name + "' was placed before, as the target of a pointer");
+            return;
+        }
+        m_named.insert_or_assign(name, Named{found->second.offset, 1, table});
+        return;
+    }
+    const std::uint64_t offset = AlignedEnd(internal::AlignmentOf(table->GetSize()), internal::kReferenceWord);
+    if (offset > kLargestImage) {
+        Fault("the image grows beyond 4 GiB with the object named '" + name + "'");
+        return;
+    }
+    // The reference word and any padding before it are zero; the object follows at once.
+    m_image.resize(offset);
+    Work work;
+    const std::uint64_t placed = Place(object, table, 1, work);
+    Walk(work);
+    if (placed == kNullOffset) return;
+    m_blocks.find(key)->second.hasWord = true;
+    m_named.insert_or_assign(name, Named{placed, 1, table});
+}
+
+// The blocks in address order with the farthest end reached so far, so that the first block holding an address is
+// found by one search even where blocks overlap (an array element placed on its own before its array).
+struct DynamicPack::Holders {
+    struct Entry {
+        std::uintptr_t start;
+        std::uint64_t farthestEnd;
+        const Block* block;
+    };
+    std::vector<Entry> entries;
+
+    explicit Holders(const std::map<std::uintptr_t, Block>& blocks) {
+        entries.reserve(blocks.size());
+        std::uint64_t farthest = 0;
+        for (const auto& [start, block] : blocks) {
+            farthest = std::max<std::uint64_t>(farthest, start + std::uint64_t{block.table->GetSize()} * block.count);
+            entries.push_back({start, farthest, &block});
+        }
+    }
+
+    /// The first block in address order whose bytes hold `value`, with its start; null when none does.
+    std::pair<const Block*, std::uintptr_t> Find(std::uintptr_t value) const {
+        // Every block before the first whose farthest end passes the value ends at or before it.
+        const auto first = std::partition_point(entries.begin(), entries.end(),
+                                                [value](const Entry& entry) { return entry.farthestEnd <= value; });
+        if (first == entries.end() || first->start > value) return {nullptr, 0};
+        return {first->block, first->start};
+    }
+};
+
+void DynamicPack::TranslateReferences(const Block& block, std::uintptr_t address, const Holders& holders) {
+    const internal::ClassPlan& plan = m_plans->cache.Of(block.table);
+    const unsigned size = block.table->GetSize();
+    for (std::uint32_t element = 0; element < block.count; ++element) {
+        for (const internal::Slot& slot : plan.references) {
+            unsigned char* at = m_image.data() + block.offset + std::uint64_t{size} * element + slot.offset;
+            const PointerWord value = internal::ReadWord(at);
+            if (!value) {
+                internal::WriteWord(at, kNullOffset);
+                continue;
+            }
+            const auto [holder, start] = holders.Find(value);
+            if (!holder) {
+                Fault("a reference of " + block.table->GetName() + " at " + Hex(address) + " points to " + Hex(value) +
+                      ", outside every object of the pack");
+                continue;
+            }
+            internal::WriteWord(at, holder->offset + (value - start));
+        }
+    }
+}
+
+void DynamicPack::Finalize() {
+    const Holders holders(m_blocks);
+    for (auto& [address, block] : m_blocks) {
+        if (block.translated) continue;
+        TranslateReferences(block, address, holders);
+        block.translated = true;
+    }
+    m_finalized = true;
+}
+
+void DynamicPack::BuildSaveData(SaveData& data) const {
+    for (const auto& [address, block] : m_blocks) data.classes.push_back(block.table);
+    for (const auto& [name, named] : m_named) data.classes.push_back(named.table);
+    std::sort(data.classes.begin(), data.classes.end());
+    data.classes.erase(std::unique(data.classes.begin(), data.classes.end()), data.classes.end());
+    data.classNames.assign(data.classes.size() * internal::kClassNameRecord, 0);
+    for (std::size_t i = 0; i < data.classes.size(); ++i) {
+        const com::zustring& className = data.classes[i]->GetName();
+        const std::size_t chars = std::min<std::size_t>(className.length(), internal::kClassNameChars);
+        if (chars) std::memcpy(&data.classNames[i * internal::kClassNameRecord], className.data(), chars);
+    }
+    // A run of objects of one class that follow each other in the image is one block to the loader.
+    struct Run {
+        std::uint64_t offset;
+        std::uint64_t count;
+        const meta::Table* table;
+    };
+    std::vector<Run> runs;
+    for (const auto* placed : m_order) {
+        const Block& block = placed->second;
+        if (!runs.empty()) {
+            Run& last = runs.back();
+            const bool follows = last.offset + std::uint64_t{last.table->GetSize()} * last.count == block.offset;
+            if (last.table == block.table && follows && last.count + block.count <= kLargestCount) {
+                last.count += block.count;
+                continue;
+            }
+        }
+        runs.push_back({block.offset, block.count, block.table});
+    }
+    data.blockCount = static_cast<std::uint32_t>(runs.size());
+    data.blocks.reserve(runs.size() * internal::kBlockRecord);
+    for (const Run& run : runs) {
+        unsigned char record[internal::kBlockRecord];
+        internal::WriteU32(record, static_cast<std::uint32_t>(run.offset));
+        internal::WriteU32(record + 4, static_cast<std::uint32_t>(run.count));
+        internal::WriteU32(record + 8, data.IndexOf(run.table));
+        data.blocks.insert(data.blocks.end(), std::begin(record), std::end(record));
+    }
+}
+
+void DynamicPack::SaveTo(const com::zustring& fileName, const com::zustring& signature) const {
+    *rtl::g_pLog << "Saving Mirt Pack to " << fileName << endl;
+    const com::Stopwatch stopwatch("Mirt pack save finished in ");
+    std::vector<com::zustring> faults = m_faults;
+    for (const auto& [address, block] : m_blocks) {
+        if (!block.translated && !m_plans->cache.Of(block.table).references.empty() && m_finalized) {
+            faults.push_back("the " + block.table->GetName() + " at " + Hex(address) + " was placed after Finalize");
+        }
+    }
+    if (!faults.empty()) {
+        for (const com::zustring& fault : faults) *rtl::g_pError << "Pack " << fileName << ": " << fault << endl;
+        throw Exception();
+    }
+
+    internal::PackDescriptor descriptor;
+    io::RawArchive archive(descriptor.bytes, rtl::g_pFileManager, fileName, io::StreamModes::kWrite, 0,
+                           io::kDispositionFromMode);
+    archive.SetState(archive.GetState() & ~io::RawArchive::kQuiet);
+    archive.WriteString(signature);
+
+    SaveData data;
+    BuildSaveData(data);
+    meta::RawStream layouts;
+    meta::ClassServer::GetTablesRawData(layouts, data.classes, true, true);
+    const std::uint32_t header[internal::kHeaderWords] = {
+        data.blockCount, static_cast<std::uint32_t>(data.classes.size()), static_cast<std::uint32_t>(m_image.size()),
+        static_cast<std::uint32_t>(m_named.size()), layouts.GetCRC32()};
+    for (const std::uint32_t word : header) WriteU32(archive, word);
+    PackCheckPoint(archive, internal::kBeforeClassNames, "");
+    if (!data.classNames.empty()) archive.Write(data.classNames.data(), data.classNames.size());
+    PackCheckPoint(archive, internal::kBeforeBlocks, "");
+    if (!data.blocks.empty()) archive.Write(data.blocks.data(), data.blocks.size());
+    PackCheckPoint(archive, internal::kBeforeImage, "");
+    if (!m_image.empty()) archive.Write(m_image.data(), m_image.size());
+    PackCheckPoint(archive, internal::kBeforeNamedObjects, "");
+    for (const auto& [name, named] : m_named) {
+        archive.WriteString(name);
+        WriteU32(archive, static_cast<std::uint32_t>(named.offset));
+        WriteU32(archive, named.count);
+        WriteU32(archive, data.IndexOf(named.table));
+    }
+    for (const std::uint8_t pass : {internal::kFirstPass, internal::kSecondPass}) {
+        PackCheckPoint(archive, pass == internal::kFirstPass ? internal::kBeforeFirstPass : internal::kBeforeSecondPass,
+                       "");
+        for (const auto* placed : m_order) {
+            const auto& [address, block] = *placed;
+            const CustomDataEntry* custom = m_plans->cache.Of(block.table).custom;
+            if (!custom || custom->m_pass != pass || !custom->m_save) continue;
+            for (std::uint32_t element = 0; element < block.count; ++element) {
+                custom->m_save(reinterpret_cast<const void*>(address + std::uint64_t{block.table->GetSize()} * element),
+                               archive);
+            }
+        }
+    }
+    if (internal::BuildStatsVariable().GetInt() != 0) PrintStatistics();
+    archive.Flush();
+}
+
+void DynamicPack::PrintStatistics() const {
+    struct ClassFigures {
+        const meta::Table* table;
+        std::uint32_t blocks = 0;
+        std::uint64_t objects = 0;
+    };
+    std::vector<ClassFigures> classes;
+    std::uint64_t objects = 0;
+    std::uint64_t objectBytes = 0;
+    for (const auto& [address, block] : m_blocks) {
+        auto found =
+            std::lower_bound(classes.begin(), classes.end(), block.table,
+                             [](const ClassFigures& figures, const meta::Table* t) { return figures.table < t; });
+        if (found == classes.end() || found->table != block.table) found = classes.insert(found, {block.table});
+        ++found->blocks;
+        found->objects += block.count;
+        objects += block.count;
+        objectBytes += std::uint64_t{block.table->GetSize()} * block.count;
+    }
+    ZuOutput& log = *rtl::g_pLog;
+    log << endl;
+    log.Printf("Classes: %u\n", static_cast<unsigned>(classes.size()));
+    log.Printf("Object blocks: %u\n", static_cast<unsigned>(m_blocks.size()));
+    log.Printf("Objects: %llu\n", static_cast<unsigned long long>(objects));
+    log.Printf("Core memory size: %llu bytes\n", static_cast<unsigned long long>(m_image.size()));
+    log.Printf("Memory for objects: %llu bytes\n", static_cast<unsigned long long>(objectBytes));
+    log.Printf("Memory lost for alignment: %llu bytes\n",
+               static_cast<unsigned long long>(m_image.size() - objectBytes));
+    log << endl;
+    log.Printf("%-32s;sizeof;blocks;objects;memory taken.\n", "Classname");
+    for (const ClassFigures& figures : classes) {
+        log.Printf("%-32s;%6u;%6u;%7llu;%12llu\n", figures.table->GetName().c_str(), figures.table->GetSize(),
+                   figures.blocks, static_cast<unsigned long long>(figures.objects),
+                   static_cast<unsigned long long>(figures.objects * figures.table->GetSize()));
+    }
+    log << endl;
+}
+
+} // namespace pk

@@ -1,0 +1,22 @@
+#include <zurtl/script/packs/internal/pack_format.h>
+
+#include <cstring>
+
+namespace pk::internal {
+namespace {
+
+constexpr unsigned kKindAt = 8;
+constexpr unsigned kVersionAt = 12;
+constexpr unsigned kTitleAt = 16;
+constexpr char kKind[] = "PACK";
+constexpr char kTitle[] = "Mirt Pack!";
+
+} // namespace
+
+PackDescriptor::PackDescriptor() {
+    std::memcpy(bytes + kKindAt, kKind, 4);
+    for (unsigned i = 0; i < 4; ++i) bytes[kVersionAt + i] = static_cast<unsigned char>(kPackVersion >> (8 * i));
+    std::memcpy(bytes + kTitleAt, kTitle, sizeof kTitle - 1);
+}
+
+} // namespace pk::internal

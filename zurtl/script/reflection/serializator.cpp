@@ -1,0 +1,7 @@
+#include <zurtl/script/reflection/serializator.h>
+
+namespace meta {
+
+Serializator::~Serializator() = default;
+
+} // namespace meta
