@@ -16,6 +16,7 @@ constexpr const char* kOwnData = "examples/host/data";
 std::vector<std::string> HostDataFolders(const std::vector<std::string>& folders) {
     if (folders.empty()) return {(std::filesystem::path(Sys_GetCurrentFolder().c_str()) / kOwnData).string()};
     std::vector<std::string> absolute;
+    absolute.reserve(folders.size());
     for (const std::string& folder : folders) absolute.push_back(std::filesystem::absolute(folder).string());
     return absolute;
 }

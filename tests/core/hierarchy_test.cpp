@@ -21,7 +21,7 @@ public:
     explicit Node(std::string name, Log* log = nullptr) : name_(std::move(name)), log_(log) { ++living; }
     Node(const Node& other) : CHierarchy(other), name_(other.name_ + "'"), log_(other.log_) { ++living; }
     Node& operator=(const Node& other) {
-        CHierarchy::operator=(other);
+        if (&other != this) CHierarchy::operator=(other);
         return *this;
     }
     ~Node() override { --living; }
@@ -139,6 +139,10 @@ TEST(Hierarchy, CopiesStandAfterTheirSourceAndDestroyedParentsFreeTheirChildren)
     other.IncludeAsLastChild(&root);
     other = a; // moves after a
     EXPECT_EQ(Describe(&root), "root(a other b)");
+    const Node& same = other;
+    other = same;
+    EXPECT_EQ(Describe(&root), "root(a other b)");
+    ExpectSound(root);
 
     auto* parent = new Node("parent");
     Node x("x"), y("y");

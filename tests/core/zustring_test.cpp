@@ -95,6 +95,9 @@ TEST(ZuString, ReplacementFromItsOwnTextGivesTheRightText) {
     zustring t("abcdefgh");
     t.append(t, 0, zustring::npos);
     EXPECT_EQ(t, "abcdefghabcdefgh");
+    zustring u("abcdef");
+    u.replace(1, 1, u, 2, 3);
+    EXPECT_EQ(u, "acdecdef");
 }
 
 TEST(ZuString, PositionsAndLengthsAreChecked) {

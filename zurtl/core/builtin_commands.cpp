@@ -46,7 +46,10 @@ public:
 
 inline PureCaller* volatile g_underConstruction = nullptr;
 
-[[gnu::noinline]] inline void CallPure(PureCaller* object) { object->Pure(); }
+// The pure call during construction is the fault that the command exists to simulate.
+[[gnu::noinline]] inline void CallPure(PureCaller* object) {
+    object->Pure(); // NOLINT(clang-analyzer-cplusplus.PureVirtualCall)
+}
 
 inline PureCaller::PureCaller() {
     g_underConstruction = this;

@@ -15,13 +15,15 @@ namespace rtl {
 template <std::integral To, std::floating_point From>
 [[nodiscard]] constexpr To ClampedCast(From value) noexcept {
     using Limits = std::numeric_limits<To>;
-    if (value != value) return 0;
-    // Both bounds are powers of two (or zero), so they are exact in any floating-point type.
+    // Both bounds are powers of two (or zero), so they are exact in any floating-point type. The upper one is
+    // built from half of it, which is the largest power of two that the integer holds.
+    constexpr To kHalfBeyondHighest = Limits::max() / 2 + 1;
     constexpr From kLowest = static_cast<From>(Limits::lowest());
-    constexpr From kBeyondHighest = static_cast<From>(Limits::max() / 2 + 1) * From{2};
+    constexpr From kBeyondHighest = static_cast<From>(kHalfBeyondHighest) * From{2};
+    if (value > kLowest && value < kBeyondHighest) return static_cast<To>(value);
     if (value <= kLowest) return Limits::lowest();
     if (value >= kBeyondHighest) return Limits::max();
-    return static_cast<To>(value);
+    return 0; // NaN, for which no comparison holds
 }
 
 } // namespace rtl

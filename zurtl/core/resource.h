@@ -3,6 +3,7 @@
 #include <zurtl/core/export.h>
 
 #include <cstdint>
+#include <utility>
 
 /// The reference-counted base of frames, controllers, cached file data and cache policies. Always made on the heap
 /// and held through `fpp`; it is destroyed when its last `fpp` lets go. One thread at a time.
@@ -52,10 +53,9 @@ public:
     }
     ~fpp() { target_->ReleaseRef(); }
 
-    fpp& operator=(const fpp& other) {
-        other.target_->AddRef(); // first, so that self-assignment is harmless
-        target_->ReleaseRef();
-        target_ = other.target_;
+    /// Copies and swaps: the copy counts the new target before the old one lets go, so self-assignment is harmless.
+    fpp& operator=(fpp other) {
+        std::swap(target_, other.target_);
         return *this;
     }
 

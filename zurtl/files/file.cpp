@@ -23,7 +23,9 @@ ZuFile::ZuFile(const ZuFileName& name, unsigned mode)
 
 ZuFile::~ZuFile() = default;
 
-void ZuFile::Open(const ZuFileName& name, unsigned mode) {
+void ZuFile::Open(const ZuFileName& name, unsigned mode) { SetNameAndMode(name, mode); }
+
+void ZuFile::SetNameAndMode(const ZuFileName& name, unsigned mode) {
     m_name = name;
     m_mode = mode;
     m_binary = (mode & kTextMode) == 0;

@@ -66,6 +66,8 @@ protected:
 
     /// Stores name and mode, sets binary from the text bit and drops the look-ahead. Every kind calls it first.
     virtual void Open(const ZuFileName& name, unsigned mode);
+    /// What `Open` does here, without the dispatch: for kinds under `ZuPlaneFile` that open nothing on disk.
+    void SetNameAndMode(const ZuFileName& name, unsigned mode);
     virtual void Close() = 0;
     [[nodiscard]] virtual bool IsOpen() const = 0;
 

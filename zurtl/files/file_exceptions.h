@@ -29,6 +29,8 @@ private:
 };
 
 /// Declares one kind of file error: without a name, with a name as text, or with a `ZuFileName` (quoted whole).
+/// The argument is a class name, which cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define ZURTL_DECLARE_FILE_EXCEPTION(Kind)                                                                             \
     class ZURTL_API Kind : public ZuFileException {                                                                    \
     public:                                                                                                            \
@@ -40,6 +42,7 @@ private:
         Kind& operator=(const Kind&) = default;                                                                        \
         ~Kind() override;                                                                                              \
     };
+// NOLINTEND(bugprone-macro-parentheses)
 
 ZURTL_DECLARE_FILE_EXCEPTION(generic)
 ZURTL_DECLARE_FILE_EXCEPTION(fileNotFound)

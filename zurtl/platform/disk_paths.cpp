@@ -83,13 +83,13 @@ std::size_t SkipExistingFolders(const std::vector<std::string_view>& parts, bool
 } // namespace
 
 std::string ResolvePath(std::string_view given) {
-    const std::string path = WithSlashes(given);
+    std::string path = WithSlashes(given);
     if (path.empty() || Exists(path)) return path;
     return ResolveMissingPath(path);
 }
 
 std::string ResolveMissingPath(std::string_view given) {
-    const std::string path = WithSlashes(given);
+    std::string path = WithSlashes(given);
     if (path.empty()) return path;
     const std::vector<std::string_view> parts = SplitAtSlashes(path);
     std::string resolved;

@@ -120,6 +120,7 @@ MessageAnswer ShowFltkMessageBox(const char* caption, const char* text, MessageB
         icon->labelcolor(look.ink);
         icon->labelfont(FL_HELVETICA_BOLD);
         icon->labelsize(kIconTextSize);
+        window.add(icon); // it joined the window on construction; this only says that the window deletes it
     }
     auto* message = new Fl_Box(textLeft, kMargin, textWidth, bodyHeight);
     message->copy_label(text);

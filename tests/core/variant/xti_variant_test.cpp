@@ -66,6 +66,10 @@ TEST(XtiVariant, SameTypeAssignsInPlace) {
         EXPECT_EQ(held.get<Probe>()->value, 2);
         EXPECT_EQ(Probe::copies, 1);
         EXPECT_EQ(Probe::assignments, 1);
+        const xti::variant& same = held;
+        held = same;
+        EXPECT_EQ(held.get<Probe>(), before);
+        EXPECT_EQ(held.get<Probe>()->value, 2);
 
         held = 7; // another type: the probe goes
         EXPECT_EQ(*held.get<int>(), 7);

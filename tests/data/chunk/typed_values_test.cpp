@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <string>
 
 namespace {
@@ -16,6 +18,12 @@ protected:
     ZuChunk chunk_;
     ZuChunkNode* node_ = chunk_.GetTopNode()->Add("node", false);
 };
+
+// A matrix's numbers in their stored order, to compare by value.
+template <typename Matrix>
+auto Numbers(const Matrix& matrix) {
+    return std::bit_cast<std::array<float, sizeof(Matrix) / sizeof(float)>>(matrix);
+}
 
 class Refuser : public ZuChunkUser {
 public:
@@ -121,13 +129,13 @@ TEST_F(TypedValues, MathValuesAreNodesOfNamedComponents) {
     EXPECT_EQ(chunk_.GetItem("node/frame/m21")->GetFloat(), 2);
     mt::MatrixAf back{};
     EXPECT_EQ(rtl::Read(node_, "FRAME", back), 0);
-    EXPECT_EQ(std::memcmp(&back, &matrix, sizeof matrix), 0);
+    EXPECT_EQ(Numbers(back), Numbers(matrix));
 
     mt::Matrix4 full(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
     rtl::Write(node_, "m", full);
     mt::Matrix4 fullBack{};
     EXPECT_EQ(rtl::Read(node_, "m", fullBack), 0);
-    EXPECT_EQ(std::memcmp(&fullBack, &full, sizeof full), 0);
+    EXPECT_EQ(Numbers(fullBack), Numbers(full));
     EXPECT_EQ(chunk_.GetItem("node/m/m23")->GetFloat(), 7);
     EXPECT_EQ(outputs_.Warnings(), "");
 }

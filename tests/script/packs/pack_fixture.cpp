@@ -86,6 +86,7 @@ meta::Entry g_tinyEntries[] = {{}};
 meta::Table g_packLeafTable("PackLeaf", sizeof(PackLeaf), LeafEntries(), nullptr);
 meta::Table g_packNodeTable("PackNode", sizeof(PackNode), NodeEntries(), nullptr);
 meta::Table g_packInnerTable("PackInner", sizeof(PackInner), InnerEntries(), nullptr);
+// NOLINTNEXTLINE(bugprone-sizeof-expression): the holder's base is one pointer wide
 meta::Table g_packHolderBaseTable("PackHolderBase", sizeof(PackNode*), HolderBaseEntries(), nullptr);
 meta::Table g_packHolderTable("PackHolder", sizeof(PackHolder), HolderEntries(), &g_packHolderBaseTable);
 meta::Table g_packTinyTable("PackTiny", sizeof(PackTiny), g_tinyEntries, nullptr);

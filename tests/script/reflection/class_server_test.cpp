@@ -172,6 +172,7 @@ TEST(ClassServer, DescribesTheFiveLinksOfTreeNodes) {
     const auto linkAt = [](const hrc::CHierarchy& node, const meta::Entry& entry) {
         const auto* link = static_cast<const pk::InternalLinkEntry*>(entry.item);
         hrc::CHierarchy* target = nullptr;
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): the bytes copied are the link itself, a pointer
         std::memcpy(&target, reinterpret_cast<const char*>(&node) + link->m_offset, sizeof target);
         return target;
     };

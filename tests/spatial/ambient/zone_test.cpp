@@ -37,7 +37,8 @@ Vector3 Trilinear(const std::vector<AmbientSample>& samples, int n, Vector3 p, i
     for (int k = 0; k < 8; ++k) {
         const int i = x + (k & 1), j = y + (k >> 1 & 1), l = z + (k >> 2 & 1);
         const float w = ((k & 1) ? fx : 1 - fx) * ((k & 2) ? fy : 1 - fy) * ((k & 4) ? fz : 1 - fz);
-        sum += samples[static_cast<std::size_t>((l * n + j) * n + i)].cube.colors[d] * w;
+        const int index = (l * n + j) * n + i;
+        sum += samples[static_cast<std::size_t>(index)].cube.colors[d] * w;
     }
     return sum;
 }

@@ -115,7 +115,7 @@ public:
 class ZURTL_API DebugDevice {
 public:
     DebugDevice();
-    ~DebugDevice();
+    ~DebugDevice() = default;
     DebugDevice(const DebugDevice&) = delete;
     DebugDevice& operator=(const DebugDevice&) = delete;
 

@@ -67,7 +67,6 @@ Context::~Context() = default;
 ContextFactoryAbstr::~ContextFactoryAbstr() = default;
 
 DebugDevice::DebugDevice() : factory_(&DefaultFactory()) {}
-DebugDevice::~DebugDevice() = default;
 
 void DebugDevice::RegisterContextFactory(ContextFactoryAbstr* factory) {
     factory_ = factory != nullptr ? factory : &DefaultFactory();

@@ -79,7 +79,7 @@ ZURTL_API void VTuneResume();
 class ZuProfileInstance {
 public:
     ZuProfileInstance(const com::zustring& name, unsigned int budget) { profiler::BeginSample(name, budget); }
-    ~ZuProfileInstance() { profiler::EndSample(); }
+    ~ZuProfileInstance() { profiler::EndSample(); } // NOLINT(bugprone-exception-escape): a tree always has its root
     ZuProfileInstance(const ZuProfileInstance&) = delete;
     ZuProfileInstance& operator=(const ZuProfileInstance&) = delete;
 };

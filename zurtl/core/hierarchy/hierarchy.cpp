@@ -24,6 +24,7 @@ void CHierarchy::GetLinkOffsets(std::uint32_t (&offsets)[kLinkCount]) {
 CHierarchy::CHierarchy(const CHierarchy& source) { IncludeAfter(const_cast<CHierarchy*>(&source)); }
 
 CHierarchy& CHierarchy::operator=(const CHierarchy& source) {
+    if (&source == this) return *this; // a node cannot stand after itself: it stays where it is
     IncludeAfter(const_cast<CHierarchy*>(&source));
     return *this;
 }
@@ -42,7 +43,9 @@ void CHierarchy::KillChilds(bool recursive) {
     CHierarchy marker;
     for (CHierarchy* child = firstChild_; child; child = marker.next_) {
         marker.IncludeAfter(child); // holds our place while the child goes
-        if (recursive) child->KillChilds(true);
+        // The analyser loses the marker among the links: the marker always stands right after the live child, and
+        // deleting the child unlinks it, so marker.next_ never names a deleted node.
+        if (recursive) child->KillChilds(true); // NOLINT(clang-analyzer-cplusplus.NewDelete)
         delete child;
     }
     marker.Exclude();
@@ -135,7 +138,9 @@ void CHierarchy::ExplodeBefore(bool recursive) {
 }
 
 void CHierarchy::ExcludeBranch() noexcept {
-    for (CHierarchy* child = firstChild_; child; child = child->next_) child->parent_ = nullptr;
+    // The analyser takes a child's KillChilds to leave its killed children linked; they unlink as they go.
+    for (CHierarchy* child = firstChild_; child; child = child->next_)
+        child->parent_ = nullptr; // NOLINT(clang-analyzer-cplusplus.NewDelete)
     firstChild_ = lastChild_ = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -43,7 +44,10 @@ class MemorySystem {
 public:
     static constexpr std::uint32_t kTotal = ZuHunkMemManager::kHunkSize;
 
-    explicit MemorySystem(unsigned char* start) : start_(start) { std::memset(start_, 0, kTotal); }
+    using Memory = std::unique_ptr<unsigned char, decltype(&rtl::Free)>;
+
+    /// Takes over the hunk's memory, which it frees.
+    explicit MemorySystem(Memory memory) : start_(memory.release()) { std::memset(start_, 0, kTotal); }
     ~MemorySystem() { rtl::Free(start_); }
     MemorySystem(const MemorySystem&) = delete;
     MemorySystem& operator=(const MemorySystem&) = delete;
@@ -337,7 +341,7 @@ struct ZuHunkMemManager::State {
         bool high_ = false;
     };
 
-    explicit State(unsigned char* start) : hunk(start), heap(hunk), dynamic(heap) {
+    explicit State(MemorySystem::Memory memory) : hunk(std::move(memory)), heap(hunk), dynamic(heap) {
         for (std::uint32_t i = 0; i < kMaxFrames; ++i) {
             lowFrames[i].Set(*this, false, i);
             highFrames[i].Set(*this, true, i);
@@ -364,12 +368,10 @@ struct ZuHunkMemManager::State {
 };
 
 ZuHunkMemManager* ZuHunkMemManager::Create() {
-    auto* start = static_cast<unsigned char*>(rtl::Alloc(kHunkSize));
-    if (!start) return nullptr;
-    std::unique_ptr<unsigned char, decltype(&rtl::Free)> owned(start, &rtl::Free);
-    auto* state = new State(start); // owns the hunk from here on
-    owned.release();
-    return new ZuHunkMemManager(state);
+    MemorySystem::Memory memory(static_cast<unsigned char*>(rtl::Alloc(kHunkSize)), &rtl::Free);
+    if (!memory) return nullptr;
+    auto state = std::make_unique<State>(std::move(memory));
+    return new ZuHunkMemManager(state.release());
 }
 
 ZuHunkMemManager::ZuHunkMemManager(State* state) : state_(state) {}

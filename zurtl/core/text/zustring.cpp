@@ -193,9 +193,9 @@ zustring& zustring::replace(size_type position, size_type count, const zustring&
         return *this = source;
     if (sourcePosition > source.length()) ThrowOutOfRange();
     sourceCount = std::min(sourceCount, source.length() - sourcePosition);
-    // Holding a reference keeps the source's characters alive even when it is this very string.
-    const zustring keepAlive(source);
-    return replace(position, count, keepAlive.data() + sourcePosition, sourceCount);
+    // When the source is this very string, a copy held for the call keeps its characters alive.
+    if (&source == this) return replace(position, count, zustring(source), sourcePosition, sourceCount);
+    return replace(position, count, source.data() + sourcePosition, sourceCount);
 }
 
 zustring& zustring::replace(const_iterator first, const_iterator last, const char* textFirst, const char* textLast) {

@@ -67,9 +67,11 @@ public:
     ~zustring() { Release(rep_); }
 
     zustring& operator=(const zustring& other) noexcept {
-        AddRef(other.rep_); // first, so that self-assignment is harmless
-        Release(rep_);
-        rep_ = other.rep_;
+        if (this != &other) {
+            AddRef(other.rep_); // first: both may share one body
+            Release(rep_);
+            rep_ = other.rep_;
+        }
         return *this;
     }
     zustring& operator=(zustring&& other) noexcept {

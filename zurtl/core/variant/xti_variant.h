@@ -71,6 +71,7 @@ public:
     ~variant() { destroy(); }
 
     variant& operator=(const variant& other) {
+        if (this == &other) return *this;
         if (other.type_ == nullptr) {
             destroy();
             return *this;

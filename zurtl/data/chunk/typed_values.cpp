@@ -185,7 +185,7 @@ Status Read(const ZuChunkNode* node, const com::zustring& name, mt::MTBasicRect<
     return kOk;
 }
 
-Status Write(ZuChunkNode* node, const com::zustring& name, com::zustring value) {
+Status Write(ZuChunkNode* node, const com::zustring& name, const com::zustring& value) {
     return WriteScalar<const com::zustring&>(node, name, value);
 }
 Status Write(ZuChunkNode* node, const com::zustring& name, const char* value) {

@@ -52,7 +52,7 @@ ZURTL_API Status Read(const ZuChunkNode* node, const com::zustring& name, mt::Ma
 /// Only when all four items exist is the rectangle set.
 ZURTL_API Status Read(const ZuChunkNode* node, const com::zustring& name, mt::MTBasicRect<float>& value);
 
-ZURTL_API Status Write(ZuChunkNode* node, const com::zustring& name, com::zustring value);
+ZURTL_API Status Write(ZuChunkNode* node, const com::zustring& name, const com::zustring& value);
 /// Text, not a truth value.
 ZURTL_API Status Write(ZuChunkNode* node, const com::zustring& name, const char* value);
 ZURTL_API Status Write(ZuChunkNode* node, const com::zustring& name, bool value);

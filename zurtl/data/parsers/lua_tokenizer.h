@@ -145,7 +145,7 @@ constexpr bool IsLuaNameChar(char c) noexcept { return IsLuaNameStart(c) || (c >
 /// For each character that begins a token: the kind of a name, or of a token of that one character, or 0 when the
 /// token needs a closer look (the end, comments, strings, numbers and the characters that may pair up).
 struct LuaCharKinds {
-    std::int8_t kinds[256];
+    std::uint8_t kinds[256];
 
     constexpr LuaCharKinds() : kinds() {
         for (int c = 1; c < 256; ++c)
@@ -161,7 +161,7 @@ struct LuaCharKinds {
                        {'{', LuaTokenizer::kOpenBrace},  {'}', LuaTokenizer::kCloseBrace}};
         for (const auto& single : singles) kinds[static_cast<unsigned char>(single.c)] = single.kind;
     }
-    constexpr std::int8_t operator[](char c) const { return kinds[static_cast<unsigned char>(c)]; }
+    constexpr std::uint8_t operator[](char c) const { return kinds[static_cast<unsigned char>(c)]; }
 };
 inline constexpr LuaCharKinds kLuaCharKinds;
 
@@ -173,7 +173,7 @@ inline LuaTokenizer::Kind LuaTokenizer::Next() {
     m_runStart = p;
     while (*p == ' ' || *p == '\t') ++p;
     m_tokenStart = p;
-    const std::int8_t kind = internal::kLuaCharKinds[*p];
+    const std::uint8_t kind = internal::kLuaCharKinds[*p];
     if (kind == kName) {
         ++p;
         while (internal::IsLuaNameChar(*p)) ++p;

@@ -32,12 +32,12 @@ bool SeekTarget(int offset, int origin, unsigned position, unsigned size, unsign
 } // namespace
 
 CachedFile::CachedFile(const fpp<CachedFileData>& data, unsigned mode) : m_data(data) {
-    ZuFile::Open(ZuFileName(data->GetName()), mode);
+    SetNameAndMode(ZuFileName(data->GetName()), mode);
 }
 
 CachedFile::~CachedFile() { Close(); }
 
-void CachedFile::Open(const ZuFileName& name, unsigned mode) { ZuFile::Open(name, mode); }
+void CachedFile::Open(const ZuFileName& name, unsigned mode) { SetNameAndMode(name, mode); }
 
 void CachedFile::Close() {
     m_data = fpp<CachedFileData>();

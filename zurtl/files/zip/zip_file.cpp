@@ -21,7 +21,7 @@ ZuZipFile::~ZuZipFile() = default;
 
 void ZuZipFile::Open(const ZuFileName& name, unsigned mode) {
     Close();
-    ZuFile::Open(name, mode);
+    SetNameAndMode(name, mode);
     if ((mode & ZuFileManager::kAccessBits) != ZuFileManager::kRead) throw wrongAccessType();
     m_reader = m_packs->OpenEntry(name.GetFullName().c_str());
     if (!m_reader) throw fileNotFound();

@@ -90,7 +90,8 @@ MTMResult ZuFrameController::ModMotion::GetTransform(MatrixAf* out, unsigned tim
     return kMTMGoesOn;
 }
 
-ZuFrameController::ZuFrameController(const com::zustring& name, fpp<ZuFrame> frame) : m_name(name), m_frame(frame) {
+ZuFrameController::ZuFrameController(const com::zustring& name, const fpp<ZuFrame>& frame)
+    : m_name(name), m_frame(frame) {
     InitAnimFramePtr();
 }
 

@@ -50,7 +50,7 @@ public:
     };
 
     /// The frame's modificator stays as it is until a track is read or a motion set.
-    ZuFrameController(const com::zustring& name, fpp<ZuFrame> frame);
+    ZuFrameController(const com::zustring& name, const fpp<ZuFrame>& frame);
     /// The same frame and copies of everything else; the frame keeps its modificator.
     ZuFrameController(const ZuFrameController& other);
     /// Takes over `other`'s frame and copies of everything else. When the frame changes, the old one loses the

@@ -34,7 +34,7 @@ fpp<ZuFrame> ZuFrameManager::CreateFrame(const com::zustring& name) {
     return m_frames.back();
 }
 
-bool ZuFrameManager::DeleteFrame(fpp<ZuFrame> frame) {
+bool ZuFrameManager::DeleteFrame(const fpp<ZuFrame>& frame) {
     const auto place = std::find(m_frames.begin(), m_frames.end(), frame);
     if (place == m_frames.end()) return false;
     m_frames.erase(place);

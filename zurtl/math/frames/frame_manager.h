@@ -33,7 +33,7 @@ public:
     /// A new frame of that name, listed last; a name already taken gives a warning and the frame that has it.
     fpp<ZuFrame> CreateFrame(const com::zustring& name);
     /// Drops that very frame from the list; false when it is not listed.
-    bool DeleteFrame(fpp<ZuFrame> frame);
+    bool DeleteFrame(const fpp<ZuFrame>& frame);
     bool DeleteFrame(const com::zustring& name);
     /// Drops every frame; 0.
     rtl::Status Flush();

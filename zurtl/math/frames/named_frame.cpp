@@ -53,7 +53,7 @@ void ZuFrame::ModTransform(const Vector3& move, const Angles& turn, const Vector
 
 void ZuFrame::Update() { m_frame.UpdateTime(0); }
 
-void ZuFrame::SetParent(fpp<ZuFrame> parent) {
+void ZuFrame::SetParent(const fpp<ZuFrame>& parent) {
     if (parent) {
         for (const BaseFrame* above = &parent->m_frame; above; above = above->GetParent()) {
             if (above != &m_frame) continue;

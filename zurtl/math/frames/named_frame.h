@@ -68,7 +68,7 @@ public:
 
     /// The frame goes under `parent` as its first child, or becomes a root for an empty pointer. A parent that is
     /// the frame itself or lies below it is refused with a warning, and nothing changes.
-    void SetParent(fpp<ZuFrame> parent);
+    void SetParent(const fpp<ZuFrame>& parent);
     /// The same with the frame of that name; a name no frame has makes this frame a root.
     void SetParent(ZuFrameManager* manager, const com::zustring& name);
 

@@ -102,9 +102,12 @@ void ChunkUtils::ReadChunk(const ZuChunkNode* node, const com::zustring& name, T
     if (const ZuChunkNode* child = ChildToRead(node, name, value, defaultValue)) ReadFields(child, value);
 }
 
+// The argument is a type named in template arguments, where parentheses cannot stand.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define ZURTL_CHUNK_FORM(Type)                                                                                         \
     template ZURTL_API void WriteChunk<Type>(ZuChunkNode*, const com::zustring&, const Type&);                         \
     template ZURTL_API void ChunkUtils::ReadChunk<Type>(const ZuChunkNode*, const com::zustring&, Type&, const Type*);
+// NOLINTEND(bugprone-macro-parentheses)
 
 ZURTL_CHUNK_FORM(mt::Color3)
 ZURTL_CHUNK_FORM(mt::Color4)

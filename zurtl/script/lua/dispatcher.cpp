@@ -121,8 +121,10 @@ void Exec(ZuFileManager* fileManager, const ZuFileName& name) {
     auto* machine = new Dispatcher("lua_exec - " + name.GetFullName());
     registry->machines[machine] = name;
     machine->ExecuteFile(fileManager, name);
-    // Only now, with the run over, is the machine judged: it stays while it has something left to do.
-    machine->ReleaseCreationHold();
+    // Only now, with the run over, is the machine judged: it stays while it has something left to do. The creation
+    // hold kept its busy count above zero through the run, so the run cannot have deleted it; the analyser cannot
+    // see that count across the script's calls.
+    machine->ReleaseCreationHold(); // NOLINT(clang-analyzer-cplusplus.NewDelete)
 }
 
 void KillAllGlobalMachines() {

@@ -37,7 +37,7 @@ int HW_GetPhysicalMemory(lua_State* state) {
     return lua_values<double>::put(state, static_cast<double>(megabytes));
 }
 
-#define ZURTL_HW_ENTRY(function) const ExportFuncEntry s_##function(&function, #function, "hw", #function)
+#define ZURTL_HW_ENTRY(function) const ExportFuncEntry s_##function(&(function), #function, "hw", #function)
 
 ZURTL_HW_ENTRY(HW_GetCPUVendorString);
 ZURTL_HW_ENTRY(HW_GetCPUModelString);

@@ -166,6 +166,7 @@ void LuaCache::Precompile(const com::zustring& name) {
         Fail("Can't save compiled <" + cacheName + ">.\n");
     }
     std::vector<std::pair<com::zustring, std::int32_t>> includes;
+    includes.reserve(included.size());
     for (const com::zustring& include : included) includes.emplace_back(include, GetFileTime(include));
     try {
         rtl::ReplaceFileSafely(*m_fileManager, ZuFileName(cacheName), ZuFileManager::kWrite, "LuaCache",

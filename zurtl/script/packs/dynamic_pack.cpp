@@ -386,7 +386,7 @@ void DynamicPack::PrintStatistics() const {
     for (const ClassFigures& figures : classes) {
         log.Printf("%-32s;%6u;%6u;%7llu;%12llu\n", figures.table->GetName().c_str(), figures.table->GetSize(),
                    figures.blocks, static_cast<unsigned long long>(figures.objects),
-                   static_cast<unsigned long long>(figures.objects * figures.table->GetSize()));
+                   static_cast<unsigned long long>(figures.objects) * figures.table->GetSize());
     }
     log << endl;
 }

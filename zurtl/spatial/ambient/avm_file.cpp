@@ -122,7 +122,7 @@ bool ZoneA::ParseText(ZuParser& parser) {
     for (const float e : {extent.x, extent.y, extent.z})
         if (!(std::fabs(e) < kFarthestCoordinate)) return false;
     const auto names = [&](std::int32_t r) {
-        return r >= 0 ? static_cast<std::size_t>(r) < Nodes.size() : static_cast<std::size_t>(~r) < Leafs.size();
+        return r >= 0 ? static_cast<std::size_t>(r) < Nodes.size() : internal::LeafIndex(r) < Leafs.size();
     };
     if (!names(StartNode)) return false;
     for (const Node& node : Nodes)

@@ -1,5 +1,6 @@
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/core/text/output.h>
+#include <zurtl/spatial/ambient/internal/zone_files.h>
 #include <zurtl/spatial/ambient/zone_a.h>
 #include <zurtl/spatial/ambient/zone_b.h>
 
@@ -186,7 +187,7 @@ bool ZoneA::Lookup(const mt::Vector3& point, mt::Vector3* cube) const {
         const auto k = static_cast<std::int32_t>(local[node.SplitComponent]);
         r = k < node.SplitPosition ? node.NegChild : node.PosChild;
     }
-    const Leaf& leaf = Leafs[static_cast<std::size_t>(~r)];
+    const Leaf& leaf = Leafs[internal::LeafIndex(r)];
     const mt::Vector3 base = CellPoint(leaf.Min);
     const mt::Vector3 f(std::clamp((point.x - base.x) * t, 0.0f, 1.0f), std::clamp((point.y - base.y) * t, 0.0f, 1.0f),
                         std::clamp((point.z - base.z) * t, 0.0f, 1.0f));

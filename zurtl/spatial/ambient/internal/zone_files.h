@@ -26,6 +26,11 @@ float ReadFloat(ZuParser& parser);
 void ReadVector(ZuParser& parser, mt::Vector3& v);
 
 [[nodiscard]] bool Finite(const mt::Vector3& v);
+/// The index into a tree zone's leaves that a negative child reference names.
+[[nodiscard]] constexpr std::size_t LeafIndex(std::int32_t reference) {
+    const std::int32_t leaf = ~reference;
+    return static_cast<std::size_t>(leaf);
+}
 /// Whether a zone's lattice frame is made of finite numbers and a positive step.
 [[nodiscard]] bool SoundFrame(const ZoneBase& zone);
 
