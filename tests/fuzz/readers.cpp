@@ -49,26 +49,22 @@ std::unique_ptr<ZuMemStream> BinaryFile(const std::string& input) {
     return std::make_unique<ZuMemStream>(0u, copy.data(), size, true, size);
 }
 
-void ReadChunkText(const std::string& input) {
+// What was read must also be written, in both forms.
+void LoadAndSave(ZuFile& file) {
     ZuChunk chunk;
-    ZuStringFile file(Text(input));
     if (chunk.LoadFrom(&file) != rtl::kOk) return;
-    // What was read must also be written, in both forms.
-    ZuStringFile text;
-    chunk.SaveTo(&text, true);
-    ZuMemStream binary(0, nullptr, 64, false, 0);
-    chunk.SaveTo(&binary, true);
-}
-
-void ReadChunkBinary(const std::string& input) {
-    ZuChunk chunk;
-    const auto file = BinaryFile(input);
-    if (chunk.LoadFrom(file.get()) != rtl::kOk) return;
     ZuStringFile text;
     chunk.SaveTo(&text, true);
     ZuMemStream binary(0, nullptr, 64, false, 0);
     chunk.SaveTo(&binary, false);
 }
+
+void ReadChunkText(const std::string& input) {
+    ZuStringFile file(Text(input));
+    LoadAndSave(file);
+}
+
+void ReadChunkBinary(const std::string& input) { LoadAndSave(*BinaryFile(input)); }
 
 void ReadZip(const std::string& input) {
     ZuZipPacks packs;
