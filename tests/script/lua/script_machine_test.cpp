@@ -122,7 +122,10 @@ int ReturnNumber(lua_State* state) {
 
 template <int... kNumbers>
 void RegisterNumbers(lua::ScriptMachine& machine, std::integer_sequence<int, kNumbers...>) {
-    (machine.RegisterLuaFunc(("number" + std::to_string(kNumbers)).c_str(), &ReturnNumber<kNumbers>), ...);
+    // An array rather than a fold over the comma: clang limits how deeply a fold may nest.
+    const decltype(&ReturnNumber<0>) functions[] = {&ReturnNumber<kNumbers>...};
+    for (std::size_t i = 0; i < sizeof...(kNumbers); ++i)
+        machine.RegisterLuaFunc(("number" + std::to_string(i)).c_str(), functions[i]);
 }
 
 // Far more distinct functions than a process keeps fast guards for: the rest must call just as well.
