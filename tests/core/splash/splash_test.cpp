@@ -118,6 +118,11 @@ TEST_F(SplashTest, PicturesOtherThanUncompressedTrueColourShowNothing) {
     ASSERT_EQ(Shown(good).size(), 16u);
 
     desktop_.splashes.clear();
+    // A file that ends inside its ID: nothing of the huge picture it announces may be allocated.
+    Tga cut = cases[5].tga;
+    cut.idLength = 5;
+    zurtl_test::WriteWholeFile("splash.tga", cut.File().substr(0, 18));
+    { const splash::Splash endsInsideTheId(&disk_, "splash.tga", "Starting"); }
     zurtl_test::WriteWholeFile("splash.tga", "TRUEVISION");
     { const splash::Splash tooShort(&disk_, "splash.tga", "Starting"); }
     { const splash::Splash missing(&disk_, "missing.tga", "Starting"); }

@@ -145,6 +145,14 @@ TEST(Preprocessor, WarnsAndGoesOn) {
 TEST(Preprocessor, HostileNestingEndsInAnError) {
     // Each pass doubles the text until the depth limit stops it.
     EXPECT_NE(ErrorOf("#define X X X\nX").find("Maximum macro-inside-macro level."), std::string::npos);
+    // Eight macros that each repeat the one before eight times would give over 100 MB within the depth limit.
+    std::string multiplying = "#define B0 " + std::string(64, 'x') + "\n";
+    for (int i = 1; i < 8; ++i) {
+        multiplying += "#define B" + std::to_string(i);
+        for (int copy = 0; copy < 8; ++copy) multiplying += " B" + std::to_string(i - 1);
+        multiplying += "\n";
+    }
+    EXPECT_NE(ErrorOf(multiplying + "B7").find("Expanded text too long."), std::string::npos);
     // A deep stack of conditions costs no walk per directive.
     std::string deep;
     for (int i = 0; i < 100000; ++i) deep += "#ifdef NO\n";

@@ -189,6 +189,8 @@ TEST_F(AmbientFiles, DamagedGridFilesAreBrokenAfterTheZonesBeforeThem) {
         {"runs short of the lattice", Patched(good, second + 8, std::int32_t{n + 5}), 1},
         {"list offset beyond the table", Patched(good, table + root + 1, std::uint8_t{0x70}), 1},
         {"lattice too large to check", Patched(Patched(good, second + 8, 1 << 14), second + 12, 1 << 14), 1},
+        {"lattice whose size overflows",
+         Patched(Patched(Patched(good, second + 8, 0x7FFFFFFF), second + 12, 0x7FFFFFFF), second + 16, 0x7FFFFFFF), 1},
         {"step of zero", Patched(good, second + 56, 0.0f), 1},
         {"scale not a number", Patched(good, second + 20, std::numeric_limits<float>::quiet_NaN()), 1},
         {"more records than there are", Patched(good, 4, std::uint32_t{3}), 2},

@@ -49,8 +49,10 @@ bool ReadTga(std::istream& in, std::uint64_t size, SplashImage& image) {
     if (image.bitsPerPixel != 24 && image.bitsPerPixel != 32) return false;
     if (image.width == 0 || image.height == 0) return false;
 
+    // Checked before anything is allocated: the ID and the pixels must both lie within the file.
+    if (size - kHeaderSize < header[kIdLength]) return false;
     const std::uint64_t pixelBytes = std::uint64_t{image.width} * image.height * (image.bitsPerPixel / 8);
-    if (pixelBytes > size - kHeaderSize - header[kIdLength]) return false; // before anything is allocated
+    if (pixelBytes > size - kHeaderSize - header[kIdLength]) return false;
     if (!in.ignore(header[kIdLength])) return false;
     image.pixels.resize(pixelBytes);
     if (!in.read(reinterpret_cast<char*>(image.pixels.data()), static_cast<std::streamsize>(pixelBytes))) return false;

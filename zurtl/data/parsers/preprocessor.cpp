@@ -15,8 +15,10 @@ constexpr const char* kStringSourceName = "[string]";
 // Condition word flags.
 constexpr std::uint32_t kSkipSection = 1;
 constexpr std::uint32_t kElseSeen = 2;
-// The most that a run may produce: what a string can hold.
-constexpr std::size_t kMaxOutputLength = com::zustring::kMaxLength;
+// The most that a run may produce: far beyond any script, yet small enough that a few lines of macros that multiply
+// each other cannot take the machine's memory before the expansion depth stops them.
+constexpr std::size_t kMaxOutputLength = 64u << 20;
+static_assert(kMaxOutputLength <= com::zustring::kMaxLength);
 constexpr std::size_t kLoadChunk = 64 * 1024;
 
 constexpr bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }

@@ -47,7 +47,7 @@ public:
 /// run. Files are read through the file manager given (not owned).
 ///
 /// Failures: every error (a bad directive or macro use, a malformed string, comment or number, a missing file,
-/// nesting beyond `kMaxIncludeLevel` or `kMaxExpansionDepth`) is printed on `rtl::g_pError` as
+/// nesting beyond `kMaxIncludeLevel` or `kMaxExpansionDepth`, output beyond 64 MiB) is printed on `rtl::g_pError` as
 /// "Error!!! File <name> line N: message" (a main file that cannot be opened as "Can't load <name>.") and raised as
 /// `PreprocessorError`, or `LuaTokenizerError` for malformed text. Warnings go to `rtl::g_pWarning` in the same form,
 /// beginning "Warning!!!", and processing goes on. After an exception the next run starts afresh. One thread.

@@ -122,7 +122,9 @@ bool ZoneB::Read(std::istream& in) {
     // Lookups trust the table; a damaged one is refused here, once.
     if (!internal::SoundFrame(*this) || !internal::Finite(Scale)) return false;
     if (Counts.x < 2 || Counts.y < 2 || Counts.z < 2) return true; // no cell has its far corners: nothing to walk
-    if (std::int64_t{Counts.x} * Counts.y * Counts.z > kMostLatticePoints) return false;
+    // Counts of up to 2^31 each: the product of two fits 64 bits, that of three only once the two are checked.
+    const std::int64_t plane = std::int64_t{Counts.x} * Counts.y;
+    if (plane > kMostLatticePoints || plane * Counts.z > kMostLatticePoints) return false;
     return TableCheck(*this).Root();
 }
 
