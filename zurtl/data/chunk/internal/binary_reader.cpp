@@ -1,6 +1,7 @@
 #include <zurtl/data/chunk/internal/binary_reader.h>
 
 #include <zurtl/data/chunk/chunk_exception.h>
+#include <zurtl/data/chunk/internal/binary_tags.h>
 #include <zurtl/data/chunk/internal/comment_text.h>
 
 #include <cstring>
@@ -8,19 +9,7 @@
 namespace rtl::chunk_detail {
 namespace {
 
-constexpr char kMagic = '$';
-constexpr char kVersion = 1;
-constexpr char kNodeTag = '5';
-constexpr char kBodyStart = '3';
-constexpr char kBodyEnd = '4';
-constexpr char kTimeTag = ';';
-constexpr char kListTag = '<';
-constexpr char kBrowsTypeTag = '6';
-constexpr char kAccessTag = ':';
-constexpr char kCommentTag = '9';
-constexpr char kValueTag = '7';
-constexpr char kRangeTag = '8';
-constexpr char kStepTag = '=';
+using namespace binary_tags;
 constexpr unsigned kItemTypes = 5;
 
 com::zustring ToZuString(std::string_view text) { return com::zustring(text.data(), text.data() + text.size()); }

@@ -2,6 +2,7 @@
 
 #include <zurtl/core/text/number_text.h>
 #include <zurtl/data/chunk/chunk_exception.h>
+#include <zurtl/data/chunk/internal/binary_tags.h>
 #include <zurtl/data/chunk/internal/comment_text.h>
 #include <zurtl/data/chunk/internal/names.h>
 
@@ -320,23 +321,7 @@ void TextWriter::WriteNode(const ZuChunkNode* node, int level) {
 
 // The binary form.
 
-namespace {
-
-constexpr char kMagic = '$';
-constexpr char kVersion = 1;
-constexpr char kNodeTag = '5';
-constexpr char kBodyStart = '3';
-constexpr char kBodyEnd = '4';
-constexpr char kTimeTag = ';';
-constexpr char kListTag = '<';
-constexpr char kBrowsTypeTag = '6';
-constexpr char kAccessTag = ':';
-constexpr char kCommentTag = '9';
-constexpr char kValueTag = '7';
-constexpr char kRangeTag = '8';
-constexpr char kStepTag = '=';
-
-} // namespace
+using namespace binary_tags;
 
 BinaryWriter::BinaryWriter(ZuChunk& chunk, ZuFile& file) : chunk_(chunk), out_(file), full_(chunk.m_fullMode) {}
 
