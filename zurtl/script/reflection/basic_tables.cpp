@@ -1,6 +1,7 @@
 #include <zurtl/script/reflection/basic_tables.h>
 
 #include <zurtl/math/vector.h>
+#include <zurtl/script/reflection/base_object.h>
 
 namespace meta {
 namespace {
@@ -25,6 +26,14 @@ Table g_vector3("Vector3", sizeof(mt::Vector3), g_noEntries[11], nullptr);
 Table g_vector4("Vector4", sizeof(mt::Vector4), g_noEntries[12], nullptr);
 
 } // namespace
+
+// The root class is defined here, after the basic types, because tables take their indexes in the order their
+// units construct them, and the basic types come first.
+template <>
+Entry BaseObject::TableWrapper<BaseObject>::ms_table[] = {{}};
+
+Table BaseObject::m_classMetaData("BaseObject", sizeof(BaseObject), BaseObject::TableWrapper<BaseObject>::ms_table,
+                                  nullptr);
 
 template <>
 const Table* BasicTypeTable<float>::pointer = &g_float;
