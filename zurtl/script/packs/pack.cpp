@@ -77,7 +77,7 @@ private:
     std::vector<std::uint64_t> m_words;
 };
 
-// The same for a class whose pointers are all links to single objects.
+// `RestoreElements` (below) for a class whose pointers are all links to single objects, its most common case.
 bool RestoreLinks(unsigned char* base, std::uint32_t imageSize, const internal::ClassPlan& plan, std::uint32_t size,
                   unsigned char* elements, std::uint32_t count) {
     const auto address = reinterpret_cast<PointerWord>(base);
