@@ -9,7 +9,9 @@ namespace {
 // The recorded sizes are those of the stored value types: "size_t" describes the same 32-bit value as "uint".
 constexpr unsigned kSizeOfSizeT = 4;
 
-Entry g_noEntries[13][1] = {};
+// Each table's entry array holds only its terminator.
+constexpr unsigned kBasicTables = 13;
+Entry g_noEntries[kBasicTables][1] = {};
 
 Table g_float("float", sizeof(float), g_noEntries[0], nullptr);
 Table g_int("int", sizeof(int), g_noEntries[1], nullptr);
