@@ -140,12 +140,31 @@ TEST_F(ArchiveTest, SavesInTheFormTheVariableChooses) {
 TEST_F(ArchiveTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
     ASSERT_TRUE(Save("slot.sav", 1));
     const std::string before = zurtl_test::ReadWholeFile(folder_.path() / "slot.sav");
-    disk_.FailWritesAfter(3);
+    // The new document is as long as the old one: every budget short of it cuts the save somewhere.
+    for (unsigned budget = 0; budget < before.size(); ++budget) {
+        SCOPED_TRACE(budget);
+        disk_.FailWritesAfter(budget);
+        EXPECT_FALSE(Save("slot.sav", 2));
+        EXPECT_NE(outputs_.TakeErrors().find("Archive could not be saved"), std::string::npos);
+        disk_.Heal();
+        EXPECT_EQ(zurtl_test::ReadWholeFile(folder_.path() / "slot.sav"), before);
+        EXPECT_EQ(zurtl_test::FolderEntries(folder_.path()), std::vector<std::string>{"slot.sav"});
+        EXPECT_EQ(disk_.OpenFiles(), 0);
+    }
+    disk_.FailWritesAfter(static_cast<unsigned>(before.size()));
+    EXPECT_TRUE(Save("slot.sav", 2));
+    disk_.Heal();
+    EXPECT_EQ(Load("slot.sav"), 2);
+}
+
+TEST_F(ArchiveTest, SaysSoWhenTheFileCannotBeMade) {
+    ASSERT_TRUE(Save("slot.sav", 1));
+    const std::string before = zurtl_test::ReadWholeFile(folder_.path() / "slot.sav");
+    disk_.FailOpening([] { throw accessDenied("slot.sav"); });
     EXPECT_FALSE(Save("slot.sav", 2));
-    EXPECT_NE(outputs_.TakeErrors().find("Archive could not be saved"), std::string::npos);
+    EXPECT_EQ(outputs_.TakeErrors(), "Archive could not be saved: failed to open file\n");
     disk_.Heal();
     EXPECT_EQ(zurtl_test::ReadWholeFile(folder_.path() / "slot.sav"), before);
-    EXPECT_EQ(zurtl_test::FolderEntries(folder_.path()), std::vector<std::string>{"slot.sav"});
 }
 
 TEST_F(ArchiveTest, RefusesAFileThatIsNoChunk) {

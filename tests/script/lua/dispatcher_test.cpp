@@ -196,4 +196,30 @@ TEST_F(DispatcherTest, SavesTimersNestedAndLoadsThemBack) {
     EXPECT_EQ(TakeProbed(), Texts{"c"});
 }
 
+TEST_F(DispatcherTest, AFailedSaveOfTheTimersKeepsTheOldFileAndSaysSo) {
+    Run("function F() end SetTimer('a', 'F', 300, true, 0)");
+    const auto save = [this] {
+        rtl::Archive archive;
+        archive.Open(&manager_, "timers.sav", true);
+        machine_.Serialize(archive);
+        return archive.Flush();
+    };
+    ASSERT_TRUE(save());
+    const std::string before = zurtl_test::ReadWholeFile(folder_.path() / "timers.sav");
+    Tick(100); // the remaining time changes, not the length of the document
+    rtl::SetFileManager(&disk_);
+    for (unsigned budget = 0; budget < before.size(); ++budget) {
+        SCOPED_TRACE(budget);
+        disk_.FailWritesAfter(budget);
+        EXPECT_FALSE(save());
+        EXPECT_NE(outputs_.TakeErrors().find("Archive could not be saved"), std::string::npos);
+        EXPECT_EQ(zurtl_test::ReadWholeFile(folder_.path() / "timers.sav"), before);
+        EXPECT_EQ(disk_.OpenFiles(), 0);
+    }
+    disk_.Heal();
+    EXPECT_TRUE(save());
+    rtl::SetFileManager(&manager_);
+    EXPECT_NE(zurtl_test::ReadWholeFile(folder_.path() / "timers.sav"), before);
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +52,20 @@ protected:
         const com::zustring bytes = lua::LuaCache(&manager).Get(name);
         return std::string(bytes.data(), bytes.length());
     }
+
+    // A pack manager over the scratch folder (also the current folder) whose writes go to the failing disk.
+    class FailingPackManager : public ZuPackFileManager {
+    public:
+        FailingPackManager(const char* folder, zurtl_test::FailingFileManager& disk)
+            : ZuPackFileManager(folder), disk_(disk) {}
+        ZuFile* FileOpen(const ZuFileName& name, unsigned mode, const char* tag) override {
+            if ((mode & kAccessBits) == kRead) return ZuPackFileManager::FileOpen(name, mode, tag);
+            return disk_.FileOpen(name, mode, tag);
+        }
+
+    private:
+        zurtl_test::FailingFileManager& disk_;
+    };
 
     zurtl_test::CapturedOutputs outputs_;
     ZuPackFileManager pack_{folder_.path().c_str()};
@@ -128,6 +143,28 @@ TEST_F(LuaCacheTest, ReportsWhatCannotBeBuilt) {
     EXPECT_EQ(errors.rfind("Can't compile <broken.lua>.\n", 0), 0u);
     EXPECT_NE(errors.find("broken.lua:1: unexpected symbol near '='\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(CacheFile("broken.luc")));
+}
+
+TEST_F(LuaCacheTest, AFailedRebuildKeepsTheOldCacheFileAndSaysSo) {
+    FailingPackManager failing(folder_.path().c_str(), disk_);
+    Script("kept.lua", "k = 1\n");
+    const std::string chunk = Bytes(failing, "kept.lua");
+    const std::string before = zurtl_test::ReadWholeFile(CacheFile("kept.luc"));
+    Script("kept.lua", "k = 2222\n");
+    lua::LuaCache cache(&failing);
+    // The new file is at least as long as the old one, so every budget short of the old size cuts it.
+    for (unsigned budget = 0; budget < before.size(); ++budget) {
+        SCOPED_TRACE(budget);
+        disk_.FailWritesAfter(budget);
+        EXPECT_THROW(cache.Precompile("kept.lua"), LuaCacheError);
+        EXPECT_EQ(outputs_.TakeErrors(), "Can't save compiled <cache\\kept.luc>.\n");
+        EXPECT_EQ(zurtl_test::ReadWholeFile(CacheFile("kept.luc")), before);
+        EXPECT_EQ(zurtl_test::FolderEntries(folder_.path() / "cache"), std::vector<std::string>{"kept.luc"});
+        EXPECT_EQ(disk_.OpenFiles(), 0);
+    }
+    disk_.Heal();
+    cache.Precompile("kept.lua");
+    EXPECT_NE(Bytes(failing, "kept.lua"), chunk);
 }
 
 TEST_F(LuaCacheTest, WritesThePreprocessedCopyWhenAsked) {

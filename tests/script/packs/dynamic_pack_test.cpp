@@ -1,4 +1,5 @@
 #include <zurtl/console/variables/bb_var.h>
+#include <zurtl/files/file_exceptions.h>
 #include <zurtl/script/packs/dynamic_pack.h>
 #include <zurtl/script/packs/pack_exceptions.h>
 
@@ -206,6 +207,29 @@ TEST_F(DynamicPackTest, RefusesToSaveWhatCannotBeLoadedBack) {
     const PackFileParts parts = ParsePackFile(FileBytes("twice.pak"));
     EXPECT_EQ(parts.blocks, 1u);
     EXPECT_EQ(parts.namedList.at(0).offset, parts.namedList.at(1).offset);
+}
+
+TEST_F(DynamicPackTest, ASaveCutShortAnywhereRaisesTheWriteError) {
+    // Custom data (the nodes') and named objects after the image: a cut in any part must surface.
+    PackNode tail{nullptr, 2, 0};
+    PackNode head{&tail, 1, 0};
+    PackLeaf leaves[2] = {{1.0f, 1}, {2.0f, 2}};
+    PackHolder holder{&head, leaves, 2, {}, {&tail}, &leaves[1].weight};
+    pk::DynamicPack pack(nullptr);
+    pack.PutObject(&holder, &g_packHolderTable, "holder");
+    pack.Finalize();
+    pack.SaveTo("whole.pak", "sig");
+    const std::size_t size = FileBytes("whole.pak").size();
+    for (unsigned budget = 0; budget < size; ++budget) {
+        SCOPED_TRACE(budget);
+        disk_.FailWritesAfter(budget);
+        EXPECT_THROW(pack.SaveTo("cut.pak", "sig"), ZuFileException);
+        EXPECT_EQ(disk_.OpenFiles(), 0);
+    }
+    disk_.FailWritesAfter(static_cast<unsigned>(size));
+    EXPECT_NO_THROW(pack.SaveTo("cut.pak", "sig"));
+    disk_.Heal();
+    EXPECT_EQ(FileBytes("cut.pak"), FileBytes("whole.pak"));
 }
 
 TEST_F(DynamicPackTest, PrintsStatisticsOfItsClassesAndBlocks) {

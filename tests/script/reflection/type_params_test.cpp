@@ -115,6 +115,7 @@ TEST(BasicTables, RegisterAtLoadAndShareTheUnsignedPointer) {
     EXPECT_EQ(base->GetSize(), 8u);
     EXPECT_EQ(base->GetParent(), nullptr);
     EXPECT_EQ(base->GetEntries(), base->GetEntriesEnd());
+    EXPECT_GT(base->GetIndex(), previousIndex);
     EXPECT_EQ(meta::BaseObject().RetrieveClassMetadata(), base);
 }
 

@@ -11,12 +11,15 @@
 #include <zurtl/files/file_manager.h>
 #include <zurtl/files/safe_replacement.h>
 
+#include <memory>
+
 namespace rtl {
 namespace {
 
 constexpr unsigned kTextForm = ZuFile::kTextMode;
 constexpr unsigned kBinaryForm = 0x8000;
 constexpr unsigned kSaveRoom = 1000000;
+constexpr const char* kFileTag = "Archive";
 
 ZuBBVar g_binaryArchive("rtl_enableBinaryArchive", "1", "A", "Enable binary chunk format for savegame and QPF", true);
 
@@ -46,24 +49,28 @@ bool Archive::Flush() {
         *g_pError << "Archive: failed to save chunk data\n";
         return false;
     }
-    if (!g_pFileManager) {
-        *g_pError << "Archive could not be saved: failed to open file\n";
-        return false;
-    }
     unsigned size = 0;
-    char* bytes = static_cast<char*>(stream.DetachData(&size));
+    const std::unique_ptr<char[]> bytes(static_cast<char*>(stream.DetachData(&size)));
+    bool opened = false;
     try {
-        ReplaceFileSafely(*g_pFileManager, ZuFileName(m_fileName), ZuFileManager::kWrite, "Archive",
-                          [bytes, size](ZuFile& file) {
-                              if (size != 0 && file.Write(bytes, 1, size) != size) throw diskFull(file.GetFileName());
-                          });
+        if (g_pFileManager) {
+            ReplaceFileSafely(*g_pFileManager, ZuFileName(m_fileName), ZuFileManager::kWrite, kFileTag,
+                              [&bytes, size, &opened](ZuFile& file) {
+                                  opened = true;
+                                  if (size != 0 && file.Write(bytes.get(), 1, size) != size) {
+                                      throw diskFull(file.GetFileName());
+                                  }
+                              });
+            return true;
+        }
     } catch (const ZuFileException& failure) {
-        delete[] bytes;
-        *g_pError << "Archive could not be saved: " << failure.what() << "\n";
-        return false;
+        if (opened) {
+            *g_pError << "Archive could not be saved: " << failure.what() << "\n";
+            return false;
+        }
     }
-    delete[] bytes;
-    return true;
+    *g_pError << "Archive could not be saved: failed to open file\n";
+    return false;
 }
 
 bool Archive::MoveTo(ZuChunkNode* node) {

@@ -7,6 +7,7 @@
 #include <zurtl/math/shapes.h>
 #include <zurtl/script/archive/archive_exceptions.h>
 
+#include <iterator>
 #include <string>
 
 namespace rtl {
@@ -70,12 +71,13 @@ mt::Vector3 mt::PointInfo::*const kPointInfoFields[] = {&mt::PointInfo::point, &
                                                         &mt::PointInfo::normal};
 
 void WriteFields(ZuChunkNode* child, const mt::PointInfo& value) {
-    for (int i = 0; i < 3; ++i) WriteFields(ChildToWrite(child, kPointInfoVectors[i]), value.*kPointInfoFields[i]);
+    for (std::size_t i = 0; i < std::size(kPointInfoVectors); ++i)
+        WriteFields(ChildToWrite(child, kPointInfoVectors[i]), value.*kPointInfoFields[i]);
     WriteFloat(child, "dist", value.dist);
 }
 
 void ReadFields(const ZuChunkNode* child, mt::PointInfo& value) {
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < std::size(kPointInfoVectors); ++i) {
         const ZuChunkNode* vector = child->findNode(kPointInfoVectors[i]);
         value.*kPointInfoFields[i] = mt::Vector3::x0y0z0;
         if (!vector->IsPlaceholder()) ReadFields(vector, value.*kPointInfoFields[i]);

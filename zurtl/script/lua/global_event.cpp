@@ -14,16 +14,11 @@ namespace lua {
 class EventHooks {
 public:
     static int Hook(lua_State* state) {
-        auto* dispatcher = static_cast<Dispatcher*>(ObjectPtrFromClosure(state));
-        if (!dispatcher) return 0;
-        const com::zustring name = lua_values<const com::zustring&>::get(state, 1);
-        GlobalEvent* event = Find(name);
-        if (!event) {
-            *rtl::g_pError << "LUA: Failed to Hook event ^2" << name << "^1 - event is not defined" << endl;
-            PrintCallStack(state);
-            return 0;
-        }
-        if (std::find(event->m_handlers.begin(), event->m_handlers.end(), dispatcher) != event->m_handlers.end()) {
+        Dispatcher* dispatcher = nullptr;
+        com::zustring name;
+        GlobalEvent* event = EventOfCall(state, "Hook", dispatcher, name);
+        if (!event) return 0;
+        if (Holds(event, dispatcher)) {
             *rtl::g_pWarning << "LUA: Trying to Hook event ^2" << name
                              << "^3 The event is already on hook by this machine." << endl;
             PrintCallStack(state);
@@ -34,15 +29,10 @@ public:
     }
 
     static int UnHook(lua_State* state) {
-        auto* dispatcher = static_cast<Dispatcher*>(ObjectPtrFromClosure(state));
-        if (!dispatcher) return 0;
-        const com::zustring name = lua_values<const com::zustring&>::get(state, 1);
-        GlobalEvent* event = Find(name);
-        if (!event) {
-            *rtl::g_pError << "LUA: Failed to UnHook event ^2" << name << "^1 - event is not defined" << endl;
-            PrintCallStack(state);
-            return 0;
-        }
+        Dispatcher* dispatcher = nullptr;
+        com::zustring name;
+        GlobalEvent* event = EventOfCall(state, "UnHook", dispatcher, name);
+        if (!event) return 0;
         const auto found = std::find(event->m_handlers.begin(), event->m_handlers.end(), dispatcher);
         if (found != event->m_handlers.end()) {
             *found = nullptr;
@@ -65,6 +55,20 @@ public:
     }
 
 private:
+    // The calling dispatcher and the event that argument 1 names; null when the closure carries no dispatcher, or,
+    // after the report, when no event has that name.
+    static GlobalEvent* EventOfCall(lua_State* state, const char* verb, Dispatcher*& dispatcher, com::zustring& name) {
+        dispatcher = static_cast<Dispatcher*>(ObjectPtrFromClosure(state));
+        if (!dispatcher) return nullptr;
+        name = lua_values<const com::zustring&>::get(state, 1);
+        GlobalEvent* event = Find(name);
+        if (!event) {
+            *rtl::g_pError << "LUA: Failed to " << verb << " event ^2" << name << "^1 - event is not defined" << endl;
+            PrintCallStack(state);
+        }
+        return event;
+    }
+
     static GlobalEvent* Find(const com::zustring& name) {
         GlobalRegistry* registry = GetGlobalRegistry(true);
         const auto found = registry->events.find(name);

@@ -83,6 +83,15 @@ com::zustring ChunkName(ZuFileManager& manager, const com::zustring& name) {
     return chunkName;
 }
 
+// A file made from the script `name`, under `extension`, in the user folder's cache.
+com::zustring CacheFolderName(ZuFileManager& manager, const com::zustring& name, const char* extension) {
+    ZuFileName file(name);
+    // The extension is compared as it stands: "LUA" is not a script name.
+    if (file.GetExt() != kScriptExtension) Fail(com::zustring());
+    file.SetExt(extension, true);
+    return manager.GetCachedFilename(file.GetFullName(), com::zustring());
+}
+
 // Compiles the text in a bare state and dumps its main function; false with the interpreter's message otherwise.
 bool Compile(const com::zustring& text, const com::zustring& chunkName, com::zustring& chunk, std::string& error) {
     lua_State* state = api::NewState();
@@ -203,18 +212,11 @@ com::zustring LuaCache::Load(const com::zustring& fileName) {
 }
 
 com::zustring LuaCache::GetCachedName(const com::zustring& name) {
-    ZuFileName file(name);
-    // The extension is compared as it stands: "LUA" is not a script name.
-    if (file.GetExt() != kScriptExtension) Fail(com::zustring());
-    file.SetExt(kCacheExtension, true);
-    return m_fileManager->GetCachedFilename(file.GetFullName(), com::zustring());
+    return CacheFolderName(*m_fileManager, name, kCacheExtension);
 }
 
 com::zustring LuaCache::GetPreprocessedName(const com::zustring& name) {
-    ZuFileName file(name);
-    if (file.GetExt() != kScriptExtension) Fail(com::zustring());
-    file.SetExt(kPreprocessedExtension, true);
-    return m_fileManager->GetCachedFilename(file.GetFullName(), com::zustring());
+    return CacheFolderName(*m_fileManager, name, kPreprocessedExtension);
 }
 
 std::int32_t LuaCache::GetFileTime(const com::zustring& fileName) {

@@ -87,8 +87,9 @@ void TaskBase::Serialize(rtl::Archive& archive) {
                        << "^1 that does not exist; it stays unbound." << endl;
     }
     SetScheduler(scheduler);
-    com::zustring text;
-    rtl::ReadChunkString(node, kTimerItem, text, nullptr);
+    // The timer reads a missing item as an empty one; a task's item is required.
+    com::zustring required;
+    rtl::ReadChunkString(node, kTimerItem, required, nullptr);
     ReadChunk(node, kTimerItem);
     // A task still held by its dispatcher is live: one stored without time left fires on the next tick.
     if (scheduler && !IsRunning() && !IsPaused()) SetTimer(0);

@@ -288,9 +288,9 @@ void DynamicPack::BuildSaveData(SaveData& data) const {
     data.blocks.reserve(runs.size() * internal::kBlockRecord);
     for (const Run& run : runs) {
         unsigned char record[internal::kBlockRecord];
-        internal::WriteU32(record, static_cast<std::uint32_t>(run.offset));
-        internal::WriteU32(record + 4, static_cast<std::uint32_t>(run.count));
-        internal::WriteU32(record + 8, data.IndexOf(run.table));
+        internal::WriteU32(record + internal::kBlockOffsetAt, static_cast<std::uint32_t>(run.offset));
+        internal::WriteU32(record + internal::kBlockCountAt, static_cast<std::uint32_t>(run.count));
+        internal::WriteU32(record + internal::kBlockClassAt, data.IndexOf(run.table));
         data.blocks.insert(data.blocks.end(), std::begin(record), std::end(record));
     }
 }

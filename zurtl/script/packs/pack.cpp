@@ -77,7 +77,7 @@ private:
     std::vector<std::uint64_t> m_words;
 };
 
-// The same for a class whose pointers are all links to single objects.
+// `RestoreElements` (below) for a class whose pointers are all links to single objects, its most common case.
 bool RestoreLinks(unsigned char* base, std::uint32_t imageSize, const internal::ClassPlan& plan, std::uint32_t size,
                   unsigned char* elements, std::uint32_t count) {
     const auto address = reinterpret_cast<PointerWord>(base);
@@ -200,7 +200,8 @@ inline std::uint32_t Pack::BlockCount() const {
 // Class indexes were checked when the blocks were read.
 inline Pack::Block Pack::BlockAt(std::uint32_t index) const {
     const unsigned char* record = m_blockRecords.data() + std::size_t{index} * internal::kBlockRecord;
-    return {internal::ReadU32(record), internal::ReadU32(record + 4), &m_classes[internal::ReadU32(record + 8)]};
+    return {internal::ReadU32(record + internal::kBlockOffsetAt), internal::ReadU32(record + internal::kBlockCountAt),
+            &m_classes[internal::ReadU32(record + internal::kBlockClassAt)]};
 }
 
 inline unsigned char* Pack::ElementAt(const Block& block, std::uint32_t element) const {
@@ -309,9 +310,9 @@ void Pack::ReadAndRestoreImage(io::RawArchive& archive) {
         if (piece) archive.Read(base + read, piece);
         read += piece;
         for (; next < count; ++next, record += internal::kBlockRecord) {
-            const std::uint32_t offset = internal::ReadU32(record);
-            const std::uint32_t elements = internal::ReadU32(record + 4);
-            const std::uint32_t classIndex = internal::ReadU32(record + 8);
+            const std::uint32_t offset = internal::ReadU32(record + internal::kBlockOffsetAt);
+            const std::uint32_t elements = internal::ReadU32(record + internal::kBlockCountAt);
+            const std::uint32_t classIndex = internal::ReadU32(record + internal::kBlockClassAt);
             if (classIndex >= classCount) Bad(archive, com::fmt("block %u names class %u", next, classIndex));
             const ClassInfo& info = classes[classIndex];
             const std::uint64_t end = offset + std::uint64_t{info.size} * elements;

@@ -14,8 +14,9 @@ constexpr char kTitle[] = "Mirt Pack!";
 } // namespace
 
 PackDescriptor::PackDescriptor() {
-    std::memcpy(bytes + kKindAt, kKind, 4);
-    for (unsigned i = 0; i < 4; ++i) bytes[kVersionAt + i] = static_cast<unsigned char>(kPackVersion >> (8 * i));
+    std::memcpy(bytes + kKindAt, kKind, sizeof kKind - 1);
+    for (unsigned i = 0; i < sizeof kPackVersion; ++i)
+        bytes[kVersionAt + i] = static_cast<unsigned char>(kPackVersion >> (8 * i));
     std::memcpy(bytes + kTitleAt, kTitle, sizeof kTitle - 1);
 }
 

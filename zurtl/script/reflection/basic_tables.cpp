@@ -1,6 +1,7 @@
 #include <zurtl/script/reflection/basic_tables.h>
 
 #include <zurtl/math/vector.h>
+#include <zurtl/script/reflection/base_object.h>
 
 namespace meta {
 namespace {
@@ -8,7 +9,9 @@ namespace {
 // The recorded sizes are those of the stored value types: "size_t" describes the same 32-bit value as "uint".
 constexpr unsigned kSizeOfSizeT = 4;
 
-Entry g_noEntries[13][1] = {};
+// Each table's entry array holds only its terminator.
+constexpr unsigned kBasicTables = 13;
+Entry g_noEntries[kBasicTables][1] = {};
 
 Table g_float("float", sizeof(float), g_noEntries[0], nullptr);
 Table g_int("int", sizeof(int), g_noEntries[1], nullptr);
@@ -25,6 +28,14 @@ Table g_vector3("Vector3", sizeof(mt::Vector3), g_noEntries[11], nullptr);
 Table g_vector4("Vector4", sizeof(mt::Vector4), g_noEntries[12], nullptr);
 
 } // namespace
+
+// The root class is defined here, after the basic types, because tables take their indexes in the order their
+// units construct them, and the basic types come first.
+template <>
+Entry BaseObject::TableWrapper<BaseObject>::ms_table[] = {{}};
+
+Table BaseObject::m_classMetaData("BaseObject", sizeof(BaseObject), BaseObject::TableWrapper<BaseObject>::ms_table,
+                                  nullptr);
 
 template <>
 const Table* BasicTypeTable<float>::pointer = &g_float;

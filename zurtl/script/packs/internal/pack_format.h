@@ -15,7 +15,11 @@ inline constexpr std::uint32_t kPackVersion = 2;
 /// Each class name takes this many bytes, of which at most `kClassNameChars` are characters.
 inline constexpr unsigned kClassNameRecord = 65;
 inline constexpr unsigned kClassNameChars = 63;
+/// A block record: three u32, the image offset, the element count and the class index, at these places.
 inline constexpr unsigned kBlockRecord = 12;
+inline constexpr unsigned kBlockOffsetAt = 0;
+inline constexpr unsigned kBlockCountAt = 4;
+inline constexpr unsigned kBlockClassAt = 8;
 inline constexpr unsigned kHeaderWords = 5;
 
 enum CheckPoint : unsigned char {
