@@ -292,17 +292,40 @@ TEST_F(ChunkText, DamageNeverLoadsHalfATree) {
     }
 }
 
-TEST_F(ChunkText, AFailedWriteFailsTheSave) {
+TEST_F(ChunkText, EveryFailedWriteFailsTheSave) {
     zurtl_test::TempUserFolder folder;
     zurtl_test::CurrentFolder current(folder.path());
     zurtl_test::FailingFileManager disk;
-    disk.FailWritesAfter(100);
     zurtl_test::BuildSampleTree(chunk_);
-    ZuFile* file = disk.FileOpen("full.chk", ZuFileManager::kWrite | ZuFile::kTextMode, nullptr);
-    EXPECT_EQ(chunk_.SaveTo(file, true), rtl::kFail);
-    ZuReferenced::Release(file);
-    EXPECT_NE(outputs_.Errors().find("Failed to save chunk to file <full.chk> due to following error: < diskFull"),
-              std::string::npos);
+    // Both forms, each with a disk that fills up after every possible number of bytes: short of the whole file the
+    // save reports the error, and once the file fits it is saved whole.
+    for (const unsigned textMode : {ZuFile::kTextMode, 0u}) {
+        SCOPED_TRACE(textMode ? "text" : "binary");
+        disk.Heal();
+        ZuFile* file = disk.FileOpen("full.chk", ZuFileManager::kWrite | textMode, nullptr);
+        ASSERT_EQ(chunk_.SaveTo(file, true), 0);
+        ZuReferenced::Release(file);
+        const std::string whole = zurtl_test::ReadWholeFile(folder.path() / "full.chk");
+        for (unsigned budget = 0;; ++budget) {
+            SCOPED_TRACE(budget);
+            ASSERT_LE(budget, whole.size());
+            disk.FailWritesAfter(budget);
+            file = disk.FileOpen("full.chk", ZuFileManager::kWrite | textMode, nullptr);
+            const rtl::Status status = chunk_.SaveTo(file, true);
+            ZuReferenced::Release(file);
+            const std::string errors = outputs_.TakeErrors();
+            if (status == 0) {
+                EXPECT_EQ(errors, "");
+                EXPECT_EQ(zurtl_test::ReadWholeFile(folder.path() / "full.chk"), whole);
+                break;
+            }
+            EXPECT_EQ(status, rtl::kFail);
+            EXPECT_NE(errors.find("Failed to save chunk to file <full.chk> due to following error: < diskFull"),
+                      std::string::npos)
+                << errors;
+        }
+        EXPECT_EQ(disk.OpenFiles(), 0);
+    }
 }
 
 TEST_F(ChunkText, TheManagerLoaderTellsTheFormsApart) {

@@ -176,32 +176,34 @@ TEST(MarkFile, RefusesWhatDoesNotFitTheFile) {
 
 class MarkFileOnDisk : public zurtl_test::ScratchDiskTest {};
 
-TEST_F(MarkFileOnDisk, ReportsAFullDisk) {
+TEST_F(MarkFileOnDisk, ReportsAFullDiskAtEveryByte) {
     ZuStringOutput errors;
     rtl::SetErrOutput(&errors);
-    disk_.FailWritesAfter(22); // the root's header and a little more
-    ZuFile* out = disk_.FileOpen("marks.fra", ZuFileManager::kWrite, nullptr);
-    {
-        ZuFileRndAccess file(out);
-        EXPECT_THROW(file.WriteData(std::string(40, 'x').c_str(), 40), diskFull);
+    // The marks of `TwoMarks`, on a disk that fills up after every possible number of bytes (the headers patched
+    // in place count too): each failure reaches the writer's caller as the disk's error or a false result, and once
+    // everything fits the file is whole.
+    for (unsigned budget = 0;; ++budget) {
+        SCOPED_TRACE(budget);
+        ASSERT_LE(budget, 2 * TwoMarks().size());
+        disk_.FailWritesAfter(budget);
+        errors.ClearString();
+        ZuFile* out = disk_.FileOpen("marks.fra", ZuFileManager::kWrite, nullptr);
+        bool written = false;
+        bool raised = false;
+        try {
+            ZuFileRndAccess file(out);
+            written = file.BeginWriteMark("a") && file.WriteData("DATA", 4);
+            file.EndWriteMark();
+            written = file.WriteEmptyMark("b") && written;
+            file.EndWriteMark();
+        } catch (const diskFull&) { raised = true; }
+        ZuReferenced::Release(out);
+        if (!raised && written) {
+            EXPECT_STREQ(errors.GetString().c_str(), "");
+            EXPECT_EQ(zurtl_test::ReadWholeFile(folder_.path() / "marks.fra"), TwoMarks());
+            break;
+        }
     }
-    ZuReferenced::Release(out);
     rtl::SetErrOutput(nullptr);
-    EXPECT_NE(std::string(errors.GetString().c_str()).find("diskFull"), std::string::npos)
-        << errors.GetString().c_str();
     EXPECT_EQ(disk_.OpenFiles(), 0);
-
-    disk_.Heal();
-    out = disk_.FileOpen("marks.fra", ZuFileManager::kWrite, nullptr);
-    {
-        ZuFileRndAccess file(out);
-        file.WriteEmptyMark("m");
-    }
-    ZuReferenced::Release(out);
-    ZuFile* in = disk_.FileOpen("marks.fra", ZuFileManager::kRead, nullptr);
-    {
-        ZuFileRndAccess file(in);
-        EXPECT_TRUE(file.BeginReadMark("m"));
-    }
-    ZuReferenced::Release(in);
 }

@@ -292,11 +292,23 @@ TEST_F(MemDataFileOnDisk, SavesAndLoadsThroughFiles) {
     EXPECT_EQ(loaded.GetRoot()->FindNode("a")->FindItem("d")->GetDouble(&count)[0], 2.5);
 }
 
-TEST_F(MemDataFileOnDisk, ReportsAFullDisk) {
+TEST_F(MemDataFileOnDisk, ReportsAFullDiskAtEveryByte) {
     rtl::ZuMemDataFile file;
-    disk_.FailWritesAfter(10);
-    ZuFile* out = disk_.FileOpen("data.zud", ZuFileManager::kWrite, nullptr);
-    EXPECT_THROW(file.SaveToBinary(out), diskFull);
-    ZuReferenced::Release(out);
+    const float v[] = {1, 2, 3};
+    file.GetRoot()->Add("a")->Add("v", v, 3);
+    const std::string image = Image(file);
+    // Short of the whole image the disk's error reaches the caller; once it fits the image is saved whole.
+    for (unsigned budget = 0; budget <= image.size(); ++budget) {
+        SCOPED_TRACE(budget);
+        disk_.FailWritesAfter(budget);
+        ZuFile* out = disk_.FileOpen("data.zud", ZuFileManager::kWrite, nullptr);
+        if (budget < image.size()) {
+            EXPECT_THROW(file.SaveToBinary(out), diskFull);
+        } else {
+            EXPECT_TRUE(file.SaveToBinary(out));
+        }
+        ZuReferenced::Release(out);
+    }
+    EXPECT_EQ(zurtl_test::ReadWholeFile(folder_.path() / "data.zud"), image);
     EXPECT_EQ(disk_.OpenFiles(), 0);
 }

@@ -2,7 +2,28 @@
 
 #include <zurtl/core/text/global_outputs.h>
 
+#include <algorithm>
 #include <cstdint>
+
+namespace {
+
+// Takes `step` from the node to the next one for each '/'-separated name of the path; an empty path is the node
+// itself, and an empty name (a leading, doubled or trailing '/') is a name like any other. A placeholder ends the
+// walk, since every step from it gives it again.
+template <typename Node, typename Step>
+Node* WalkPath(Node* node, const com::zustring& path, Step step) {
+    if (path.empty()) return node;
+    const char* segment = path.data();
+    const char* const end = segment + path.length();
+    for (;;) {
+        const char* const slash = std::find(segment, end, '/');
+        node = step(node, segment, slash);
+        if (node->IsPlaceholder() || slash == end) return node;
+        segment = slash + 1;
+    }
+}
+
+} // namespace
 
 ZuChunk::ZuChunk() { InitTree(); }
 
@@ -50,17 +71,9 @@ void ZuChunk::InitTree() {
 void ZuChunk::Clear() { m_top.DeleteAllChild(false); }
 
 const ZuChunkNode* ZuChunk::GetNode(const com::zustring& path) const {
-    const ZuChunkNode* node = &m_top;
-    if (path.empty()) return node;
-    const char* segment = path.data();
-    const char* const end = segment + path.length();
-    for (;;) {
-        const char* slash = segment;
-        while (slash != end && *slash != '/') ++slash;
-        node = node->findNode(segment, slash);
-        if (node->IsPlaceholder() || slash == end) return node;
-        segment = slash + 1;
-    }
+    return WalkPath(&m_top, path, [](const ZuChunkNode* node, const char* begin, const char* end) {
+        return node->findNode(begin, end);
+    });
 }
 
 ZuChunkNode* ZuChunk::GetNode(const com::zustring& path) {
@@ -86,17 +99,9 @@ ZuChunkItem* ZuChunk::GetItem(const com::zustring& nodePath, const com::zustring
 }
 
 ZuChunkNode* ZuChunk::CreatePath(const com::zustring& path, bool notify) {
-    ZuChunkNode* node = &m_top;
-    if (path.empty()) return node;
-    const char* segment = path.data();
-    const char* const end = segment + path.length();
-    for (;;) {
-        const char* slash = segment;
-        while (slash != end && *slash != '/') ++slash;
-        node = node->Add(segment, slash, notify);
-        if (slash == end) return node;
-        segment = slash + 1;
-    }
+    return WalkPath(&m_top, path, [notify](ZuChunkNode* node, const char* begin, const char* end) {
+        return node->Add(begin, end, notify);
+    });
 }
 
 rtl::Status ZuChunk::DeleteNode(const com::zustring& path) {

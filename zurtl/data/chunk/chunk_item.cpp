@@ -25,10 +25,6 @@ constexpr std::uint32_t kFloatMaxBits = 0x7F7FFFFFu;
 constexpr std::uint32_t kFloatMinBits = 0x80800000u;
 constexpr std::int32_t kStringMaxLength = 1024;
 
-} // namespace
-
-namespace {
-
 template <typename T>
 constexpr T Largest() {
     return std::numeric_limits<T>::max();

@@ -4,6 +4,8 @@
 #include <zurtl/data/chunk/chunk.h>
 #include <zurtl/math/components.h>
 
+#include <cstddef>
+#include <iterator>
 #include <type_traits>
 
 namespace rtl {
@@ -100,6 +102,7 @@ struct RectItem {
     const char* spoken;
 };
 constexpr RectItem kRectItems[] = {{"Left", "left"}, {"Top", "top"}, {"Width", "width"}, {"Height", "height"}};
+constexpr std::size_t kRectParts = std::size(kRectItems);
 
 } // namespace
 
@@ -170,8 +173,8 @@ Status Read(const ZuChunkNode* node, const com::zustring& name, mt::MTBasicRect<
         WarnNodeRead(name);
         return kFail;
     }
-    float parts[4];
-    for (int i = 0; i < 4; ++i) {
+    float parts[kRectParts];
+    for (std::size_t i = 0; i < kRectParts; ++i) {
         const ZuChunkItem* item = child->findItem(kRectItems[i].name);
         if (item->IsPlaceholder()) {
             WarnItemRead(kRectItems[i].spoken, name);
@@ -254,8 +257,8 @@ Status Write(ZuChunkNode* node, const com::zustring& name, mt::MTBasicRect<float
         WarnNodeWrite(name);
         return kFail;
     }
-    const float parts[4] = {value.left, value.top, value.right - value.left, value.bottom - value.top};
-    for (int i = 0; i < 4; ++i) {
+    const float parts[kRectParts] = {value.left, value.top, value.right - value.left, value.bottom - value.top};
+    for (std::size_t i = 0; i < kRectParts; ++i) {
         ZuChunkItem* item = child->findItem(kRectItems[i].name);
         if (item->IsPlaceholder()) {
             WarnItemWrite(kRectItems[i].spoken, "from", name);

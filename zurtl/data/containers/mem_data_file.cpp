@@ -18,6 +18,10 @@ using Node = ZuDataFileAbstract::ZuDataNode;
 using Item = ZuDataFileAbstract::ZuDataItem;
 
 constexpr std::size_t kU32 = 4;
+// The u32 fields of a node's header (marker, tag, flags, item count, child count) and of an item's (marker, type,
+// count), besides their names.
+constexpr std::size_t kNodeHeaderU32s = 5;
+constexpr std::size_t kItemHeaderU32s = 3;
 
 std::uint32_t U32(std::size_t value) { return static_cast<std::uint32_t>(value); }
 
@@ -37,9 +41,9 @@ public:
     // The image's bytes, or -1 for a tree deeper than readers accept.
     static long long Measure(const Node& node, int depth) {
         if (depth > ZuDataFileAbstract::kMaxDepth) return -1;
-        long long bytes = 5 * kU32 + node.GetName().length() + 1;
+        long long bytes = kNodeHeaderU32s * kU32 + node.GetName().length() + 1;
         for (const Item* item : node.GetListItem())
-            bytes += 3 * kU32 + item->GetName().length() + 1 + StoredBytes(*item);
+            bytes += kItemHeaderU32s * kU32 + item->GetName().length() + 1 + StoredBytes(*item);
         for (const Node* child : node.GetListNode()) {
             const long long childBytes = Measure(*child, depth + 1);
             if (childBytes < 0) return -1;

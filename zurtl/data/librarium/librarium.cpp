@@ -62,6 +62,12 @@ void CopyBrowsAttributes(const ZuChunkNode* source, ZuChunkNode* destination) {
     destination->m_browsList = source->m_browsList;
 }
 
+// The node that receives a record's part: into a node that had children before the parts, a part goes into the
+// child of its name (made when missing); into one without, every part is a new child, even when names repeat.
+ZuChunkNode* PartNode(ZuChunkNode* target, const com::zustring& name, bool hadChildren) {
+    return hadChildren ? target->Add(name, false) : target->DangerousAdd(name, false);
+}
+
 // Removes a type from the set of those being built when its building ends, however it ends.
 class BuildingGuard {
 public:
@@ -257,8 +263,7 @@ rtl::Status Librarium::CreateType(const com::zustring& typeName, ZuChunkNode* pa
     createTypeItems(record, target);
     const bool hadChildren = !target->GetFirstChild()->IsPlaceholder();
     for (const ZuChunkNode* part = record->GetFirstChild(); !part->IsPlaceholder(); part = part->GetNext()) {
-        ZuChunkNode* child =
-            hadChildren ? target->Add(part->GetName(), false) : target->DangerousAdd(part->GetName(), false);
+        ZuChunkNode* child = PartNode(target, part->GetName(), hadChildren);
         const rtl::Status result = createTypeNode(part, child);
         CopyBrowsAttributes(part, child);
         if (result < 0) return result;
@@ -281,8 +286,7 @@ rtl::Status Librarium::createTypeNode(const ZuChunkNode* source, ZuChunkNode* de
     createTypeItems(source, destination);
     const bool hadChildren = !destination->GetFirstChild()->IsPlaceholder();
     for (const ZuChunkNode* part = source->GetFirstChild(); !part->IsPlaceholder(); part = part->GetNext()) {
-        ZuChunkNode* child =
-            hadChildren ? destination->Add(part->GetName(), false) : destination->DangerousAdd(part->GetName(), false);
+        ZuChunkNode* child = PartNode(destination, part->GetName(), hadChildren);
         CopyBrowsAttributes(part, child);
         const rtl::Status result = createTypeNode(part, child);
         if (result < 0) return result;

@@ -12,8 +12,8 @@ class ZuFileManager;
 /// be opened or read (or a null manager) gives a parser over the empty text, which finds no tokens; a zero byte in
 /// the file ends the text there. Used by one thread at a time.
 ///
-///     ZuFileParser parser("levels/zones.txt", manager, ZuParser::kSkipDelimiters | ZuParser::kNoHashComments,
-///     nullptr); for (const char* token = parser.GetToken(); !parser.IsEnd(); token = parser.GetToken()) use(token);
+///     ZuFileParser parser("levels/zones.txt", manager, ZuParser::kSkipDelimiters, nullptr);
+///     for (const char* token = parser.GetToken(); !parser.IsEnd(); token = parser.GetToken()) use(token);
 class ZURTL_API ZuFileParser : public ZuParser {
 public:
     /// Reads the file; the mode and delimiters are those of `ZuParser`. File errors are swallowed, other exceptions

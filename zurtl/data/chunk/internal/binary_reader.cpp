@@ -3,6 +3,7 @@
 #include <zurtl/data/chunk/chunk_exception.h>
 #include <zurtl/data/chunk/internal/binary_tags.h>
 #include <zurtl/data/chunk/internal/comment_text.h>
+#include <zurtl/data/chunk/internal/names.h>
 
 #include <cstring>
 
@@ -10,7 +11,6 @@ namespace rtl::chunk_detail {
 namespace {
 
 using namespace binary_tags;
-constexpr unsigned kItemTypes = 5;
 
 com::zustring ToZuString(std::string_view text) { return com::zustring(text.data(), text.data() + text.size()); }
 
@@ -82,7 +82,7 @@ void BinaryReader::ReadBody() {
             continue;
         }
         const auto type = static_cast<unsigned char>(tag);
-        if (type >= kItemTypes) ThrowBadFileFormat();
+        if (type >= kItemTypeCount) ThrowBadFileFormat();
         ReadItem(static_cast<ZuChunkItemType>(type));
     }
 }

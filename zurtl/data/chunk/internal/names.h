@@ -2,9 +2,11 @@
 
 #include <zurtl/core/text/case_tables.h>
 #include <zurtl/core/text/zustring.h>
+#include <zurtl/data/chunk/chunk_browse.h>
 
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 
 namespace rtl::chunk_detail {
 
@@ -23,5 +25,20 @@ inline bool SameName(const com::zustring& name, const com::zustring& other) {
 }
 
 inline bool SameName(const com::zustring& name, const char* other) { return SameName(name, other, std::strlen(other)); }
+
+/// The item types run from 0 to the last, string.
+inline constexpr int kItemTypeCount = static_cast<int>(ZuChunkItemType::kString) + 1;
+
+/// True when the token is the text form's keyword of an item type, in any case; `type` then receives that type.
+inline bool IsTypeKeyword(std::string_view token, ZuChunkItemType& type) {
+    for (int i = 0; i < kItemTypeCount; ++i) {
+        const auto candidate = static_cast<ZuChunkItemType>(i);
+        if (SameName(rtl::ItemTypeKeyword(candidate), token.data(), token.size())) {
+            type = candidate;
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace rtl::chunk_detail

@@ -29,19 +29,7 @@ constexpr auto kBrowsTypeEnd = MakeDelimiters(")\r");
 constexpr auto kCommentEnd = MakeDelimiters("]\r");
 constexpr auto kQuotedStop = MakeDelimiters("\"\\\r");
 
-constexpr int kItemTypes = 5;
-constexpr int kAccesses = 4;
-
-bool IsTypeKeyword(std::string_view token, ZuChunkItemType& type) {
-    for (int i = 0; i < kItemTypes; ++i) {
-        const auto candidate = static_cast<ZuChunkItemType>(i);
-        if (SameName(ItemTypeKeyword(candidate), token.data(), token.size())) {
-            type = candidate;
-            return true;
-        }
-    }
-    return false;
-}
+constexpr int kAccesses = static_cast<int>(ZuChunkBrowsAccess::kLikeParent) + 1;
 
 // A number token as a terminated text for the number readers; longer tokens are cut, which no number needs.
 class NumberText {

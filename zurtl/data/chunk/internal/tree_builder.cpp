@@ -19,6 +19,8 @@ constexpr std::uint32_t kMostHits = 1u << 16;
 constexpr unsigned kPatternLength = 64;
 // A node with more items than this is searched through an index rather than along its list.
 constexpr unsigned kIndexedItems = 16;
+// Room for the open nodes of most files, so that the stack of them seldom grows.
+constexpr std::size_t kUsualDepth = 64;
 
 // Exact equality; names are short, so a plain loop beats a call.
 bool SameText(const com::zustring& known, std::string_view name) {
@@ -34,7 +36,7 @@ bool SameText(const com::zustring& known, std::string_view name) {
 TreeBuilder::TreeBuilder(ZuChunk& chunk)
     : chunk_(chunk), names_(std::make_unique<KnownName[]>(kNameSlots)),
       pattern_(std::make_unique<KnownName[]>(kPatternLength)) {
-    frames_.reserve(64);
+    frames_.reserve(kUsualDepth);
     frames_.emplace_back(chunk.GetTopNode());
 }
 

@@ -25,12 +25,6 @@ constexpr std::array<bool, 256> MakeQuotedSet() {
 }
 constexpr auto kQuotedSet = MakeQuotedSet();
 
-bool IsTypeKeyword(std::string_view name) {
-    for (int i = 0; i < 5; ++i)
-        if (SameName(ItemTypeKeyword(static_cast<ZuChunkItemType>(i)), name.data(), name.size())) return true;
-    return false;
-}
-
 // What the reader skips or takes as a mark before a name: such a name must stand in quotes to read back.
 bool NeedsQuotes(std::string_view name, bool isNode) {
     if (name.empty()) return true;
@@ -40,7 +34,8 @@ bool NeedsQuotes(std::string_view name, bool isNode) {
     for (const char c : name)
         if (kQuotedSet[static_cast<unsigned char>(c)]) return true;
     // Unquoted, a node named like a type keyword would read back as an item.
-    return isNode && IsTypeKeyword(name);
+    ZuChunkItemType type{};
+    return isNode && IsTypeKeyword(name, type);
 }
 
 // A tree that nests deeper than a file may is not written on: what a reader would refuse is no file.
