@@ -178,9 +178,19 @@ TEST_F(BuiltinCommands, SaveConsoleInfoNeedsANameAndReportsAFileItCannotWrite) {
     EXPECT_EQ(outputs_.TakeErrors(), "");
     EXPECT_EQ(zurtl_test::FolderEntries(folder_.path()).size(), 0u);
 
-    disk_.FailWritesAfter(10);
+    Run("rtl_saveConsoleInfo whole.txt");
+    const auto wholeSize = static_cast<unsigned>(fs::file_size(folder_.path() / "whole.txt"));
+    for (unsigned budget = 0; budget < wholeSize; ++budget) {
+        SCOPED_TRACE(budget);
+        disk_.FailWritesAfter(budget);
+        Run("rtl_saveConsoleInfo full.txt");
+        ASSERT_EQ(outputs_.TakeErrors(), "rtl_saveConsoleInfo: cannot write \"full.txt\"\n");
+    }
+    disk_.FailWritesAfter(wholeSize);
     Run("rtl_saveConsoleInfo full.txt");
-    EXPECT_EQ(outputs_.TakeErrors(), "rtl_saveConsoleInfo: cannot write \"full.txt\"\n");
+    EXPECT_EQ(outputs_.TakeErrors(), "");
+
+    disk_.FailWritesAfter(10);
     Run("rtl_saveConsoleInfo missing/folder/info.txt");
     EXPECT_EQ(outputs_.TakeErrors(), "rtl_saveConsoleInfo: cannot write \"missing/folder/info.txt\"\n");
 }

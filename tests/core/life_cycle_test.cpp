@@ -1,3 +1,4 @@
+#include <zurtl/console/commands/processor.h>
 #include <zurtl/console/history/history_console.h>
 #include <zurtl/console/variables/bb_var.h>
 #include <zurtl/core/application_data.h>
@@ -8,17 +9,38 @@
 #include <zurtl/platform/monotonic_clock.h>
 
 #include <tests/support/captured_outputs.h>
+#include <tests/support/child_process.h>
 #include <tests/support/disk_files.h>
 #include <tests/support/temp_user_folder.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
+
+constexpr const char* kWholeLifeVariable = "ZURTL_WHOLE_LIFE";
+
+// A child started with the variable set lives the host's whole life in this load-time object, before any test
+// would run, and then ends normally, so that the library unloads.
+int LiveAWholeLifeIfAsked() {
+    if (!std::getenv(kWholeLifeVariable)) return 0;
+    rtl::Init(rtl::ZuMemManagerType::kHunk, "WholeLife", rtl::kInterfaceVersion);
+    std::fputs("written to standard error", stderr);
+    rtl::GetConsole();
+    rtl::GetProcessor()->Execute("echo typed", ZuProcessor::kQueueBack);
+    rtl::TimeTick();
+    std::fputs("still waiting at release", stderr);
+    rtl::Release();
+    std::exit(0);
+}
+
+const int g_wholeLife = LiveAWholeLifeIfAsked();
 
 // Captures the error output and puts the default back afterwards.
 class LifeCycle : public testing::Test {
@@ -68,6 +90,25 @@ TEST_F(LifeCycle, MuchWaitingOutputNeverBlocksAndTakesSeveralTicks) {
     errors_.ClearString();
     rtl::Release(); // delivers the rest
     EXPECT_EQ(errors_.GetString().length(), block.size() - 16383 + (block.size() - 16383 + 16382) / 16383);
+}
+
+TEST(WholeLife, LoadStartTickReleaseAndUnloadComeInTheirOrder) {
+    const zurtl_test::TempUserFolder folder;
+    const zurtl_test::ChildOutcome outcome = zurtl_test::RunThisProgramAgain(kWholeLifeVariable, "1", folder.path());
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    // The debugger output is the child's standard error: the attach line, what standard error received (delivered
+    // by the tick, and the rest by the release), the queued line run by the tick, and the detach line last.
+    const std::string& text = outcome.output;
+    const char* inOrder[] = {"ZuRtl Initializing!\n", "written to standard error\n", "typed \n",
+                             "still waiting at release\n", "ZuRtl Terminating!\n"};
+    std::size_t at = 0;
+    for (const char* piece : inOrder) {
+        SCOPED_TRACE(piece);
+        const std::size_t found = text.find(piece, at);
+        ASSERT_NE(found, std::string::npos) << text;
+        at = found + std::strlen(piece);
+    }
+    EXPECT_EQ(at, text.size()) << text;
 }
 
 TEST_F(LifeCycle, ReleaseRestoresStandardError) {

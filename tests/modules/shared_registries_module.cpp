@@ -1,11 +1,14 @@
 // A module of our own that registers one of everything the host shares with it while it loads: a console variable,
-// a subscriber of a typed event, a class table (derived from the library's base object, so that the library's tree
-// points into the module) and a script library with a function and that class. All of them leave when it unloads.
+// a console command, a subscriber of a typed event, a class table (derived from the library's base object, so that
+// the library's tree points into the module) and a script library with a function and that class. All of them leave
+// when it unloads.
 
 #include <tests/modules/shared_registries_module.h>
 
+#include <zurtl/console/commands/processor.h>
 #include <zurtl/console/variables/bb_var.h>
 #include <zurtl/core/events/subscriber.h>
+#include <zurtl/core/text/global_outputs.h>
 #include <zurtl/script/lua/class_export.h>
 #include <zurtl/script/reflection/base_object.h>
 
@@ -13,6 +16,13 @@ namespace {
 
 rtl::ZuBBVar g_level(shared_module::kVariable, shared_module::kVariableDefault, "N", "Level of the shared module",
                      true);
+
+void ProcessorCmd_mod_shared_greet(void*, const char*) { *rtl::g_pLog << shared_module::kCommandReply << endl; }
+const bool g_commandRegistered = [] {
+    rtl::g_pProcessor->RegisterCommand(shared_module::kCommand, ProcessorCmd_mod_shared_greet, nullptr, 0u,
+                                       "Greet from the shared module");
+    return true;
+}();
 
 struct ProbeListener final : subscriber<ModuleProbeEvent> {
     void Receive(const ModuleProbeEvent& event) override { *event.heard += event.amount; }

@@ -17,6 +17,9 @@ inline constexpr const char* kVariableDefault = "3";
 inline constexpr const char* kClass = "ModuleLamp";
 inline constexpr const char* kLibrary = "shared_module";
 inline constexpr const char* kFunction = "ModuleTwice";
+/// Registered with a plain call while the module loads, as most commands are; it prints kCommandReply.
+inline constexpr const char* kCommand = "mod_shared_greet";
+inline constexpr const char* kCommandReply = "greetings from the module";
 
 /// `const char* SharedModuleVariableText()`: the text that the module's handle of the variable holds.
 inline constexpr const char* kVariableTextEntry = "SharedModuleVariableText";

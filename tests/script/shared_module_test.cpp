@@ -85,6 +85,8 @@ protected:
         RunLine((std::string(shared_module::kVariable) + " " + value).c_str(), outputs_);
         EXPECT_EQ(std::string(text()), value);
 
+        EXPECT_EQ(RunLine(shared_module::kCommand, outputs_), std::string(shared_module::kCommandReply) + "\n");
+
         EXPECT_EQ(HeardBySubscribers(5), 5);
 
         meta::ClassServer::GetInstance()->Initialize();
@@ -108,6 +110,10 @@ protected:
         // The variable stays declared with its value, but setting it reaches no handle of the unloaded module.
         RunLine((std::string(shared_module::kVariable) + " 9").c_str(), outputs_);
         EXPECT_EQ(rtl::BBVarRegistry::Instance().GetText(shared_module::kVariable), "9");
+
+        // The command would call into unmapped code.
+        EXPECT_EQ(RunLine(shared_module::kCommand, outputs_),
+                  std::string("Unknown command: [") + shared_module::kCommand + "]\n");
 
         EXPECT_EQ(HeardBySubscribers(5), 0);
 

@@ -1,7 +1,10 @@
 #include <zurtl/platform/module.h>
 
 #include <dlfcn.h>
+#include <link.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -36,7 +39,41 @@ const Icon* Keep(std::unique_ptr<Icon> icon) {
     return Icons().back().get();
 }
 
+// Plain data, so that a module freed while the process ends still finds the handlers in place.
+constinit ModuleUnloadHandler g_unloadHandlers[kMaxModuleUnloadHandlers] = {};
+
+struct Span {
+    const link_map* module;
+    std::uintptr_t begin = UINTPTR_MAX;
+    std::uintptr_t end = 0;
+};
+
+// The lowest and highest addresses of the loaded segments of the module that `span->module` names.
+int MeasureSegments(dl_phdr_info* info, std::size_t, void* data) {
+    auto* span = static_cast<Span*>(data);
+    if (info->dlpi_addr != span->module->l_addr || std::strcmp(info->dlpi_name, span->module->l_name) != 0) return 0;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        if (segment.p_type != PT_LOAD) continue;
+        const std::uintptr_t first = info->dlpi_addr + segment.p_vaddr;
+        span->begin = std::min(span->begin, first);
+        span->end = std::max(span->end, first + segment.p_memsz);
+    }
+    return 1;
+}
+
 } // namespace
+
+bool AddModuleUnloadHandler(ModuleUnloadHandler handler) {
+    for (ModuleUnloadHandler& slot : g_unloadHandlers) {
+        if (slot == handler) return true;
+        if (slot == nullptr) {
+            slot = handler;
+            return true;
+        }
+    }
+    return false;
+}
 
 std::string ModuleFileName(const std::string& name) {
     std::string file = name;
@@ -65,7 +102,26 @@ void* FindSymbol(Module* module, const std::string& symbol) {
 }
 
 void FreeModule(Module* module) {
-    if (module) dlclose(Handle(module));
+    if (!module) return;
+    link_map* map = nullptr;
+    if (dlinfo(Handle(module), RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) {
+        dlclose(Handle(module));
+        return;
+    }
+    Span span{map};
+    dl_iterate_phdr(MeasureSegments, &span);
+    const std::string path = map->l_name;
+    dlclose(Handle(module));
+    if (path.empty()) return; // the program itself never leaves
+
+    // Still in the process while others hold it.
+    if (void* again = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+        dlclose(again);
+        return;
+    }
+    if (span.begin >= span.end) return;
+    for (ModuleUnloadHandler handler : g_unloadHandlers)
+        if (handler) handler(span.begin, span.end);
 }
 
 const Icon* LoadIconFile(const std::string& path) {

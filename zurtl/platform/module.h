@@ -2,6 +2,7 @@
 
 #include <zurtl/core/export.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,17 @@ ZURTL_API Module* FindModule(const std::string& name);
 ZURTL_API Module* LoadModule(const std::string& name);
 /// The address of an exported symbol, or null.
 ZURTL_API void* FindSymbol(Module* module, const std::string& symbol);
+/// Gives up one use of the module; when that was the last, the module leaves the process and the unload handlers
+/// hear of it.
 ZURTL_API void FreeModule(Module* module);
+
+/// Told the addresses [begin, end) that a module took, once `FreeModule` has unloaded it, so that a registry can
+/// drop what still points into it: nothing may call into the unmapped code afterwards.
+using ModuleUnloadHandler = void (*)(std::uintptr_t begin, std::uintptr_t end);
+/// Adds a handler for every later unload; at most `kMaxModuleUnloadHandlers`, false beyond. Handlers stay until
+/// the process ends and are called on the thread that frees the module.
+inline constexpr int kMaxModuleUnloadHandlers = 4;
+bool AddModuleUnloadHandler(ModuleUnloadHandler handler);
 
 /// An icon for an editor: the bytes of an icon file, or the data that a module exports for a numbered icon.
 /// Icons live until the process ends.

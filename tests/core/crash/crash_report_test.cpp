@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,10 @@ namespace fs = std::filesystem;
 constexpr const char* kCaseVariable = "ZURTL_CRASH_CASE";
 constexpr const char* kCapturedText = "written to standard error before the crash";
 constexpr int kPreviousHandlerExit = 42;
+// A case that begins so crashes on a disk that takes only the number of bytes after it.
+constexpr const char* kFullDiskCase = "full disk ";
+constexpr std::size_t kEarlierEntriesSize = 64 * 1024;
+constexpr const char* kReportNotWritten = "The bug report could not be written to \"Bug report.txt\"\n";
 
 volatile std::uintptr_t g_badAddress = 16;
 volatile bool g_keepRecursing = true;
@@ -84,6 +89,13 @@ void OnPreviousHandler(int) {
     std::_Exit(first * 10 + second);
 }
 
+// Files of the process then take `budget` bytes and no more, and a write beyond fails instead of ending it.
+void FillTheDiskAfter(const std::string& budget) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit = {std::stoul(budget), RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 int RunCaseIfAsked() {
     const char* name = std::getenv(kCaseVariable);
     if (!name) return 0;
@@ -97,6 +109,10 @@ int RunCaseIfAsked() {
     if (which == "second thread") CrashOnSecondThread();
     if (which == "outside the limit modules") CrashOutsideTheLimitModules();
     if (which == "report twice") ReportTwice();
+    if (which.rfind(kFullDiskCase, 0) == 0) {
+        FillTheDiskAfter(which.substr(std::strlen(kFullDiskCase)));
+        CrashOnBadPointer();
+    }
     std::_Exit(99);
 }
 
@@ -189,6 +205,28 @@ TEST_F(CrashReport, OnlyTheFirstFaultIsReported) {
     const Outcome outcome = RunCase("report twice", folder_);
     EXPECT_EQ(outcome.exitCode, 10) << outcome.output;
     EXPECT_EQ(CountEntries(Report()), 1);
+}
+
+TEST_F(CrashReport, AReportThatDoesNotFitIsSaidToBeMissingAndKeepsTheEarlierOnes) {
+    const Outcome whole = RunCase("bad pointer", folder_);
+    EXPECT_EQ(whole.output.find(kReportNotWritten), std::string::npos) << whole.output;
+    const std::string entry = Report();
+    // Earlier runs' entries; the disk's limit counts them too, and also leaves the child's output room.
+    std::string earlier;
+    while (earlier.size() < kEarlierEntriesSize) earlier += entry;
+    // The entry is written at once, so these stand for every budget short of its size: none, part of it, nearly all.
+    for (const std::size_t budget : {std::size_t{0}, std::size_t{1}, entry.size() / 2, entry.size() * 3 / 4}) {
+        SCOPED_TRACE(budget);
+        zurtl_test::WriteWholeFile(folder_ / "Bug report.txt", earlier);
+        const Outcome outcome = RunCase((kFullDiskCase + std::to_string(earlier.size() + budget)).c_str(), folder_);
+        EXPECT_EQ(outcome.signal, SIGSEGV);
+        EXPECT_NE(outcome.output.find(kReportNotWritten), std::string::npos) << outcome.output;
+        // The message box still shows the report.
+        EXPECT_NE(outcome.output.find("EXCEPTION_ACCESS_VIOLATION"), std::string::npos);
+        const std::string left = Report();
+        EXPECT_LE(left.size(), earlier.size() + budget);
+        EXPECT_EQ(left.substr(0, earlier.size()), earlier);
+    }
 }
 
 } // namespace

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <array>
 #include <filesystem>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -129,6 +133,62 @@ TEST(DiscVault, LeavesNoFileBehind) {
     vault->Release();
     unsetenv("TMPDIR");
     std::filesystem::remove_all(folder);
+}
+
+// For its scope, files of the process take `budget` bytes and no more, as on a full disk; a write beyond fails.
+class DiskLimit {
+public:
+    explicit DiskLimit(rlim_t budget) {
+        previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        const rlimit limit = {budget, previous_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~DiskLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        ::signal(SIGXFSZ, previousHandler_);
+    }
+    DiskLimit(const DiskLimit&) = delete;
+    DiskLimit& operator=(const DiskLimit&) = delete;
+
+private:
+    rlimit previous_ = {};
+    sighandler_t previousHandler_ = nullptr;
+};
+
+TEST(DiscVault, EveryWriteThatTheDiskRefusesIsReported) {
+    // A small document: one copy, a reserved range filled afterwards, another copy; 80 bytes of file in all.
+    const auto first = Bytes(40, 0);
+    const auto filled = Bytes(24, 100);
+    const auto last = Bytes(16, 200);
+    constexpr rlim_t kWholeDocument = 40 + 24 + 16;
+    for (rlim_t budget = 0; budget <= kWholeDocument; ++budget) {
+        SCOPED_TRACE(budget);
+        auto* vault = new ZuMemoryVault(static_cast<ZuFileManager*>(nullptr));
+        std::uint32_t firstHandle = 0;
+        std::uint32_t reserved = 0;
+        std::uint32_t lastHandle = 0;
+        std::optional<rtl::Status> fill;
+        {
+            const DiskLimit disk(budget);
+            firstHandle = vault->BackUp(first.data(), 40);
+            reserved = vault->Reserve(24);
+            if (reserved != 0) fill = vault->UpdateRange(reserved, 0, filled.data(), 24);
+            lastHandle = vault->BackUp(last.data(), 16);
+        }
+        // What was reported as stored must come back whole.
+        const auto restores = [vault](std::uint32_t handle, const std::vector<unsigned char>& expected) {
+            std::vector<unsigned char> back(expected.size());
+            return vault->Restore(handle, back.data(), static_cast<unsigned>(back.size())) == rtl::kOk &&
+                   back == expected;
+        };
+        EXPECT_TRUE(firstHandle == 0 || restores(firstHandle, first));
+        EXPECT_TRUE(fill != rtl::kOk || restores(reserved, filled));
+        EXPECT_TRUE(lastHandle == 0 || restores(lastHandle, last));
+        const bool allStored = firstHandle != 0 && fill == rtl::kOk && lastHandle != 0;
+        EXPECT_EQ(allStored, budget >= kWholeDocument);
+        EXPECT_EQ(vault->Release(), 0u);
+    }
 }
 
 } // namespace

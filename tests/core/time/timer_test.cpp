@@ -1,9 +1,13 @@
+#include <zurtl/core/life_cycle.h>
 #include <zurtl/core/time/timer.h>
 #include <zurtl/data/chunk/chunk.h>
 #include <zurtl/data/chunk/chunk_item.h>
 #include <zurtl/data/chunk/chunk_node.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/streams/raw_archive.h>
+#include <zurtl/script/archive/archive.h>
+
+#include <tests/support/disk_files.h>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +259,47 @@ TEST(Timer, ChunkFormIsTheTimeLeftAndThePausedFlag) {
         EXPECT_EQ(target.IsPaused(), c.paused);
         EXPECT_EQ(target.IsRunning(), c.running);
         EXPECT_EQ(target.GetScheduler(), &scheduler);
+    }
+}
+
+// Archives save through the current file manager.
+class TimerArchive : public zurtl_test::ScratchDiskTest {
+protected:
+    TimerArchive() { rtl::SetFileManager(&disk_); }
+    ~TimerArchive() override { rtl::SetFileManager(nullptr); }
+};
+
+TEST_F(TimerArchive, SavesAndLoadsThroughADocumentArchive) {
+    rtl::Scheduler scheduler;
+    std::vector<std::string> log;
+    {
+        rtl::Archive save;
+        save.Open(&disk_, "timers.sav", true);
+        LoggingTimer timer(&scheduler, "saved", &log);
+        timer.SetTimer(1500);
+        rtl::SerializeTimer(save, "Blink", timer);
+        timer.PauseTimer();
+        rtl::SerializeTimer(save, "Paused", timer);
+        // An item of another type holds the name: the node refuses the timer's text.
+        save.GetCurrentNode()->Add("Count", 3, false);
+        EXPECT_THROW(rtl::SerializeTimer(save, "Count", timer), rtl::SerializeException);
+        ASSERT_TRUE(save.Flush());
+    }
+    rtl::Archive load;
+    load.Open(&disk_, "timers.sav", false);
+    const struct {
+        const char* name;
+        unsigned remaining;
+        bool paused, running;
+    } cases[] = {{"Blink", 1500, false, true}, {"Paused", 1500, true, false}, {"Missing", 0, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoggingTimer timer(&scheduler, "loaded", &log);
+        timer.SetTimer(99);
+        rtl::SerializeTimer(load, c.name, timer);
+        EXPECT_EQ(timer.GetRemaining(), c.remaining);
+        EXPECT_EQ(timer.IsPaused(), c.paused);
+        EXPECT_EQ(timer.IsRunning(), c.running);
     }
 }
 

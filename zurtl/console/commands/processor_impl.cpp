@@ -8,6 +8,7 @@
 #include <zurtl/console/variables/bb_var_registry.h>
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/core/text/partial_match.h>
+#include <zurtl/platform/module.h>
 
 #include <ostream>
 #include <vector>
@@ -90,6 +91,8 @@ ZuProcessorImpl& ZuProcessorImpl::Instance() { return g_processor; }
 ZuProcessorImpl::Tables& ZuProcessorImpl::GetTables() {
     if (!m_tables) {
         m_tables = new Tables;
+        // A module registers its commands with a plain call while it loads, so nothing of its own takes them out.
+        platform::AddModuleUnloadHandler(ForgetModule);
         RegisterBuiltins();
     }
     return *m_tables;
@@ -139,6 +142,16 @@ void ZuProcessorImpl::UnregisterCommand(ZuCommandCallback callback, void* userDa
             return;
         }
     }
+}
+
+void ZuProcessorImpl::ForgetModule(std::uintptr_t begin, std::uintptr_t end) {
+    if (!g_processor.m_tables) return;
+    const auto inside = [begin, end](std::uintptr_t address) { return address >= begin && address < end; };
+    std::erase_if(g_processor.m_tables->commands, [&inside](const auto& entry) {
+        const Tables::Command& command = entry.second;
+        return inside(reinterpret_cast<std::uintptr_t>(command.callback)) ||
+               inside(reinterpret_cast<std::uintptr_t>(command.userData));
+    });
 }
 
 void ZuProcessorImpl::ListMatches(ZuPartialMatch& matcher) {

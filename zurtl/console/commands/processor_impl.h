@@ -4,6 +4,8 @@
 #include <zurtl/core/export.h>
 #include <zurtl/core/text/zustring.h>
 
+#include <cstdint>
+
 /// The one command processor behind `rtl::g_pProcessor`. It is constant-initialised, so that it works from any
 /// load-time constructor whatever the link order; its tables are made by the first call that needs them, together
 /// with the processor's own commands (cmdlist, echo, wait, alias, exec). Used by the host's thread only.
@@ -46,6 +48,8 @@ private:
     Tables& GetTables();
     void RegisterBuiltins();
     void WriteListLine(const com::zustring& name, unsigned flags, const com::zustring& help) const;
+    // Drops the commands whose handler or user data lay in [begin, end), the span of a module that has left.
+    static void ForgetModule(std::uintptr_t begin, std::uintptr_t end);
 
     // The processor's own commands; each receives the processor as its user data.
     static void ProcessorCmd_cmdlist(void* self, const char* line);

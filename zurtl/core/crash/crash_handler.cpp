@@ -26,6 +26,7 @@ namespace {
 using crash_text::FixedText;
 
 constexpr const char* kReportFile = "Bug report.txt";
+constexpr const char* kReportNotWritten = "The bug report could not be written to \"Bug report.txt\"\n";
 constexpr std::size_t kReportSize = 4096;
 constexpr std::size_t kSeparatorLength = 55;
 constexpr std::size_t kHeaderSize = 128;
@@ -109,7 +110,8 @@ void BuildReport(const FaultRecord* fault) {
     report.Append(kEnd);
 }
 
-void WriteReportFile() {
+// False when the file could not take the whole entry (a full disk, a folder without write access).
+bool WriteReportFile() {
     FixedText entry(g_entry, sizeof g_entry);
     for (std::size_t i = 0; i < kSeparatorLength; ++i) entry.Append("-");
     entry.Append("\r\n");
@@ -126,7 +128,7 @@ void WriteReportFile() {
     entry.AppendDecimal(now.year, 1);
     entry.Append("\r\n\r\n");
     entry.Append(g_report);
-    platform::AppendToFile(kReportFile, entry.c_str(), entry.size());
+    return platform::AppendToFile(kReportFile, entry.c_str(), entry.size());
 }
 
 } // namespace
@@ -182,8 +184,8 @@ std::int32_t DefaultCrashHandlerFilter(const FaultRecord* fault) {
     RemoveCrashHandler();
     if (g_reportMade.exchange(true)) return 0;
     BuildReport(fault);
-    // The file is complete before any window is tried.
-    WriteReportFile();
+    // The file is complete before any window is tried; the window still shows a report that the file lacks.
+    if (!WriteReportFile()) platform::WriteDebugOutput(kReportNotWritten);
     Sys_MessageBox("Error!", g_report, kMessageBoxOkCancel | kMessageBoxStop);
     return 1;
 }

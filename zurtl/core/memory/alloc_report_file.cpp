@@ -9,7 +9,7 @@ namespace rtl {
 
 void print_mem_data_to_txt(const char* fileName) {
     if (!g_pFileManager || !fileName) return;
-    io::basic_ofstream<char> out(g_pFileManager, fileName, 2, 0, io::kCreateAlways);
+    io::basic_ofstream<char> out(g_pFileManager, fileName, io::StreamModes::kWrite, 0, io::kCreateAlways);
     if (!out.is_open()) return;
     internal::WriteAllocReport(out);
     out.close();

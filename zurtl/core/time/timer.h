@@ -13,6 +13,7 @@ class MemArchive;
 
 namespace rtl {
 
+class Archive;
 class Scheduler;
 
 /// A countdown in milliseconds on a scheduler that its owner advances. A class derives from it, overrides `OnTimer`
@@ -101,6 +102,10 @@ private:
 /// Writes (archive writing) or reads (archive reading) the check point 0xA8 and then the timer's raw form. A wrong
 /// check-point byte raises the archive's format error.
 ZURTL_API void SerializeTimer(io::MemArchive& archive, Timer& timer);
+
+/// Saves the timer's chunk form as the item `name` of the archive's current node, or loads it from there (a missing
+/// item leaves the timer stopped). A node that refuses the item while saving raises `rtl::SerializeException`.
+ZURTL_API void SerializeTimer(Archive& archive, const com::zustring& name, Timer& timer);
 
 /// The list of running timers that its owner advances with `TimeTick`. The running list is newest first; a timer
 /// fires on the first tick whose `dt` is greater than its time left, and the overshoot is dropped.
