@@ -1,3 +1,4 @@
+#include <tests/files/write_budgets.h>
 #include <tests/support/disk_files.h>
 #include <tests/support/scripted_desktop.h>
 #include <zurtl/core/application_data.h>
@@ -45,6 +46,16 @@ TEST_F(FileCopies, FailsWithoutHarm) {
     EXPECT_EQ(plane_.Copy("same.txt", "./SAME.TXT"), rtl::kFail);
     EXPECT_EQ(ReadWholeFile("same.txt"), "keep me");
     EXPECT_EQ(zurtl_test::OpenDescriptorCount(), before);
+}
+
+TEST_F(FileCopies, AFullDiskAtAnyByteFailsTheCopy) {
+    const std::string bytes = zurtl_test::ReadWholeFile("/proc/self/exe").substr(0, 2'100); // two pieces
+    WriteWholeFile("from.bin", bytes);
+    const auto save = [&] { return rtl::Copy("from.bin", &plane_, "to.bin", &disk_) == rtl::kFail; };
+    const auto intact = [&](bool failed) { return failed || ReadWholeFile("to.bin") == bytes; };
+    EXPECT_EQ(zurtl_test::BudgetsHandledWrongly(disk_, static_cast<unsigned>(bytes.size()), save, intact),
+              std::vector<unsigned>{});
+    EXPECT_EQ(ReadWholeFile("from.bin"), bytes);
 }
 
 TEST_F(FileCopies, SumsEveryByte) {

@@ -4,6 +4,7 @@
 #include <zurtl/files/plane_file.h>
 #include <zurtl/files/plane_file_finder.h>
 #include <zurtl/files/plane_file_manager.h>
+#include <zurtl/files/streams/base_file.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -268,6 +270,11 @@ TEST_F(DiskFiles, AFullDiskIsAnErrorNotSuccess) {
         file->Write("lost", 1, 4);
         FAIL() << "nothing raised";
     } catch (const diskFull& error) { EXPECT_STREQ(error.what(), "diskFull '/dev/full'"); }
+
+    // A raw file tells by its count, which the buffers and streams above it turn into their errors.
+    const io::FileOpenStruct request{&plane_, "/dev/full", io::StreamModes::kWrite, 0, io::kCreateAlways};
+    const std::unique_ptr<io::BaseFile> raw(plane_.CreateBaseFile(&request));
+    EXPECT_EQ(raw->Write("lost", 4), 0u);
 }
 
 TEST_F(DiskFiles, FilesBeyondThirtyTwoBitsAreRefused) {

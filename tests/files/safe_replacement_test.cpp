@@ -1,3 +1,4 @@
+#include <tests/files/write_budgets.h>
 #include <tests/support/disk_files.h>
 #include <zurtl/files/file.h>
 #include <zurtl/files/file_exceptions.h>
@@ -55,6 +56,30 @@ TEST_F(SafeReplacement, AFailedSaveLeavesTheOldFile) {
     EXPECT_EQ(zurtl_test::FolderEntries("."), std::vector<std::string>{"keep.cfg"});
     EXPECT_EQ(zurtl_test::ReadWholeFile("keep.cfg"), "old");
     EXPECT_EQ(disk_.OpenFiles(), 0);
+}
+
+TEST_F(SafeReplacement, AFullDiskAtAnyByteKeepsTheOldFileByteForByte) {
+    const std::string old = "var a \"0\"\r\n";
+    std::ofstream("vars.cfg", std::ios::binary) << old;
+    const std::string lines[] = {"var a \"1\"\n", "var bb \"22\"\n", "var c \"3\"\n"};
+    unsigned size = 0;
+    for (const std::string& line : lines) size += static_cast<unsigned>(line.size());
+    const auto save = [&] {
+        try {
+            rtl::ReplaceFileSafely(disk_, "vars.cfg", kWriteText, "BlackBoard", [&](ZuFile& file) {
+                for (const std::string& line : lines) file.Write(line.c_str());
+            });
+        } catch (const diskFull&) { return true; }
+        return false;
+    };
+    const auto intact = [&](bool failed) {
+        const std::string expected = failed ? old : "var a \"1\"\r\nvar bb \"22\"\r\nvar c \"3\"\r\n";
+        const bool kept = zurtl_test::ReadWholeFile("vars.cfg") == expected &&
+                          zurtl_test::FolderEntries(".") == std::vector<std::string>{"vars.cfg"};
+        if (!failed) std::ofstream("vars.cfg", std::ios::binary) << old; // the next budget starts from the old file
+        return kept;
+    };
+    EXPECT_EQ(zurtl_test::BudgetsHandledWrongly(disk_, size, save, intact), std::vector<unsigned>{});
 }
 
 TEST_F(SafeReplacement, UncommittedReplacementsLeaveNoTrace) {

@@ -25,6 +25,12 @@ namespace {
 // "$/" before a name sends it to the disk, relative to the current folder.
 constexpr std::size_t kDiskMarkLength = 2;
 
+// A folder as the manager keeps it: '/' as separator, without one trailing '/' (a lone "/" stays).
+com::zustring FolderName(const com::zustring& folder) {
+    const com::zustring name = ZuFileName(folder).GetFullName();
+    return name.length() > 1 && name[name.length() - 1] == '/' ? name.substr(0, name.length() - 1) : name;
+}
+
 bool IsDiskMarked(const com::zustring& name) { return name.length() >= 2 && name[0] == '$' && name[1] == '/'; }
 bool IsRooted(const com::zustring& name) { return !name.empty() && name[0] == '/'; }
 bool IsReading(unsigned mode) { return (mode & ZuFileManager::kAccessBits) == ZuFileManager::kRead; }
@@ -88,9 +94,8 @@ ZuPackFileManager::ZuPackFileManager(const char* folder) : m_zipPacks(std::make_
 ZuPackFileManager::~ZuPackFileManager() = default;
 
 void ZuPackFileManager::AddResourceFolder(const com::zustring& folder, bool first) {
-    com::zustring f = ZuFileName(folder).GetFullName();
+    const com::zustring f = FolderName(folder);
     if (f.empty()) return;
-    if (f.length() > 1 && f[f.length() - 1] == '/') f = f.substr(0, f.length() - 1);
     for (unsigned i = 0; i < m_folderCount; ++i)
         if (com::stricmp(m_folders[i], f) == 0) return;
     if (m_folderCount == MAX_RESOURCE_FOLDERS) {
@@ -142,8 +147,7 @@ com::zustring ZuPackFileManager::GetResourceFolders() const {
 }
 
 void ZuPackFileManager::RemoveResourceFolder(const com::zustring& folder) {
-    com::zustring f = ZuFileName(folder).GetFullName();
-    if (f.length() > 1 && f[f.length() - 1] == '/') f = f.substr(0, f.length() - 1);
+    const com::zustring f = FolderName(folder);
     for (unsigned i = 0; i < m_folderCount; ++i) {
         if (com::stricmp(m_folders[i], f) != 0) continue;
         for (unsigned j = i + 1; j < m_folderCount; ++j) m_folders[j - 1] = m_folders[j];

@@ -4,6 +4,7 @@
 #include <zurtl/platform/disk_file.h>
 #include <zurtl/platform/folder_listing.h>
 
+#include <algorithm>
 #include <vector>
 
 struct ZuPlaneFileFinder::Search {
@@ -50,28 +51,30 @@ bool ZuPlaneFileFinder::Next() {
     return false;
 }
 
+const platform::FileInfo* ZuPlaneFileFinder::CurrentMatch() const { return m_search ? m_search->Current() : nullptr; }
+
 bool ZuPlaneFileFinder::IsFolder() {
-    const platform::FileInfo* match = m_search ? m_search->Current() : nullptr;
+    const platform::FileInfo* match = CurrentMatch();
     return match && match->isFolder;
 }
 
 bool ZuPlaneFileFinder::IsReadOnly() {
-    const platform::FileInfo* match = m_search ? m_search->Current() : nullptr;
+    const platform::FileInfo* match = CurrentMatch();
     return match && match->readOnly;
 }
 
 const char* ZuPlaneFileFinder::GetName() {
-    const platform::FileInfo* match = m_search ? m_search->Current() : nullptr;
+    const platform::FileInfo* match = CurrentMatch();
     return match ? match->name.c_str() : "";
 }
 
 ZuTime ZuPlaneFileFinder::GetTime() {
-    const platform::FileInfo* match = m_search ? m_search->Current() : nullptr;
+    const platform::FileInfo* match = CurrentMatch();
     return match ? ZuTime(static_cast<std::int64_t>(match->modified)) : ZuTime(ZuTime::UndefTime{});
 }
 
 unsigned ZuPlaneFileFinder::GetSize() {
-    const platform::FileInfo* match = m_search ? m_search->Current() : nullptr;
+    const platform::FileInfo* match = CurrentMatch();
     if (!match) return 0;
-    return match->size > platform::kMaxFileSize ? 0xFFFFFFFFu : static_cast<unsigned>(match->size);
+    return static_cast<unsigned>(std::min<std::uint64_t>(match->size, platform::kMaxFileSize));
 }

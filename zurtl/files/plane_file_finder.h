@@ -6,6 +6,10 @@
 
 #include <memory>
 
+namespace platform {
+struct FileInfo;
+}
+
 /// The `ZuFileFinder` of the disk. The pattern's folder part is a disk path (ignoring case like every name); its last
 /// part holds the wildcards. A search lists the folder once, when it starts; "." and ".." are never delivered.
 class ZURTL_API ZuPlaneFileFinder : public ZuFileFinder {
@@ -24,6 +28,8 @@ public:
 
 private:
     struct Search;
+
+    [[nodiscard]] const platform::FileInfo* CurrentMatch() const;
 
     com::zustring m_pattern;
     std::unique_ptr<Search> m_search; ///< null while no search runs

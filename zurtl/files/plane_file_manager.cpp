@@ -13,9 +13,6 @@
 
 namespace {
 
-// The longest text a file name holds.
-constexpr std::size_t kMaxNameLength = 255;
-
 // The folders of a name that is about to be written, or an error raised for the name.
 void PrepareForWriting(const ZuFileManager& manager, const ZuFileName& name) {
     errno = 0;
@@ -90,7 +87,7 @@ ZuFileName ZuPlaneFileManager::GetRealFileName(const ZuFileName& name, bool full
     const com::zustring path = name.GetFullName();
     if (rtl::HasDrive(path)) return ZuFileName();
     const std::string absolute = platform::FullPath(path.c_str());
-    if (absolute.empty() || absolute.size() > kMaxNameLength) return ZuFileName();
+    if (absolute.empty() || absolute.size() > ZuFileName::kMaxLength) return ZuFileName();
     return ZuFileName(absolute.c_str());
 }
 

@@ -12,13 +12,11 @@
 namespace rtl {
 namespace {
 
-constexpr std::size_t kMaxNameLength = 255;
-
 ZuFileName BesideTarget(const ZuFileName& target) {
     const com::zustring name = target.GetFullName();
     if (HasDrive(name)) throw badPath(name);
     const std::string beside = platform::TemporaryNameBeside(name.c_str());
-    if (name.empty() || beside.size() > kMaxNameLength) throw badFileName(name);
+    if (name.empty() || beside.size() > ZuFileName::kMaxLength) throw badFileName(name);
     return ZuFileName(beside.c_str());
 }
 

@@ -1,3 +1,4 @@
+#include <tests/files/write_budgets.h>
 #include <tests/support/disk_files.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/streams/file_streams.h>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -106,4 +108,21 @@ TEST_F(FileStreams, AFullDiskSetsTheBadBit) {
     EXPECT_TRUE(closed.good());
     closed.close();
     EXPECT_TRUE(closed.bad());
+}
+
+TEST_F(FileStreams, AFullDiskAtAnyByteIsTold) {
+    const std::string block(5'000, 'x'); // more than a window
+    const std::string document = "count 42\n" + block;
+    const auto save = [&] {
+        io::basic_ofstream<char> out(&disk_, "doc.txt", kBinary, 0, io::kCreateAlways);
+        // No flush on the way: a window written back early is written again whole, and the budget counts every byte
+        // handed to the file.
+        out << "count " << 42 << '\n';
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        out.close();
+        return out.bad();
+    };
+    const auto intact = [&](bool failed) { return failed || zurtl_test::ReadWholeFile("doc.txt") == document; };
+    EXPECT_EQ(zurtl_test::BudgetsHandledWrongly(disk_, static_cast<unsigned>(document.size()), save, intact),
+              std::vector<unsigned>{});
 }

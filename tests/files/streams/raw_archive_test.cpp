@@ -1,3 +1,4 @@
+#include <tests/files/write_budgets.h>
 #include <tests/support/disk_files.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/streams/raw_archive.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -146,12 +148,24 @@ TEST_F(RawArchives, FlushReportsAFullDisk) {
     EXPECT_FALSE(archive.Flush());
 }
 
-TEST_F(RawArchives, AWriteThatTheFileCannotTakeIsAnError) {
-    disk_.FailWritesAfter(3'000);
-    io::RawArchive archive(descriptor_, &disk_, "small.bar", kWrite, 0, io::kCreateAlways);
-    const std::string block(4'000, 'x');
-    archive.Write(block.data(), 4'000);
-    EXPECT_THROW(archive.Write(block.data(), 4'000), writeError); // the first window went back only in part
+TEST_F(RawArchives, AFullDiskAtAnyByteIsReported) {
+    // Longer than the buffer's window, so that some failures come while writing and others when flushing.
+    const std::string text(5'000, 't');
+    const std::uint32_t value = 0x11223344;
+    const std::string document = std::string("bar \x01\0\0\0", 8) + std::string(descriptor_ + 8, 24) +
+                                 std::string("\x44\x33\x22\x11\x88\x13\0\0", 8) + text + "\x1F";
+    const auto save = [&] {
+        try {
+            io::RawArchive archive(descriptor_, &disk_, "doc.bar", kWrite, 0, io::kCreateAlways);
+            archive.Write(&value, sizeof value);
+            archive.WriteString(text.c_str());
+            PackCheckPoint(archive, 0x1F, "");
+            return !archive.Flush();
+        } catch (const writeError&) { return true; }
+    };
+    const auto intact = [&](bool failed) { return failed || zurtl_test::ReadWholeFile("doc.bar") == document; };
+    EXPECT_EQ(zurtl_test::BudgetsHandledWrongly(disk_, static_cast<unsigned>(document.size()), save, intact),
+              std::vector<unsigned>{});
 }
 
 TEST(MemArchive, ReadsBackWhatWasWritten) {

@@ -1,3 +1,4 @@
+#include <tests/files/write_budgets.h>
 #include <tests/support/disk_files.h>
 #include <zurtl/core/life_cycle.h>
 #include <zurtl/files/file_exceptions.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -68,6 +70,24 @@ TEST_F(Streams, AFullDiskIsTold) {
     stream.LongWrite("tail", 4);
     EXPECT_THROW(stream.Close(), writeError);
     EXPECT_EQ(disk_.OpenFiles(), 0);
+}
+
+TEST_F(Streams, AFullDiskAtAnyByteIsTold) {
+    const std::string header = "head", block(5'000, 'b'); // the block fills more than a window
+    const auto save = [&] {
+        io::FileStream stream;
+        try {
+            stream.Open(io::FileOpenStruct{&disk_, "doc.bin", io::StreamModes::kWrite, 0, 0});
+            stream.LongWrite(header.data(), static_cast<unsigned>(header.size()));
+            stream.LongWrite(block.data(), static_cast<unsigned>(block.size()));
+            stream.Close();
+        } catch (const writeError&) { return true; }
+        return false;
+    };
+    const auto intact = [&](bool failed) { return failed || zurtl_test::ReadWholeFile("doc.bin") == header + block; };
+    EXPECT_EQ(
+        zurtl_test::BudgetsHandledWrongly(disk_, static_cast<unsigned>(header.size() + block.size()), save, intact),
+        std::vector<unsigned>{});
 }
 
 TEST_F(Streams, MovingAWritingBufferWritesItsPendingBytesFirst) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace rtl {
+
 /// Keeps loaded resources alive for a while after their last user lets go, so that one needed again soon is not
 /// loaded twice. A registered resource is held by one extra reference; a sweep, run as a job of the process-wide
 /// list every `period` ticks of `Zu_sheduler::AddTicks`, adds the period to the idle time of each resource that
@@ -20,8 +22,6 @@
 ///     Zu_sheduler::AddTicks(1);                         // once a frame, by the host
 ///
 /// A policy owns its sweep job, so it is not copyable. One thread: the one that ticks the job list.
-namespace rtl {
-
 class ZURTL_API FppCachePolicyTime : public subscriber<APP_EVT_FLUSH_CACHES> {
 public:
     static constexpr std::uint32_t kDefaultLifetime = 10000;

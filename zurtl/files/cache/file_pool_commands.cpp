@@ -29,8 +29,10 @@ int ReadInt(const char* text) {
 }
 
 // Control characters (a CR of a CR LF line end, say) are dropped from the end of a list line.
+constexpr unsigned char kFirstPrintable = 0x20;
+
 std::string WithoutTrailingControls(std::string line) {
-    while (!line.empty() && static_cast<unsigned char>(line.back()) < 0x20) line.pop_back();
+    while (!line.empty() && static_cast<unsigned char>(line.back()) < kFirstPrintable) line.pop_back();
     return line;
 }
 

@@ -64,8 +64,7 @@ struct ZipArchive {
 };
 
 /// Opens the archive at `archive.path` and reads its central directory into `archive`. False, with the archive
-/// untouched, when the
-/// file cannot be read or is not a complete single-disk archive of the classic format: no end record in the last
-/// 65,535 bytes, a directory on other disks, counts that disagree, a directory that does not fit before its end
-/// record, or the 64-bit extension's end record.
+/// untouched, when the file cannot be read or is not a complete single-disk archive of the classic format: no end
+/// record in the last 65,535 bytes, a directory on other disks, counts that disagree, a directory that does not fit
+/// before its end record, or the 64-bit extension's end record.
 bool ReadZipDirectory(ZipArchive& archive);

@@ -3,6 +3,7 @@
 #include <zurtl/files/zip/zip_archive.h>
 #include <zurtl/files/zip/zip_format.h>
 #include <zurtl/platform/checksums.h>
+#include <zurtl/platform/raw_inflater.h>
 
 #include <algorithm>
 
@@ -70,7 +71,8 @@ std::unique_ptr<ZipEntryReader> ZipEntryReader::Open(const ZipArchive& archive, 
     reader->m_dataOffset = data;
     reader->m_storedBytes = reader->m_storedLeft = stored;
     if (!reader->m_stored) {
-        if (!reader->m_inflater.Start()) return nullptr;
+        reader->m_inflater = std::make_unique<platform::RawInflater>();
+        if (!reader->m_inflater->Start()) return nullptr;
         const std::uint64_t skip = data - entry.localHeaderOffset;
         if (plainDeflated && skip <= static_cast<std::uint64_t>(got)) {
             // The bytes after the header are the data's first input.
@@ -131,8 +133,8 @@ unsigned ZipEntryReader::ReadDeflated(unsigned char* buffer, unsigned size) {
             m_ended = true; // the data ran out before the entry's size
             break;
         }
-        const auto step = m_inflater.Inflate(m_input.get() + m_inputStart, m_inputEnd - m_inputStart, buffer + produced,
-                                             size - produced);
+        const auto step = m_inflater->Inflate(m_input.get() + m_inputStart, m_inputEnd - m_inputStart,
+                                              buffer + produced, size - produced);
         m_inputStart += static_cast<unsigned>(step.consumed);
         Account(buffer + produced, static_cast<unsigned>(step.produced));
         produced += static_cast<unsigned>(step.produced);
@@ -159,7 +161,7 @@ void ZipEntryReader::Rewind() {
     m_storedLeft = m_storedBytes;
     m_inputStart = m_inputEnd = 0;
     m_keys = m_startKeys;
-    if (!m_stored && !m_inflater.Start()) m_ended = true;
+    if (!m_stored && !m_inflater->Start()) m_ended = true;
 }
 
 bool ZipEntryReader::Seek(std::int64_t offset, int origin) {

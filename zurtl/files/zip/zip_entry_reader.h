@@ -2,7 +2,6 @@
 
 #include <zurtl/core/export.h>
 #include <zurtl/files/zip/zip_keys.h>
-#include <zurtl/platform/raw_inflater.h>
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +10,10 @@
 struct ZipArchive;
 class ZipArchiveFile;
 struct ZipEntry;
+
+namespace platform {
+class RawInflater;
+}
 
 /// Reads one entry of a zip archive: stored or deflated, and decrypted when encrypted. Readers share the archive's
 /// open file, which they read at their own offsets through their own input buffers, so they are independent; the
@@ -74,7 +77,7 @@ private:
     bool m_damaged = false;
     std::optional<ZipKeys> m_startKeys; ///< the keys at the data's start; none when not encrypted
     std::optional<ZipKeys> m_keys;
-    platform::RawInflater m_inflater;
+    std::unique_ptr<platform::RawInflater> m_inflater; ///< deflated entries only
     std::unique_ptr<unsigned char[]> m_input;
     unsigned m_inputSize = 0;
     unsigned m_inputStart = 0;

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr unsigned kSeekFailed = 0xFFFFFFFFu;
-
 // The request bits that would change the entry.
 constexpr io::StreamModes::OpenMode_t kChangingModes =
     io::StreamModes::kWrite | io::StreamModes::kAtEnd | io::StreamModes::kTruncate;
@@ -51,7 +49,7 @@ unsigned ZuZipFile::Tell() const { return IsOpen() ? m_reader->Position() : 0; }
 unsigned ZuZipFile::Seek(int offset, OriginTypes origin) {
     if (!IsOpen()) return 0;
     if (origin != kFromBegin && origin != kFromCurrent && origin != kFromEnd) throw badSeek();
-    return m_reader->Seek(offset, origin) ? 0 : kSeekFailed;
+    return m_reader->Seek(offset, origin) ? 0 : io::BaseFile::kSeekFailed;
 }
 
 ZipFile2::ZipFile2(const io::FileOpenStruct* request, ZuZipPacks* packs) {

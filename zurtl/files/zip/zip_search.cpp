@@ -75,7 +75,8 @@ unsigned ZuZipPacks::FindFirst(const com::zustring& pattern, FindInfo& info) {
     const unsigned number = ++m_lastSearch;
     auto search = std::make_unique<Search>();
     // Patterns are kept as names are: at most 255 characters.
-    search->pattern.assign(pattern.c_str(), std::min<std::size_t>(std::strlen(pattern.c_str()), 255));
+    search->pattern.assign(pattern.c_str(),
+                           std::min<std::size_t>(std::strlen(pattern.c_str()), ZuFileName::kMaxLength));
     m_searches[number] = std::move(search);
     return FindNext(number, info) ? number : 0;
 }
