@@ -188,11 +188,8 @@ bool ZoneA::Lookup(const mt::Vector3& point, mt::Vector3* cube) const {
         r = k < node.SplitPosition ? node.NegChild : node.PosChild;
     }
     const Leaf& leaf = Leafs[internal::LeafIndex(r)];
-    const mt::Vector3 base = CellPoint(leaf.Min);
-    const mt::Vector3 f(std::clamp((point.x - base.x) * t, 0.0f, 1.0f), std::clamp((point.y - base.y) * t, 0.0f, 1.0f),
-                        std::clamp((point.z - base.z) * t, 0.0f, 1.0f));
     float weights[8];
-    CornerWeights(f, weights);
+    CornerWeights(CellFraction(point, leaf.Min), weights);
     for (int d = 0; d < kDirections; ++d) {
         mt::Vector3 sum(0, 0, 0);
         for (int k = 0; k < 8; ++k)

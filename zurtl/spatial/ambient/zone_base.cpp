@@ -36,6 +36,13 @@ mt::Vector3 ZoneBase::CellPoint(const VectorI& cell) const {
             static_cast<float>(cell.z) * Step + Min.z};
 }
 
+mt::Vector3 ZoneBase::CellFraction(const mt::Vector3& point, const VectorI& cell) const {
+    const mt::Vector3 base = CellPoint(cell);
+    const float t = 1.0f / Step;
+    return {std::clamp((point.x - base.x) * t, 0.0f, 1.0f), std::clamp((point.y - base.y) * t, 0.0f, 1.0f),
+            std::clamp((point.z - base.z) * t, 0.0f, 1.0f)};
+}
+
 bool ZoneBase::InBox(const mt::Vector3& p) const {
     return p.y <= Box.max.y && p.y >= Box.min.y && p.x <= Box.max.x && p.z <= Box.max.z && p.x >= Box.min.x &&
            p.z >= Box.min.z;

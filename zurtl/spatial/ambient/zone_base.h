@@ -57,6 +57,9 @@ protected:
     ZoneBase& operator=(const ZoneBase&) = default;
     /// Boundaries included; NaN fails.
     [[nodiscard]] bool InBox(const mt::Vector3& p) const;
+    /// Where `point` lies in the cell whose low corner is the lattice point of `cell`: per axis, in steps from that
+    /// corner, clamped to 0..1.
+    [[nodiscard]] mt::Vector3 CellFraction(const mt::Vector3& point, const VectorI& cell) const;
     /// Fills `Min`, `Max`, `Step` and `Box`.
     void SetFrame(const mt::Vector3& min, const mt::Vector3& max, float step);
 };
