@@ -150,4 +150,21 @@ TEST(AmbientZones, SamplesThatCannotMakeAZoneFailIt) {
     EXPECT_TRUE(single.Nodes.empty());
 }
 
+TEST(AmbientZones, TreeWalksFindTheFarSideOfAVastZone) {
+    zurtl_test::CapturedOutputs outputs;
+    // The point lies more steps from the minimum than an int counts.
+    std::vector<AmbientSample> row;
+    for (int x = 0; x < 4; ++x) {
+        AmbientSample s{};
+        s.cell = {x, 0, 0};
+        for (auto& color : s.cube.colors) color = Vector3(1, 1, 1) * static_cast<float>(x);
+        row.push_back(s);
+    }
+    const ambient::ZoneA vast({0, 0, 0}, {1e20f, 1, 1}, 1, row);
+    ASSERT_FALSE(vast.Nodes.empty());
+    Vector3 far[6];
+    ASSERT_TRUE(vast.Lookup({1e19f, 0, 0}, far));
+    EXPECT_EQ(far[0].x, 3.0f);
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include <zurtl/core/numeric_cast.h>
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/core/text/output.h>
 #include <zurtl/spatial/ambient/internal/zone_files.h>
@@ -184,7 +185,8 @@ bool ZoneA::Lookup(const mt::Vector3& point, mt::Vector3* cube) const {
     std::int32_t r = StartNode;
     while (r >= 0) {
         const Node& node = Nodes[static_cast<std::size_t>(r)];
-        const auto k = static_cast<std::int32_t>(local[node.SplitComponent]);
+        // A point of a vast box may lie more steps from the minimum than an int counts.
+        const auto k = rtl::ClampedCast<std::int32_t>(local[node.SplitComponent]);
         r = k < node.SplitPosition ? node.NegChild : node.PosChild;
     }
     const Leaf& leaf = Leafs[internal::LeafIndex(r)];
