@@ -207,6 +207,17 @@ TEST_F(AmbientFiles, DamagedGridFilesAreBrokenAfterTheZonesBeforeThem) {
     Zones zones;
     EXPECT_TRUE(ambient::LoadZones(&disk_, "none.amb", zones.list));
     EXPECT_TRUE(zones.list.empty());
+
+    // A record of one lattice point and no table is a zone that has no cell to answer from.
+    std::string bare = Patched(good.substr(0, second + 68), 4, std::uint32_t{1});
+    bare.erase(8, second - 8);
+    for (const std::size_t count : {16, 20, 24}) bare = Patched(bare, count, std::int32_t{1});
+    bare = Patched(bare, 72, std::uint32_t{0});
+    WriteWholeFile("bare.amb", bare);
+    ASSERT_TRUE(ambient::LoadZones(&disk_, "bare.amb", zones.list));
+    ASSERT_EQ(zones.list.size(), 1u);
+    Vector3 cube[6];
+    EXPECT_FALSE(zones.list[0]->Lookup(kMin, cube));
 }
 
 TEST_F(AmbientFiles, TreeTextReadsBackTheCompiledTree) {
