@@ -27,6 +27,14 @@ float CubeDistance(const AmbientCube& a, const AmbientCube& b) {
     return sum;
 }
 
+/// The blend weights of the eight corners of a cell for the fraction `f` (each component 0..1), corner k at the
+/// offsets (k & 1, k >> 1 & 1, k >> 2 & 1).
+void CornerWeights(const mt::Vector3& f, float weights[8]) {
+    for (int k = 0; k < 8; ++k) {
+        weights[k] = ((k & 1) ? f.x : 1 - f.x) * ((k & 2) ? f.y : 1 - f.y) * ((k & 4) ? f.z : 1 - f.z);
+    }
+}
+
 AmbientCube CubeLerp(const AmbientCube& a, const AmbientCube& b, float t) {
     AmbientCube out;
     for (int d = 0; d < kDirections; ++d) out.colors[d] = a.colors[d] * (1 - t) + b.colors[d] * t;
@@ -151,7 +159,7 @@ bool ZoneA::Compile() {
     constexpr std::int32_t kBeyondLargest = 1;
     std::vector<AmbientSample> samples = std::move(Samples);
     Samples.clear();
-    if (!SamplesFitLattice(samples, Step, Min, Max, kBeyondLargest)) return false;
+    if (!SamplesFitLattice(samples, kBeyondLargest)) return false;
     Counts = {0, 0, 0};
     for (std::size_t i = 0; i < samples.size(); ++i) {
         samples[i].id = static_cast<std::uint32_t>(i);

@@ -13,7 +13,6 @@
 namespace ambient {
 namespace {
 
-using internal::Finite;
 using internal::kCubeRunBytes;
 using internal::kListRunBytes;
 using internal::kLongestRun;
@@ -66,24 +65,6 @@ bool EmitRuns(std::int32_t count, const Value* values, const bool* present, Same
 
 } // namespace
 
-bool SamplesFitLattice(const std::vector<AmbientSample>& samples, float step, const mt::Vector3& min,
-                       const mt::Vector3& max, std::int32_t extra) {
-    if (samples.empty() || !(step > 0) || !std::isfinite(step) || !Finite(min) || !Finite(max)) return false;
-    std::int64_t most[3] = {0, 0, 0};
-    for (const AmbientSample& s : samples) {
-        const std::int32_t cell[3] = {s.cell.x, s.cell.y, s.cell.z};
-        for (int a = 0; a < 3; ++a) {
-            if (cell[a] < 0) return false;
-            most[a] = std::max<std::int64_t>(most[a], cell[a]);
-        }
-        for (const mt::Vector3& color : s.cube.colors)
-            if (!Finite(color)) return false;
-    }
-    const std::int64_t points = (most[0] + extra) * (most[1] + extra) * (most[2] + extra);
-    return most[0] < kMostLatticePoints && most[1] < kMostLatticePoints && most[2] < kMostLatticePoints &&
-           points <= kMostLatticePoints;
-}
-
 ZoneB::ZoneB(const mt::Vector3& min, const mt::Vector3& max, float step, std::vector<AmbientSample> samples) {
     SetFrame(min, max, step);
     Samples = std::move(samples);
@@ -94,7 +75,7 @@ bool ZoneB::Compile() {
     constexpr std::int32_t kBeyondLargest = 2;
     std::vector<AmbientSample> samples = std::move(Samples);
     Samples.clear();
-    if (!SamplesFitLattice(samples, Step, Min, Max, kBeyondLargest)) return false;
+    if (!SamplesFitLattice(samples, kBeyondLargest)) return false;
 
     Counts = {0, 0, 0};
     Scale = {0, 0, 0};
