@@ -116,6 +116,30 @@ TEST(AmbientZones, GridRunsSplitAt255AndCoverTheStartOfAColumn) {
     EXPECT_NEAR(cube[0].y, 0.25f * 0.9677f, 1e-3f);
 }
 
+TEST(AmbientZones, GridColumnsWithoutSamplesBorrowFromTheirDiagonals) {
+    zurtl_test::CapturedOutputs outputs;
+    // Samples in the columns (x, z) = (0, 1), dim, and (1, 1), bright; the lattice is 3 x 2 x 3.
+    std::vector<AmbientSample> samples(2);
+    samples[0].cell = {0, 0, 1};
+    samples[1].cell = {1, 0, 1};
+    for (auto& c : samples[0].cube.colors) c = {0.2f, 0.2f, 0.2f};
+    for (auto& c : samples[1].cube.colors) c = {1, 1, 1};
+    const ambient::ZoneB grid({0, 0, 0}, {2, 1, 2}, 1, samples);
+    const float bright = 15 * 0.06451613f, dim = 3 * 0.06451613f;
+    // Column (0, 0) is diagonal to the bright one and takes its list; (1, 0) is beside it and is covered by the run
+    // along z that the bright column starts.
+    const struct {
+        ambient::VectorI cell;
+        float red;
+    } cases[] = {{{0, 0, 0}, bright}, {{0, 0, 1}, dim}, {{1, 0, 0}, bright}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x " << c.cell.x << ", z " << c.cell.z);
+        Vector3 cube[6];
+        ASSERT_TRUE(grid.GetCubeColor(c.cell, cube));
+        EXPECT_NEAR(cube[0].x, c.red, 1e-6f);
+    }
+}
+
 TEST(AmbientZones, SamplesThatCannotMakeAZoneFailIt) {
     zurtl_test::CapturedOutputs outputs;
     AmbientSample good{};
