@@ -140,6 +140,40 @@ TEST(AmbientZones, GridColumnsWithoutSamplesBorrowFromTheirDiagonals) {
     }
 }
 
+std::vector<AmbientSample> EvenLight(int nx, int ny, int nz) {
+    std::vector<AmbientSample> samples;
+    for (int z = 0; z < nz; ++z)
+        for (int y = 0; y < ny; ++y)
+            for (int x = 0; x < nx; ++x) {
+                AmbientSample s{};
+                s.cell = {x, y, z};
+                for (auto& c : s.cube.colors) c = {0.5f, 0.5f, 0.5f};
+                samples.push_back(s);
+            }
+    return samples;
+}
+
+TEST(AmbientZones, TreeSplitsTakeTheLowerAxisOnEqualCostsAndLeavesFillTheirCorners) {
+    zurtl_test::CapturedOutputs outputs;
+    // Even light costs nothing anywhere: x splits first, then y, then z, each at the middle; children come first.
+    const ambient::ZoneA cube({0, 0, 0}, {2, 2, 2}, 1, EvenLight(3, 3, 3));
+    ASSERT_EQ(cube.Nodes.size(), 7u);
+    EXPECT_EQ(cube.Leafs.size(), 8u);
+    ASSERT_EQ(cube.StartNode, 6);
+    const ambient::ZoneA::Node& root = cube.Nodes[6];
+    EXPECT_EQ(root.SplitComponent, 0);
+    EXPECT_EQ(root.SplitPosition, 1);
+    ASSERT_GE(root.PosChild, 0);
+    EXPECT_EQ(cube.Nodes[static_cast<std::size_t>(root.PosChild)].SplitComponent, 1);
+    EXPECT_EQ(cube.Leafs[0].Min.x, 1) << "the positive side is built first";
+
+    // One layer in x: the leaf's far corners in x repeat the near ones.
+    const ambient::ZoneA flat({0, 0, 0}, {0, 1, 1}, 1, EvenLight(1, 2, 2));
+    ASSERT_EQ(flat.StartNode, -1);
+    const std::int32_t expected[8] = {0, 0, 1, 1, 2, 2, 3, 3};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(flat.Leafs[0].ColorIDs[k], expected[k]) << k;
+}
+
 TEST(AmbientZones, SamplesThatCannotMakeAZoneFailIt) {
     zurtl_test::CapturedOutputs outputs;
     AmbientSample good{};
