@@ -207,6 +207,17 @@ TEST_F(AmbientFiles, DamagedGridFilesAreBrokenAfterTheZonesBeforeThem) {
     Zones zones;
     EXPECT_TRUE(ambient::LoadZones(&disk_, "none.amb", zones.list));
     EXPECT_TRUE(zones.list.empty());
+
+    // A record of one lattice point and no table is a zone that has no cell to answer from.
+    std::string bare = Patched(good.substr(0, second + 68), 4, std::uint32_t{1});
+    bare.erase(8, second - 8);
+    for (const std::size_t count : {16, 20, 24}) bare = Patched(bare, count, std::int32_t{1});
+    bare = Patched(bare, 72, std::uint32_t{0});
+    WriteWholeFile("bare.amb", bare);
+    ASSERT_TRUE(ambient::LoadZones(&disk_, "bare.amb", zones.list));
+    ASSERT_EQ(zones.list.size(), 1u);
+    Vector3 cube[6];
+    EXPECT_FALSE(zones.list[0]->Lookup(kMin, cube));
 }
 
 TEST_F(AmbientFiles, TreeTextReadsBackTheCompiledTree) {
@@ -315,12 +326,25 @@ TEST_F(AmbientFiles, ConvertersReportWhatTheyCannotDo) {
     EXPECT_THROW(ambient::ConvertAS2AVM(&disk_, "bad.as", "bad"), ambient::FailedToCreateZone);
     EXPECT_FALSE(std::filesystem::exists("bad.avm"));
 
-    WriteWholeFile("town.as", SampleFile(ZoneText(samples_, n)));
-    disk_.FailWritesAfter(100);
-    EXPECT_FALSE(ambient::ConvertAS2AMB(&disk_, "town.as", "town"));
-    EXPECT_FALSE(ambient::ConvertAS2AVM(&disk_, "town.as", "town"));
-    EXPECT_NE(outputs_.TakeLog().find("Redidived: failed to write 'town.avm'.\n"), std::string::npos);
-    EXPECT_EQ(disk_.OpenFiles(), 0);
+    // A disk that fills up after any number of bytes: every short output is reported, never taken for success.
+    WriteWholeFile("town.as", SampleFile(ZoneText(zurtl_test::Field(2, 1), 2)));
+    for (const auto convert : {&ambient::ConvertAS2AMB, &ambient::ConvertAS2AVM}) {
+        disk_.Heal();
+        ASSERT_TRUE(convert(&disk_, "town.as", "town"));
+        const std::string whole = ReadWholeFile("town.avm");
+        ASSERT_FALSE(whole.empty());
+        for (unsigned budget = 0; budget <= whole.size(); ++budget) {
+            SCOPED_TRACE(budget);
+            outputs_.Clear();
+            disk_.FailWritesAfter(budget);
+            const bool written = convert(&disk_, "town.as", "town");
+            EXPECT_EQ(written, budget == whole.size());
+            EXPECT_EQ(outputs_.TakeLog().find("Redidived: failed to write 'town.avm'.\n") != std::string::npos,
+                      !written);
+            EXPECT_EQ(disk_.OpenFiles(), 0);
+        }
+        EXPECT_EQ(ReadWholeFile("town.avm"), whole);
+    }
 }
 
 TEST_F(AmbientFiles, PicturesShowEverySliceOfTheChosenZone) {
@@ -370,9 +394,21 @@ TEST_F(AmbientFiles, PicturesShowEverySliceOfTheChosenZone) {
         EXPECT_NE(outputs_.TakeLog().find(r.message), std::string::npos);
     }
 
-    disk_.FailWritesAfter(20);
-    EXPECT_FALSE(ambient::MakeDebugPictures(&disk_, "room.as", 1, 0));
-    EXPECT_EQ(disk_.OpenFiles(), 0);
+    // Every picture that a full disk cuts short fails the whole call.
+    WriteWholeFile("small.as", SampleFile(ZoneText(zurtl_test::Field(3, 1), 3)));
+    ASSERT_TRUE(ambient::MakeDebugPictures(&disk_, "small.as", 0, 0));
+    const std::size_t pictureSize = ReadWholeFile("small.as-z-2.ppm").size();
+    ASSERT_EQ(pictureSize, std::string("P6\n3 3\n255\n").size() + 3 * 3 * 3);
+    for (unsigned budget = 0; budget <= pictureSize; ++budget) {
+        SCOPED_TRACE(budget);
+        outputs_.Clear();
+        disk_.FailWritesAfter(budget);
+        const bool written = ambient::MakeDebugPictures(&disk_, "small.as", 0, 0);
+        EXPECT_EQ(written, budget == pictureSize);
+        EXPECT_EQ(outputs_.TakeLog().find("Redidived: failed to write 'small.as-x-0.ppm'.\n") != std::string::npos,
+                  !written);
+        EXPECT_EQ(disk_.OpenFiles(), 0);
+    }
 }
 
 TEST_F(AmbientFiles, PictureBytesAreTruncatedAndClamped) {

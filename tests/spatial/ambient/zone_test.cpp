@@ -116,6 +116,64 @@ TEST(AmbientZones, GridRunsSplitAt255AndCoverTheStartOfAColumn) {
     EXPECT_NEAR(cube[0].y, 0.25f * 0.9677f, 1e-3f);
 }
 
+TEST(AmbientZones, GridColumnsWithoutSamplesBorrowFromTheirDiagonals) {
+    zurtl_test::CapturedOutputs outputs;
+    // Samples in the columns (x, z) = (0, 1), dim, and (1, 1), bright; the lattice is 3 x 2 x 3.
+    std::vector<AmbientSample> samples(2);
+    samples[0].cell = {0, 0, 1};
+    samples[1].cell = {1, 0, 1};
+    for (auto& c : samples[0].cube.colors) c = {0.2f, 0.2f, 0.2f};
+    for (auto& c : samples[1].cube.colors) c = {1, 1, 1};
+    const ambient::ZoneB grid({0, 0, 0}, {2, 1, 2}, 1, samples);
+    const float bright = 15 * 0.06451613f, dim = 3 * 0.06451613f;
+    // Column (0, 0) is diagonal to the bright one and takes its list; (1, 0) is beside it and is covered by the run
+    // along z that the bright column starts.
+    const struct {
+        ambient::VectorI cell;
+        float red;
+    } cases[] = {{{0, 0, 0}, bright}, {{0, 0, 1}, dim}, {{1, 0, 0}, bright}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x " << c.cell.x << ", z " << c.cell.z);
+        Vector3 cube[6];
+        ASSERT_TRUE(grid.GetCubeColor(c.cell, cube));
+        EXPECT_NEAR(cube[0].x, c.red, 1e-6f);
+    }
+}
+
+std::vector<AmbientSample> EvenLight(int nx, int ny, int nz) {
+    std::vector<AmbientSample> samples;
+    for (int z = 0; z < nz; ++z)
+        for (int y = 0; y < ny; ++y)
+            for (int x = 0; x < nx; ++x) {
+                AmbientSample s{};
+                s.cell = {x, y, z};
+                for (auto& c : s.cube.colors) c = {0.5f, 0.5f, 0.5f};
+                samples.push_back(s);
+            }
+    return samples;
+}
+
+TEST(AmbientZones, TreeSplitsTakeTheLowerAxisOnEqualCostsAndLeavesFillTheirCorners) {
+    zurtl_test::CapturedOutputs outputs;
+    // Even light costs nothing anywhere: x splits first, then y, then z, each at the middle; children come first.
+    const ambient::ZoneA cube({0, 0, 0}, {2, 2, 2}, 1, EvenLight(3, 3, 3));
+    ASSERT_EQ(cube.Nodes.size(), 7u);
+    EXPECT_EQ(cube.Leafs.size(), 8u);
+    ASSERT_EQ(cube.StartNode, 6);
+    const ambient::ZoneA::Node& root = cube.Nodes[6];
+    EXPECT_EQ(root.SplitComponent, 0);
+    EXPECT_EQ(root.SplitPosition, 1);
+    ASSERT_GE(root.PosChild, 0);
+    EXPECT_EQ(cube.Nodes[static_cast<std::size_t>(root.PosChild)].SplitComponent, 1);
+    EXPECT_EQ(cube.Leafs[0].Min.x, 1) << "the positive side is built first";
+
+    // One layer in x: the leaf's far corners in x repeat the near ones.
+    const ambient::ZoneA flat({0, 0, 0}, {0, 1, 1}, 1, EvenLight(1, 2, 2));
+    ASSERT_EQ(flat.StartNode, -1);
+    const std::int32_t expected[8] = {0, 0, 1, 1, 2, 2, 3, 3};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(flat.Leafs[0].ColorIDs[k], expected[k]) << k;
+}
+
 TEST(AmbientZones, SamplesThatCannotMakeAZoneFailIt) {
     zurtl_test::CapturedOutputs outputs;
     AmbientSample good{};
@@ -148,6 +206,23 @@ TEST(AmbientZones, SamplesThatCannotMakeAZoneFailIt) {
     const ambient::ZoneA single({0, 0, 0}, {1, 1, 1}, 1, {good});
     EXPECT_EQ(single.StartNode, -1);
     EXPECT_TRUE(single.Nodes.empty());
+}
+
+TEST(AmbientZones, TreeWalksFindTheFarSideOfAVastZone) {
+    zurtl_test::CapturedOutputs outputs;
+    // The point lies more steps from the minimum than an int counts.
+    std::vector<AmbientSample> row;
+    for (int x = 0; x < 4; ++x) {
+        AmbientSample s{};
+        s.cell = {x, 0, 0};
+        for (auto& color : s.cube.colors) color = Vector3(1, 1, 1) * static_cast<float>(x);
+        row.push_back(s);
+    }
+    const ambient::ZoneA vast({0, 0, 0}, {1e20f, 1, 1}, 1, row);
+    ASSERT_FALSE(vast.Nodes.empty());
+    Vector3 far[6];
+    ASSERT_TRUE(vast.Lookup({1e19f, 0, 0}, far));
+    EXPECT_EQ(far[0].x, 3.0f);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/core/text/output.h>
 #include <zurtl/files/streams/file_streams.h>
+#include <zurtl/spatial/ambient/internal/grid_runs.h>
 #include <zurtl/spatial/ambient/internal/zone_files.h>
 #include <zurtl/spatial/ambient/zone_b.h>
 #include <zurtl/spatial/ambient/zone_files.h>
@@ -23,7 +24,8 @@ constexpr std::size_t kRecordHeaderBytes = 68;
 // A short file is found out before its claimed table is allocated whole.
 constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 
-constexpr std::uint32_t kListRunBytes = 4, kCubeRunBytes = 10;
+using internal::kCubeRunBytes;
+using internal::kListRunBytes;
 constexpr std::uint8_t kCheckedZList = 1, kCheckedCubeList = 2;
 
 /// The fields of the record header after its tag, in file order.
@@ -70,9 +72,7 @@ private:
             if (run + runBytes > data.size() || data[run] == 0) return false;
             covered += data[run];
             if (runBytes == kListRunBytes) {
-                const std::uint32_t offset =
-                    (std::uint32_t{data[run + 1]} << 16) | (std::uint32_t{data[run + 2]} << 8) | data[run + 3];
-                if (!child(offset)) return false;
+                if (!child(internal::ListRunOffset(data.data() + run))) return false;
             }
         }
         return covered == total;

@@ -17,7 +17,10 @@ namespace {
 
 // Write access, the file created or emptied, bytes as they are.
 constexpr unsigned kPictureMode = 0x8001;
-constexpr float kFullByte = 255.0f;
+constexpr int kTopByte = 255;
+constexpr float kFullByte = static_cast<float>(kTopByte);
+// Red, green and blue.
+constexpr std::size_t kBytesPerPixel = 3;
 // The most lattice points that a zone's pictures show, as many as a grid zone may hold: a damaged or hostile tree
 // file must not make pictures without end.
 constexpr std::int64_t kMostPicturedPoints = kMostLatticePoints;
@@ -30,7 +33,7 @@ struct ZonesOwner {
 };
 
 std::uint8_t PixelByte(float value) {
-    return static_cast<std::uint8_t>(std::clamp(rtl::ClampedCast<int>(value * kFullByte), 0, 255));
+    return static_cast<std::uint8_t>(std::clamp(rtl::ClampedCast<int>(value * kFullByte), 0, kTopByte));
 }
 
 /// A slice of the lattice across `axis`: columns run along `across`, rows along `down`.
@@ -60,12 +63,13 @@ bool WriteSlices(ZuFileManager* fileManager, const com::zustring& name, const Zo
     const int width = extent[axes.across], height = extent[axes.down];
     if (width <= 0 || height <= 0) return true; // a picture without pixels says nothing
     const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                                     kBytesPerPixel);
     const float min[3] = {zone.Min.x, zone.Min.y, zone.Min.z};
     for (int slice = 0; slice < extent[axes.axis]; ++slice) {
         std::uint8_t* pixel = pixels.data();
         for (int row = 0; row < height; ++row) {
-            for (int column = 0; column < width; ++column, pixel += 3) {
+            for (int column = 0; column < width; ++column, pixel += kBytesPerPixel) {
                 int index[3];
                 index[axes.axis] = slice, index[axes.across] = column, index[axes.down] = row;
                 float at[3];

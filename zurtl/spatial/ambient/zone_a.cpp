@@ -1,3 +1,4 @@
+#include <zurtl/core/numeric_cast.h>
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/core/text/output.h>
 #include <zurtl/spatial/ambient/internal/zone_files.h>
@@ -24,6 +25,14 @@ float CubeDistance(const AmbientCube& a, const AmbientCube& b) {
     for (int d = 0; d < kDirections; ++d)
         for (int c = 0; c < kChannels; ++c) sum += std::fabs(Channel(a.colors[d], c) - Channel(b.colors[d], c));
     return sum;
+}
+
+/// The blend weights of the eight corners of a cell for the fraction `f` (each component 0..1), corner k at the
+/// offsets (k & 1, k >> 1 & 1, k >> 2 & 1).
+void CornerWeights(const mt::Vector3& f, float weights[8]) {
+    for (int k = 0; k < 8; ++k) {
+        weights[k] = ((k & 1) ? f.x : 1 - f.x) * ((k & 2) ? f.y : 1 - f.y) * ((k & 4) ? f.z : 1 - f.z);
+    }
 }
 
 AmbientCube CubeLerp(const AmbientCube& a, const AmbientCube& b, float t) {
@@ -150,7 +159,7 @@ bool ZoneA::Compile() {
     constexpr std::int32_t kBeyondLargest = 1;
     std::vector<AmbientSample> samples = std::move(Samples);
     Samples.clear();
-    if (!SamplesFitLattice(samples, Step, Min, Max, kBeyondLargest)) return false;
+    if (!SamplesFitLattice(samples, kBeyondLargest)) return false;
     Counts = {0, 0, 0};
     for (std::size_t i = 0; i < samples.size(); ++i) {
         samples[i].id = static_cast<std::uint32_t>(i);
@@ -184,15 +193,13 @@ bool ZoneA::Lookup(const mt::Vector3& point, mt::Vector3* cube) const {
     std::int32_t r = StartNode;
     while (r >= 0) {
         const Node& node = Nodes[static_cast<std::size_t>(r)];
-        const auto k = static_cast<std::int32_t>(local[node.SplitComponent]);
+        // A point of a vast box may lie more steps from the minimum than an int counts.
+        const auto k = rtl::ClampedCast<std::int32_t>(local[node.SplitComponent]);
         r = k < node.SplitPosition ? node.NegChild : node.PosChild;
     }
     const Leaf& leaf = Leafs[internal::LeafIndex(r)];
-    const mt::Vector3 base = CellPoint(leaf.Min);
-    const mt::Vector3 f(std::clamp((point.x - base.x) * t, 0.0f, 1.0f), std::clamp((point.y - base.y) * t, 0.0f, 1.0f),
-                        std::clamp((point.z - base.z) * t, 0.0f, 1.0f));
     float weights[8];
-    CornerWeights(f, weights);
+    CornerWeights(CellFraction(point, leaf.Min), weights);
     for (int d = 0; d < kDirections; ++d) {
         mt::Vector3 sum(0, 0, 0);
         for (int k = 0; k < 8; ++k)

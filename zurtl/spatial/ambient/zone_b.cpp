@@ -1,5 +1,6 @@
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/core/text/output.h>
+#include <zurtl/spatial/ambient/internal/grid_runs.h>
 #include <zurtl/spatial/ambient/internal/zone_files.h>
 #include <zurtl/spatial/ambient/zone_b.h>
 
@@ -12,36 +13,33 @@
 namespace ambient {
 namespace {
 
-using internal::Finite;
+using internal::kCubeRunBytes;
+using internal::kListRunBytes;
+using internal::kLongestRun;
+using internal::ListRunOffset;
 
-constexpr std::uint32_t kListRunBytes = 4;
-constexpr std::uint32_t kCubeRunBytes = 10;
-constexpr std::uint32_t kLongestRun = 255;
 constexpr std::int64_t kNoEntry = -1;
 
-std::uint32_t Offset24(const std::uint8_t* run) {
-    return (std::uint32_t{run[1]} << 16) | (std::uint32_t{run[2]} << 8) | run[3];
+/// Appends `length` points as runs of at most `kLongestRun`, each its count byte and then `payload`.
+void AppendRuns(std::vector<std::uint8_t>& data, std::uint32_t length, const std::uint8_t* payload,
+                std::size_t payloadBytes) {
+    do {
+        const std::uint32_t count = std::min(length, kLongestRun);
+        data.push_back(static_cast<std::uint8_t>(count));
+        data.insert(data.end(), payload, payload + payloadBytes);
+        length -= count;
+    } while (length != 0);
 }
 
 void AppendListRuns(std::vector<std::uint8_t>& data, std::uint32_t length, std::int64_t offset) {
     const auto value = static_cast<std::uint32_t>(offset);
-    for (;;) {
-        const std::uint32_t count = length > kLongestRun ? kLongestRun : length;
-        data.insert(data.end(), {static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(value >> 16),
-                                 static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)});
-        length -= count;
-        if (length == 0) break;
-    }
+    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+                                  static_cast<std::uint8_t>(value)};
+    AppendRuns(data, length, bytes, sizeof bytes);
 }
 
 void AppendCubeRuns(std::vector<std::uint8_t>& data, std::uint32_t length, const PackedAmbientCube& cube) {
-    for (;;) {
-        const std::uint32_t count = length > kLongestRun ? kLongestRun : length;
-        data.push_back(static_cast<std::uint8_t>(count));
-        data.insert(data.end(), cube.bytes, cube.bytes + sizeof cube.bytes);
-        length -= count;
-        if (length == 0) break;
-    }
+    AppendRuns(data, length, cube.bytes, sizeof cube.bytes);
 }
 
 /// Walks values along one lattice line and emits runs: a missing value is covered by the current run, the first
@@ -67,24 +65,6 @@ bool EmitRuns(std::int32_t count, const Value* values, const bool* present, Same
 
 } // namespace
 
-bool SamplesFitLattice(const std::vector<AmbientSample>& samples, float step, const mt::Vector3& min,
-                       const mt::Vector3& max, std::int32_t extra) {
-    if (samples.empty() || !(step > 0) || !std::isfinite(step) || !Finite(min) || !Finite(max)) return false;
-    std::int64_t most[3] = {0, 0, 0};
-    for (const AmbientSample& s : samples) {
-        const std::int32_t cell[3] = {s.cell.x, s.cell.y, s.cell.z};
-        for (int a = 0; a < 3; ++a) {
-            if (cell[a] < 0) return false;
-            most[a] = std::max<std::int64_t>(most[a], cell[a]);
-        }
-        for (const mt::Vector3& color : s.cube.colors)
-            if (!Finite(color)) return false;
-    }
-    const std::int64_t points = (most[0] + extra) * (most[1] + extra) * (most[2] + extra);
-    return most[0] < kMostLatticePoints && most[1] < kMostLatticePoints && most[2] < kMostLatticePoints &&
-           points <= kMostLatticePoints;
-}
-
 ZoneB::ZoneB(const mt::Vector3& min, const mt::Vector3& max, float step, std::vector<AmbientSample> samples) {
     SetFrame(min, max, step);
     Samples = std::move(samples);
@@ -95,7 +75,7 @@ bool ZoneB::Compile() {
     constexpr std::int32_t kBeyondLargest = 2;
     std::vector<AmbientSample> samples = std::move(Samples);
     Samples.clear();
-    if (!SamplesFitLattice(samples, Step, Min, Max, kBeyondLargest)) return false;
+    if (!SamplesFitLattice(samples, kBeyondLargest)) return false;
 
     Counts = {0, 0, 0};
     Scale = {0, 0, 0};
@@ -182,8 +162,8 @@ ZoneB::RunPair ZoneB::FindListRun(std::uint32_t list, std::int32_t k) const {
         covered += run[0];
         if (covered > k) break;
     }
-    const std::uint32_t at = Offset24(run);
-    return {at, covered > k + 1 ? at : Offset24(run + kListRunBytes)};
+    const std::uint32_t at = ListRunOffset(run);
+    return {at, covered > k + 1 ? at : ListRunOffset(run + kListRunBytes)};
 }
 
 ZoneB::RunPair ZoneB::FindCubeRun(std::uint32_t list, std::int32_t k) const {
@@ -221,10 +201,7 @@ bool ZoneB::Lookup(const mt::Vector3& point, mt::Vector3* cube) const {
         }
     }
 
-    const mt::Vector3 base = CellPoint(c);
-    const float t = 1.0f / Step;
-    const mt::Vector3 f(std::clamp((point.x - base.x) * t, 0.0f, 1.0f), std::clamp((point.y - base.y) * t, 0.0f, 1.0f),
-                        std::clamp((point.z - base.z) * t, 0.0f, 1.0f));
+    const mt::Vector3 f = CellFraction(point, c);
     float weights[8];
     for (int a = 0; a < 2; ++a)
         for (int e = 0; e < 2; ++e)

@@ -54,12 +54,4 @@ private:
     [[nodiscard]] RunPair FindCubeRun(std::uint32_t list, std::int32_t k) const;
 };
 
-/// The most lattice points of a grid: large enough for real levels, small enough for the dense table of a compile,
-/// and a bound on the work of checking a table that was read.
-inline constexpr std::int64_t kMostLatticePoints = std::int64_t{1} << 26;
-
-/// Whether every sample can be entered in a lattice: finite numbers, cells from 0 within a dense table we can hold.
-bool SamplesFitLattice(const std::vector<AmbientSample>& samples, float step, const mt::Vector3& min,
-                       const mt::Vector3& max, std::int32_t extra);
-
 } // namespace ambient

@@ -1,4 +1,5 @@
 #include <zurtl/console/variables/bb_var.h>
+#include <zurtl/spatial/ambient/internal/zone_files.h>
 #include <zurtl/spatial/ambient/zone_base.h>
 
 #include <algorithm>
@@ -36,6 +37,13 @@ mt::Vector3 ZoneBase::CellPoint(const VectorI& cell) const {
             static_cast<float>(cell.z) * Step + Min.z};
 }
 
+mt::Vector3 ZoneBase::CellFraction(const mt::Vector3& point, const VectorI& cell) const {
+    const mt::Vector3 base = CellPoint(cell);
+    const float t = 1.0f / Step;
+    return {std::clamp((point.x - base.x) * t, 0.0f, 1.0f), std::clamp((point.y - base.y) * t, 0.0f, 1.0f),
+            std::clamp((point.z - base.z) * t, 0.0f, 1.0f)};
+}
+
 bool ZoneBase::InBox(const mt::Vector3& p) const {
     return p.y <= Box.max.y && p.y >= Box.min.y && p.x <= Box.max.x && p.z <= Box.max.z && p.x >= Box.min.x &&
            p.z >= Box.min.z;
@@ -48,10 +56,21 @@ void ZoneBase::SetFrame(const mt::Vector3& min, const mt::Vector3& max, float st
     Box = mt::Box3D(Max, Min);
 }
 
-void CornerWeights(const mt::Vector3& f, float weights[8]) {
-    for (int k = 0; k < 8; ++k) {
-        weights[k] = ((k & 1) ? f.x : 1 - f.x) * ((k & 2) ? f.y : 1 - f.y) * ((k & 4) ? f.z : 1 - f.z);
+bool ZoneBase::SamplesFitLattice(const std::vector<AmbientSample>& samples, std::int32_t extra) const {
+    if (samples.empty() || !internal::SoundFrame(*this)) return false;
+    std::int64_t most[3] = {0, 0, 0};
+    for (const AmbientSample& s : samples) {
+        const std::int32_t cell[3] = {s.cell.x, s.cell.y, s.cell.z};
+        for (int a = 0; a < 3; ++a) {
+            if (cell[a] < 0) return false;
+            most[a] = std::max<std::int64_t>(most[a], cell[a]);
+        }
+        for (const mt::Vector3& color : s.cube.colors)
+            if (!internal::Finite(color)) return false;
     }
+    const std::int64_t points = (most[0] + extra) * (most[1] + extra) * (most[2] + extra);
+    return most[0] < kMostLatticePoints && most[1] < kMostLatticePoints && most[2] < kMostLatticePoints &&
+           points <= kMostLatticePoints;
 }
 
 } // namespace ambient

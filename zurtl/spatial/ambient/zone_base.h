@@ -28,6 +28,10 @@ struct AmbientSample {
     float variation[3];
 };
 
+/// The most lattice points of a zone: large enough for real levels, small enough for the dense table of a compile,
+/// and a bound on the work of checking a table that was read or of drawing a zone's pictures.
+inline constexpr std::int64_t kMostLatticePoints = std::int64_t{1} << 26;
+
 class ZURTL_API FailedToCreateZone : public ZuException {
 public:
     ~FailedToCreateZone() override;
@@ -57,12 +61,14 @@ protected:
     ZoneBase& operator=(const ZoneBase&) = default;
     /// Boundaries included; NaN fails.
     [[nodiscard]] bool InBox(const mt::Vector3& p) const;
+    /// Where `point` lies in the cell whose low corner is the lattice point of `cell`: per axis, in steps from that
+    /// corner, clamped to 0..1.
+    [[nodiscard]] mt::Vector3 CellFraction(const mt::Vector3& point, const VectorI& cell) const;
     /// Fills `Min`, `Max`, `Step` and `Box`.
     void SetFrame(const mt::Vector3& min, const mt::Vector3& max, float step);
+    /// Whether a compile can enter every sample in a lattice of this frame that reaches `extra` points beyond the
+    /// largest cell: finite numbers, a positive step, cells from 0 within a dense table we can hold.
+    [[nodiscard]] bool SamplesFitLattice(const std::vector<AmbientSample>& samples, std::int32_t extra) const;
 };
-
-/// The blend weights of the eight corners of a cell for the fraction `f` (each component 0..1), corner k at the
-/// offsets (k & 1, k >> 1 & 1, k >> 2 & 1).
-void CornerWeights(const mt::Vector3& f, float weights[8]);
 
 } // namespace ambient

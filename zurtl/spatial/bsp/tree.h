@@ -86,7 +86,6 @@ public:
 private:
     template <typename Shape>
     friend class Enumerator;
-    struct GridCells;
     struct LeafCorner {
         std::int32_t leaf, lo[3];
     };

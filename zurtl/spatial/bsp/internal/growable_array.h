@@ -48,7 +48,6 @@ public:
         Reserve(count);
         size_ = count;
     }
-    void Clear() { size_ = 0; }
     void Free() {
         Plat_Free(data_);
         data_ = nullptr;
