@@ -1,6 +1,6 @@
 #pragma once
 
-// The math value types, in one include.
+/// The math value types, in one include.
 
 #include <zurtl/math/angles.h>
 #include <zurtl/math/color.h>

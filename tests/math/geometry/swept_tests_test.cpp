@@ -171,6 +171,40 @@ TEST(SweptTests, ThreePointTriangleTracers) {
     EXPECT_TRUE(mt::Tri(&p0, &p1, &p2, &outside, &down, &t, false));                  // inside the parallelogram
 }
 
+// Where the segment's reach ends: a crossing at either end counts from both sides, and a segment that does not
+// cross the plane within its length, or runs along it, leaves the coordinates alone.
+TEST(SweptTests, IntersectTriCountsCrossingsAtTheSegmentsEnds) {
+    const V p0(0, 0, 0), p1(2, 0, 0), p2(0, 2, 0);
+    const struct {
+        const char* name;
+        V O, D;
+        bool hit;
+        float t;
+    } cases[] = {
+        {"ends on the plane", {0.5f, 0.25f, 1}, {0, 0, -1}, true, 1},
+        {"ends on the plane from below", {0.5f, 0.25f, -2}, {0, 0, 2}, true, 1},
+        {"starts on the plane", {0.5f, 0.25f, 0}, {0, 0, 3}, true, 0},
+        {"ends before the plane", {0.5f, 0.25f, 1}, {0, 0, -0.75f}, false, 1},
+        {"starts behind the plane", {0.5f, 0.25f, -0.25f}, {0, 0, -1}, false, 1},
+        {"runs in the plane", {-1, 0.25f, 0}, {2, 0, 0}, false, 1},
+        {"runs beside the plane", {-1, 0.25f, 1}, {2, 0, 0}, false, 1},
+        {"has no length", {0.5f, 0.25f, 0}, {0, 0, 0}, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        float u = -7, v = -7, t = 1;
+        EXPECT_EQ(mt::IntersectTri(&p0, &p1, &p2, &c.O, &c.D, &u, &v, &t), c.hit);
+        EXPECT_EQ(t, c.t);
+        if (c.hit) {
+            EXPECT_FLOAT_EQ(u, 0.25f);
+            EXPECT_FLOAT_EQ(v, 0.125f);
+        } else {
+            EXPECT_EQ(u, -7);
+            EXPECT_EQ(v, -7);
+        }
+    }
+}
+
 TEST(SweptTests, SphereRayEntersFromOutside) {
     const mt::Sphere3D unit({0, 0, 0}, 1);
     mt::PointInfo pi;

@@ -48,12 +48,24 @@ TEST_F(BadMatrixReport, LogsAndAsksUntilTheAnswerIsNo) {
                                 "  9.0 10.0 11.0\n"
                                 "  13.2 14.0 15.0\n";
 
+    const std::string stopAsking = "\n\nClick \"no\" if you don`t want to see this message again!";
+    // The matrix, then the stack from the report down through this test, then the question.
+    const auto expectReport = [&](const std::string& text, const std::string& matrix) {
+        ASSERT_EQ(text.rfind(matrix + "\nStack:\n", 0), 0u) << text;
+        EXPECT_NE(text.find("LogsAndAsksUntilTheAnswerIsNo"), std::string::npos) << text;
+        ASSERT_GE(text.size(), stopAsking.size());
+        EXPECT_EQ(text.substr(text.size() - stopAsking.size()), stopAsking);
+    };
+    const auto logged = [&](const std::string& text) {
+        return text.substr(0, text.size() - stopAsking.size()) + "\n\n";
+    };
+
     desktop_.answer = platform::MessageAnswer::kNone; // nobody there: reports go on
     mt::ProcessBadMatrix(m);
     EXPECT_FALSE(std::filesystem::exists("logs")); // the folder is not made
     ASSERT_EQ(desktop_.shown.size(), 1u);
     EXPECT_EQ(desktop_.shown[0].caption, "ZuMath - Error! Bad matrix detected!");
-    EXPECT_EQ(desktop_.shown[0].text, rows + "\n\nClick \"no\" if you don`t want to see this message again!");
+    expectReport(desktop_.shown[0].text, rows);
     EXPECT_EQ(desktop_.shown[0].buttons, platform::MessageButtons::kYesNo);
     EXPECT_EQ(desktop_.shown[0].icons, platform::kStopIcon);
 
@@ -62,11 +74,14 @@ TEST_F(BadMatrixReport, LogsAndAsksUntilTheAnswerIsNo) {
     mt::ProcessBadMatrix(m);
     desktop_.answer = platform::MessageAnswer::kNo;
     mt::ProcessBadMatrix(mt::ToMatrixAf(m));
-    EXPECT_EQ(Log(), rows + "\n\n" + columns + "\n\n");
+    ASSERT_EQ(desktop_.shown.size(), 3u);
+    expectReport(desktop_.shown[2].text, columns);
+    const std::string log = logged(desktop_.shown[1].text) + logged(desktop_.shown[2].text);
+    EXPECT_EQ(Log(), log);
 
     mt::ProcessBadMatrix(m); // after a No: nothing shown, nothing written
     EXPECT_EQ(desktop_.shown.size(), 3u);
-    EXPECT_EQ(Log(), rows + "\n\n" + columns + "\n\n");
+    EXPECT_EQ(Log(), log);
 }
 
 } // namespace

@@ -19,6 +19,7 @@ constexpr ValueNames kAxes = {"x", "y", "z"};
 constexpr ValueNames kTurns = {"yaw", "pitch", "roll"};
 
 constexpr float kMillisecondsPerSecond = 1000.0f;
+constexpr double kSecondsPerMillisecond = 0.001;
 
 // Chunk times are seconds. The product stays in single precision, where 0.7 s is exactly 700 ms; a negative or
 // unreadable time counts as 0.
@@ -80,7 +81,7 @@ bool SameName(const com::zustring& a, const char* b) { return com::stricmp(a.c_s
 } // namespace
 
 MTMResult ZuFrameController::ModMotion::GetTransform(MatrixAf* out, unsigned time) const {
-    const float t = static_cast<float>(time * 0.001);
+    const float t = static_cast<float>(time * kSecondsPerMillisecond);
     const float half = 0.5f * t * t;
     const Vector3 position = m_velocity * t + m_acceleration * half;
     const Vector3 turn = m_angularVelocity * t + m_angularAcceleration * half;

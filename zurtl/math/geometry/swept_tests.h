@@ -5,6 +5,8 @@
 #include <zurtl/math/shapes.h>
 #include <zurtl/math/vector.h>
 
+#include <algorithm>
+
 /// Where a moving point first meets a box, a face or a sphere, and the vertical drop tests.
 ///
 ///     mt::PointInfo hit;   // accepts any hit up to dist 1.001
@@ -30,21 +32,30 @@ ZURTL_API bool Tri(const Vector3* p0, const Vector3* p1, const Vector3* p2, cons
                    float* t, bool triangle);
 /// Both sides of the triangle, with 0.001 of slack on the barycentric coordinates; as `mt::Tri`. When the segment
 /// crosses the plane within its bounds, u and v (optional) receive the coordinates of the crossing along p1 − p0 and
-/// p2 − p0, also when the crossing then falls outside the triangle. Inline, as these run by the thousand: the
-/// coordinates and the fraction come from one determinant, e1 · (D × e2) = −(n · D).
+/// p2 − p0, also when the crossing then falls outside the triangle. Inline, as these run by the thousand.
 inline bool IntersectTri(const Vector3* p0, const Vector3* p1, const Vector3* p2, const Vector3* O, const Vector3* D,
                          float* u, float* v, float* t) {
     constexpr float kMin = -0.001f, kMax = 1.001f;
-    const Vector3 e1 = *p1 - *p0, e2 = *p2 - *p0, P = Cross(*D, e2);
-    // A segment along the plane (or of length 0) has det = 0, whose infinite or undefined quotients fail every
-    // bound below.
-    const float inverse = 1 / Dot(e1, P);
+    const Vector3 e1 = *p1 - *p0, e2 = *p2 - *p0, n = Cross(e1, e2);
     const Vector3 w = *O - *p0;
-    const Vector3 Q = Cross(w, e1);
-    const float s = Dot(e2, Q) * inverse;
-    if (!(s >= 0 && s <= 1 && s <= *t)) return false;
-    const float uu = Dot(w, P) * inverse;
-    const float vv = Dot(*D, Q) * inverse;
+    // The crossing lies at the fraction num / den. Most segments end before the plane or start behind it, so that
+    // is settled first, without a division: num must have den's sign and no larger size. A segment along the plane
+    // (den 0) passes only when it lies in it, and its fraction 0 / 0 then fails below, as does anything not a number.
+    const float den = Dot(n, *D);
+    const float num = -Dot(w, n);
+    if (den > 0) {
+        if (!(num >= 0 && num <= den)) return false;
+    } else if (!(num <= 0 && num >= den)) {
+        return false;
+    }
+    const float inverse = 1 / den;
+    // In [0, 1] but for the rounding of the reciprocal.
+    const float s = std::min(num * inverse, 1.0f);
+    if (!(s <= *t)) return false;
+    // The crossing w + s·D = u·e1 + v·e2 gives u and v as triple products with D × w.
+    const Vector3 c = Cross(*D, w);
+    const float uu = Dot(e2, c) * inverse;
+    const float vv = -Dot(e1, c) * inverse;
     if (u) *u = uu;
     if (v) *v = vv;
     if (!(uu >= kMin && uu <= kMax && vv >= kMin && uu + vv <= kMax)) return false;

@@ -1,5 +1,6 @@
 #include <zurtl/math/linear/matrix_functions.h>
 
+#include <zurtl/core/crash/fault_description.h>
 #include <zurtl/platform/append_file.h>
 #include <zurtl/platform/desktop.h>
 #include <zurtl/platform/formatting.h>
@@ -35,8 +36,9 @@ void AppendLine(std::string& text, const float* v, int count) {
 }
 
 // The log first, complete, then the question; only a plain No stops the reports, so a desktop without windows,
-// where nobody answers, keeps logging.
-void Report(const std::string& text) {
+// where nobody answers, keeps logging. `caller` is where the bad matrix was found.
+void Report(std::string text, const com::zustring& caller) {
+    text += caller.c_str();
     const std::string entry = text + "\n\n";
     platform::AppendToFile(kBadMatrixLog, entry.data(), entry.size());
     const std::string question = text + kStopAsking;
@@ -51,7 +53,7 @@ void ProcessBadMatrix(const Matrix4& m) {
     if (!g_reportBadMatrices) return;
     std::string text = "Matrix:\n";
     for (int row = 0; row < 4; ++row) AppendLine(text, &m.m11 + row * 4, 4);
-    Report(text);
+    Report(text, com::GetCurrentStackPosition());
 }
 
 void ProcessBadMatrix(const MatrixAf& m) {
@@ -63,7 +65,7 @@ void ProcessBadMatrix(const MatrixAf& m) {
         const float values[3] = {e[column], e[4 + column], e[8 + column]};
         AppendLine(text, values, 3);
     }
-    Report(text);
+    Report(text, com::GetCurrentStackPosition());
 }
 
 } // namespace mt

@@ -1,6 +1,6 @@
 #include <zurtl/math/linear/vector_functions.h>
 
-#include <zurtl/math/linear/sse_shuffle.h>
+#include <zurtl/math/linear/internal/sse_shuffle.h>
 
 #include <xmmintrin.h>
 

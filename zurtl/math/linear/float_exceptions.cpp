@@ -44,12 +44,11 @@ ExceptionControl::ExceptionControl(bool enable) {
     const bool effective = enable && GetFpuExceptionsSetting() != 0;
     m_previousX87 = x87_enable_exceptions(effective);
     m_previousSse = sse_enable_exceptions(effective);
-    m_sseChanged = true;
 }
 
 ExceptionControl::~ExceptionControl() {
     x87_enable_exceptions(m_previousX87);
-    if (m_sseChanged) sse_enable_exceptions(m_previousSse);
+    sse_enable_exceptions(m_previousSse);
 }
 
 } // namespace mt

@@ -33,7 +33,6 @@ public:
 private:
     bool m_previousX87;
     bool m_previousSse;
-    bool m_sseChanged;
 };
 
 } // namespace mt

@@ -1,6 +1,6 @@
 #include <zurtl/math/linear/matrix_functions.h>
 
-#include <zurtl/math/linear/kernel_tables.h>
+#include <zurtl/math/linear/internal/kernel_tables.h>
 #include <zurtl/math/linear/routines.h>
 
 #include <algorithm>

@@ -50,10 +50,10 @@ ZURTL_API Quaternion* QuaternionSlerp(Quaternion* out, const Quaternion* a, cons
 /// The rotation of `mt::MatrixRotateYPR`, from radians.
 ZURTL_API Quaternion* QuaternionRotationYawPitchRoll(Quaternion* out, float yaw, float pitch, float roll);
 
-/// Reports a matrix that the caller found to be bad: appends it to "logs/matrices.log" in the current folder (the
-/// folder is not created; a file that does not open is skipped), then shows it in a message box that asks whether
-/// to go on reporting. After a No, later reports do nothing until the library is loaded again. One caller at a
-/// time.
+/// Reports a matrix that the caller found to be bad: appends it, with the caller's stack, to "logs/matrices.log" in
+/// the current folder (the folder is not created; a file that does not open is skipped), then shows both in a
+/// message box that asks whether to go on reporting. After a No, later reports do nothing until the library is loaded
+/// again. One caller at a time.
 ZURTL_API void ProcessBadMatrix(const MatrixAf& m);
 ZURTL_API void ProcessBadMatrix(const Matrix4& m);
 

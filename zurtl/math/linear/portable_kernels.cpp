@@ -1,4 +1,4 @@
-#include <zurtl/math/linear/kernel_tables.h>
+#include <zurtl/math/linear/internal/kernel_tables.h>
 
 #include <zurtl/math/geometry/primitives.h>
 #include <zurtl/math/linear/float_exceptions.h>

@@ -2,7 +2,7 @@
 #include <zurtl/math/linear/routines.h>
 
 #include <zurtl/core/system/cpu_id.h>
-#include <zurtl/math/linear/kernel_tables.h>
+#include <zurtl/math/linear/internal/kernel_tables.h>
 #include <zurtl/math/math_exception.h>
 
 namespace mt {

@@ -1,9 +1,9 @@
-#include <zurtl/math/linear/kernel_tables.h>
+#include <zurtl/math/linear/internal/kernel_tables.h>
 
 #include <zurtl/math/linear/float_exceptions.h>
 #include <zurtl/math/math_exception.h>
 
-#include <zurtl/math/linear/sse_shuffle.h>
+#include <zurtl/math/linear/internal/sse_shuffle.h>
 
 #include <xmmintrin.h>
 
