@@ -1,6 +1,6 @@
 #include <tests/fuzz/readers.h>
 
-#include <tests/fuzz/pack_classes.h>
+#include <tests/script/packs/pack_classes.h>
 
 #include <zurtl/console/commands/processor.h>
 #include <zurtl/console/commands/processor_impl.h>
@@ -172,7 +172,8 @@ void ReadPack(const std::string& input) {
         const pk::InitContext context;
         pk::Pack pack(name.c_str(), &context, kPackSignature);
         for (const char* object : {"head", "holder", "leaves"}) {
-            for (const meta::Table* table : {&g_packNodeTable, &g_packHolderBaseTable, &g_packLeafTable}) {
+            for (const meta::Table* table :
+                 {&zurtl_test::g_packNodeTable, &zurtl_test::g_packHolderBaseTable, &zurtl_test::g_packLeafTable}) {
                 if (void* found = pack.GetObjectInternal(object, table)) pack.ReleaseResource(found);
             }
         }
@@ -182,6 +183,8 @@ void ReadPack(const std::string& input) {
     } catch (const pk::Exception&) {
     } catch (const ZuFileException&) {}
     rtl::SetFileManager(saved);
+    // The test classes' hooks note every call; one input's notes are of no use to the next.
+    zurtl_test::NodeHookCalls().clear();
 }
 
 void ReadPreprocessed(const std::string& input) {

@@ -1,6 +1,6 @@
 #include <tests/fuzz/readers.h>
 
-#include <tests/fuzz/pack_classes.h>
+#include <tests/script/packs/pack_classes.h>
 
 #include <zurtl/console/variables/bb_var.h>
 #include <zurtl/console/variables/variables_file.h>
@@ -145,6 +145,7 @@ void PackSeeds(const fs::path& folder, ZuFileManager& disk) {
     ZuFileManager* const saved = rtl::g_pFileManager;
     rtl::SetFileManager(&disk);
     fs::create_directories(folder / "pack");
+    using zurtl_test::PackHolder, zurtl_test::PackLeaf, zurtl_test::PackNode;
     PackLeaf leaves[3] = {{1.0f, 1}, {2.0f, 2}, {3.0f, 3}};
     PackNode tail{nullptr, 3, 0};
     PackNode middle{&tail, 2, 0};
@@ -152,14 +153,14 @@ void PackSeeds(const fs::path& folder, ZuFileManager& disk) {
     PackHolder holder{&head, leaves, 3, {{4.0f, 4}, {5.0f, 5}}, {&tail}, &leaves[1].weight};
     {
         pk::DynamicPack pack(nullptr);
-        pack.PutObject(&head, &g_packNodeTable, "head");
-        pack.PutObject(&holder, &g_packHolderTable, "holder");
+        pack.PutObject(&head, &zurtl_test::g_packNodeTable, "head");
+        pack.PutObject(&holder, &zurtl_test::g_packHolderTable, "holder");
         pack.Finalize();
         pack.SaveTo((folder / "pack" / "graph.pak").string().c_str(), kPackSignature);
     }
     {
         pk::DynamicPack pack(nullptr);
-        pack.PutObject(leaves, &g_packLeafTable, "leaves");
+        pack.PutObject(leaves, &zurtl_test::g_packLeafTable, "leaves");
         pack.Finalize();
         pack.SaveTo((folder / "pack" / "leaves.pak").string().c_str(), kPackSignature);
     }

@@ -1,22 +1,22 @@
-#include <tests/fuzz/pack_classes.h>
+#include <tests/script/packs/pack_classes.h>
 
 #include <zurtl/files/streams/raw_archive.h>
 #include <zurtl/script/packs/pack_entries.h>
 
 #include <cstddef>
 
-namespace zurtl_fuzz {
-
-extern meta::Table g_packInnerTable;
-
+namespace zurtl_test {
 namespace {
 
 const meta::Table* g_leafPointer = &g_packLeafTable;
 const meta::Table* g_nodePointer = &g_packNodeTable;
 const meta::Table* g_innerPointer = &g_packInnerTable;
 
+constexpr std::uint32_t kCustomBias = 1000;
+
 void SaveNode(const void* object, io::RawArchive& archive) {
-    archive.Write(&static_cast<const PackNode*>(object)->value, sizeof(std::uint32_t));
+    const std::uint32_t value = static_cast<const PackNode*>(object)->value + kCustomBias;
+    archive.Write(&value, sizeof value);
 }
 
 void LoadNode(void* object, io::RawArchive& archive) {
@@ -31,10 +31,13 @@ void LoadLeaf(void* object, io::RawArchive& archive) {
     archive.Read(&static_cast<PackLeaf*>(object)->tag, sizeof(std::uint32_t));
 }
 
-// The hooks touch only the node itself: what its link points to may be any bytes of the image.
-void AfterLoadNode(void* object, const pk::InitContext*) { ++static_cast<PackNode*>(object)->restored; }
+void AfterLoadNode(void* object, const pk::InitContext*) {
+    NodeHookCalls().push_back("load " + std::to_string(static_cast<PackNode*>(object)->value));
+}
 
-void BeforeReleaseNode(void* object) { static_cast<PackNode*>(object)->value = 0; }
+void BeforeReleaseNode(void* object) {
+    NodeHookCalls().push_back("release " + std::to_string(static_cast<PackNode*>(object)->value));
+}
 
 meta::Entry* LeafEntries() {
     static meta::Entry entries[] = {
@@ -77,13 +80,21 @@ meta::Entry* HolderEntries() {
     return entries;
 }
 
+meta::Entry g_tinyEntries[] = {{}};
+
 } // namespace
 
-meta::Table g_packLeafTable("FuzzLeaf", sizeof(PackLeaf), LeafEntries(), nullptr);
-meta::Table g_packNodeTable("FuzzNode", sizeof(PackNode), NodeEntries(), nullptr);
-meta::Table g_packInnerTable("FuzzInner", sizeof(PackInner), InnerEntries(), nullptr);
+meta::Table g_packLeafTable("PackLeaf", sizeof(PackLeaf), LeafEntries(), nullptr);
+meta::Table g_packNodeTable("PackNode", sizeof(PackNode), NodeEntries(), nullptr);
+meta::Table g_packInnerTable("PackInner", sizeof(PackInner), InnerEntries(), nullptr);
 // NOLINTNEXTLINE(bugprone-sizeof-expression): the holder's base is one pointer wide
-meta::Table g_packHolderBaseTable("FuzzHolderBase", sizeof(PackNode*), HolderBaseEntries(), nullptr);
-meta::Table g_packHolderTable("FuzzHolder", sizeof(PackHolder), HolderEntries(), &g_packHolderBaseTable);
+meta::Table g_packHolderBaseTable("PackHolderBase", sizeof(PackNode*), HolderBaseEntries(), nullptr);
+meta::Table g_packHolderTable("PackHolder", sizeof(PackHolder), HolderEntries(), &g_packHolderBaseTable);
+meta::Table g_packTinyTable("PackTiny", sizeof(PackTiny), g_tinyEntries, nullptr);
 
-} // namespace zurtl_fuzz
+std::vector<std::string>& NodeHookCalls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+} // namespace zurtl_test
