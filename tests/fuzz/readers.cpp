@@ -1,5 +1,7 @@
 #include <tests/fuzz/readers.h>
 
+#include <tests/script/packs/pack_classes.h>
+
 #include <zurtl/console/commands/processor.h>
 #include <zurtl/console/commands/processor_impl.h>
 #include <zurtl/console/commands/tokenizer.h>
@@ -24,6 +26,10 @@
 #include <zurtl/script/lua/script_machine.h>
 #include <zurtl/script/lua/senior_vm.h>
 #include <zurtl/script/lua/table_links.h>
+#include <zurtl/script/packs/pack.h>
+#include <zurtl/script/packs/pack_entries.h>
+#include <zurtl/script/packs/pack_exceptions.h>
+#include <zurtl/script/reflection/class_server.h>
 #include <zurtl/spatial/ambient/zone_files.h>
 
 #include <fstream>
@@ -154,6 +160,33 @@ void ReadLuaTable(const std::string& input) {
     machine->ExecuteString("fuzzed = nil");
 }
 
+// The pack is loaded by the lowest public reader, then used as a host uses it: objects found by name and class,
+// their uses counted down, the captured objects listed and the custom data read again from the file.
+void ReadPack(const std::string& input) {
+    static const bool initialized = (meta::ClassServer::GetInstance()->Initialize(), true);
+    (void)initialized;
+    const std::string name = PutScratchFile("in.pak", input);
+    ZuFileManager* const saved = rtl::g_pFileManager;
+    rtl::SetFileManager(&ScratchDisk());
+    try {
+        const pk::InitContext context;
+        pk::Pack pack(name.c_str(), &context, kPackSignature);
+        for (const char* object : {"head", "holder", "leaves"}) {
+            for (const meta::Table* table :
+                 {&zurtl_test::g_packNodeTable, &zurtl_test::g_packHolderBaseTable, &zurtl_test::g_packLeafTable}) {
+                if (void* found = pack.GetObjectInternal(object, table)) pack.ReleaseResource(found);
+            }
+        }
+        (void)pack.HaveCapturedResources();
+        (void)pack.GetCapturedResourcesString();
+        pack.RestoreCustomData();
+    } catch (const pk::Exception&) {
+    } catch (const ZuFileException&) {}
+    rtl::SetFileManager(saved);
+    // The test classes' hooks note every call; one input's notes are of no use to the next.
+    zurtl_test::NodeHookCalls().clear();
+}
+
 void ReadPreprocessed(const std::string& input) {
     static const rtl::Preprocessor::MacroValues predefined = {{"DESIGN_TIME", "1"}, {"PLATFORM", "\"linux\""}};
     rtl::Preprocessor preprocessor(&ScratchDisk(), &predefined);
@@ -247,6 +280,7 @@ const std::vector<Reader>& Readers() {
         {"mark-file", ReadMarkFile},
         {"raw-archive", ReadRawArchive},
         {"lua-table", ReadLuaTable},
+        {"pack", ReadPack},
         {"preprocessor", ReadPreprocessed},
         {"tokenizers", ReadTokens},
         {"console-lines", ReadConsoleLines},

@@ -28,6 +28,9 @@ std::string ScratchPath(const std::string& name);
 /// Writes `bytes` to `name` in the scratch folder and returns its full name.
 std::string PutScratchFile(const std::string& name, const std::string& bytes);
 
+/// The signature the pack seeds are written with and the pack reader expects.
+inline constexpr char kPackSignature[] = "fuzz pack 1";
+
 /// Writes the seeds of every reader, made by the library's own writers, into `folder`/<reader>/.
 void MakeSeeds(const std::filesystem::path& folder);
 

@@ -1,8 +1,11 @@
 #include <tests/fuzz/readers.h>
 
+#include <tests/script/packs/pack_classes.h>
+
 #include <zurtl/console/variables/bb_var.h>
 #include <zurtl/console/variables/variables_file.h>
 #include <zurtl/core/application_data.h>
+#include <zurtl/core/life_cycle.h>
 #include <zurtl/core/memory/mem_stream.h>
 #include <zurtl/data/chunk/chunk.h>
 #include <zurtl/data/containers/mark_file.h>
@@ -15,6 +18,8 @@
 #include <zurtl/script/archive/chunk_values.h>
 #include <zurtl/script/lua/senior_vm.h>
 #include <zurtl/script/lua/table_links.h>
+#include <zurtl/script/packs/dynamic_pack.h>
+#include <zurtl/script/reflection/class_server.h>
 #include <zurtl/spatial/ambient/zone_files.h>
 
 #include <fstream>
@@ -134,6 +139,34 @@ void LuaTableSeeds(const fs::path& folder) {
     lua::GetSeniorVM()->ExecuteString("saved = nil");
 }
 
+// Two packs: a holder of every kind of member with a shared list of nodes, and one named array of leaves alone.
+void PackSeeds(const fs::path& folder, ZuFileManager& disk) {
+    meta::ClassServer::GetInstance()->Initialize();
+    ZuFileManager* const saved = rtl::g_pFileManager;
+    rtl::SetFileManager(&disk);
+    fs::create_directories(folder / "pack");
+    using zurtl_test::PackHolder, zurtl_test::PackLeaf, zurtl_test::PackNode;
+    PackLeaf leaves[3] = {{1.0f, 1}, {2.0f, 2}, {3.0f, 3}};
+    PackNode tail{nullptr, 3, 0};
+    PackNode middle{&tail, 2, 0};
+    PackNode head{&middle, 1, 0};
+    PackHolder holder{&head, leaves, 3, {{4.0f, 4}, {5.0f, 5}}, {&tail}, &leaves[1].weight};
+    {
+        pk::DynamicPack pack(nullptr);
+        pack.PutObject(&head, &zurtl_test::g_packNodeTable, "head");
+        pack.PutObject(&holder, &zurtl_test::g_packHolderTable, "holder");
+        pack.Finalize();
+        pack.SaveTo((folder / "pack" / "graph.pak").string().c_str(), kPackSignature);
+    }
+    {
+        pk::DynamicPack pack(nullptr);
+        pack.PutObject(leaves, &zurtl_test::g_packLeafTable, "leaves");
+        pack.Finalize();
+        pack.SaveTo((folder / "pack" / "leaves.pak").string().c_str(), kPackSignature);
+    }
+    rtl::SetFileManager(saved);
+}
+
 const char* const kScript = R"(#define SQUARE(x) ((x) * (x))
 #define STR(x) #x
 #define CAT(a, b) a ## b
@@ -230,6 +263,7 @@ void MakeSeeds(const fs::path& folder) {
     MarkFileSeeds(folder);
     RawArchiveSeeds(folder, disk);
     LuaTableSeeds(folder);
+    PackSeeds(folder, disk);
     TextSeeds(folder);
     VariablesSeeds(folder, disk);
     TgaSeeds(folder);

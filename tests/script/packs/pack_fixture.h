@@ -3,8 +3,8 @@
 #include <zurtl/core/life_cycle.h>
 #include <zurtl/script/packs/pack_entries.h>
 #include <zurtl/script/reflection/class_server.h>
-#include <zurtl/script/reflection/class_table.h>
 
+#include <tests/script/packs/pack_classes.h>
 #include <tests/support/captured_outputs.h>
 #include <tests/support/disk_files.h>
 
@@ -16,46 +16,6 @@
 #include <vector>
 
 namespace zurtl_test {
-
-// The classes the pack tests build graphs of. Each table describes its class's members by hand, as hosts do.
-struct PackLeaf {
-    float weight;
-    std::uint32_t tag;
-};
-
-struct PackNode {
-    PackNode* next;
-    std::uint32_t value;
-    std::uint32_t restored; ///< set from the custom data on load
-};
-
-struct PackInner {
-    PackNode* node;
-};
-
-/// Its first member is described by the parent table "PackHolderBase".
-struct PackHolder {
-    PackNode* first;
-    PackLeaf* leaves;
-    std::uint32_t leafCount;
-    std::vector<PackLeaf> list;
-    PackInner inner;
-    const float* weightOfSecondLeaf; ///< a reference into the leaves
-};
-
-struct PackTiny {
-    char text[3];
-};
-
-extern meta::Table g_packLeafTable;
-extern meta::Table g_packNodeTable;
-extern meta::Table g_packInnerTable;
-extern meta::Table g_packHolderBaseTable;
-extern meta::Table g_packHolderTable;
-extern meta::Table g_packTinyTable;
-
-/// What the hooks of the node class saw, in order: "load <value>", "release <value>".
-std::vector<std::string>& NodeHookCalls();
 
 /// The parts of a pack file, read by hand.
 struct PackFileParts {
