@@ -1,6 +1,6 @@
 #pragma once
 
-#include <zurtl/core/export.h>
+#include <zurtl/platform/export.h>
 
 #include <cstdint>
 

@@ -1,5 +1,7 @@
 #include <zurtl/math/linear/routine_commands.h>
 
+#include <zurtl/math/linear/internal/routine_startup.h>
+
 #include <zurtl/console/commands/processor.h>
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/math/linear/routines.h>

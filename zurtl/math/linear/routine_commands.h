@@ -23,7 +23,4 @@ ZURTL_API void RunShowCommand();
 /// The registered names in ascending order, one a line, under a heading, on the log output.
 ZURTL_API void RunListCommand();
 
-/// Registers `mt_select`, `mt_show` and `mt_list` with the command processor; the math start-up calls it once.
-void RegisterRoutineCommands();
-
 } // namespace mt

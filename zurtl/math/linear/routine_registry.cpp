@@ -1,8 +1,8 @@
-#include <zurtl/math/linear/routine_commands.h>
 #include <zurtl/math/linear/routines.h>
 
 #include <zurtl/core/system/cpu_id.h>
 #include <zurtl/math/linear/internal/kernel_tables.h>
+#include <zurtl/math/linear/internal/routine_startup.h>
 #include <zurtl/math/math_exception.h>
 
 namespace mt {

@@ -69,10 +69,8 @@ void TaskBase::Serialize(rtl::Archive& archive) {
         rtl::WriteChunkString(node, "m_sTimerName", m_sTimerName);
         rtl::WriteChunkInt(node, "m_dT", static_cast<int>(m_dT));
         rtl::WriteChunkInt(node, "m_nTimeChannel", m_nTimeChannel);
-        WriteChunk(node, kTimerItem);
-        const ZuChunkItem* timer = node->findItem(kTimerItem);
-        if (timer->IsPlaceholder())
-            throw rtl::SerializeException(node, kTimerItem, rtl::SerializeException::kItem, true);
+        // Raises when the node refuses the timer's item, also when an item of another type holds its name.
+        rtl::SerializeTimer(archive, kTimerItem, *this);
         return;
     }
     int interval = 0;
