@@ -1,11 +1,11 @@
 #include <zurtl/console/diagnostics/io_statistics.h>
 
 #include <zurtl/console/diagnostics/debug_graphs.h>
+#include <zurtl/console/diagnostics/text_file.h>
 #include <zurtl/core/text/global_outputs.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <iomanip>
 #include <map>
 #include <string>
@@ -123,13 +123,11 @@ void WriteIO(std::ostream& out, const char* title, const Table<IORow>& table) {
     WriteIOColumns(out, sum);
 }
 
-// Prints the text line by line on the log, then writes it whole to the file, when one is named and can be made.
+// Prints the text line by line on the log, then writes it whole to the file, when one is named.
 void Publish(const std::string& text, const com::zustring& fileName) {
     for (std::size_t from = 0, end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
         rtl::g_pLog->Printf("%s", text.substr(from, end - from + 1).c_str());
-    if (fileName.empty()) return;
-    std::ofstream file(fileName.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
-    if (file) file << text;
+    if (!fileName.empty()) rtl::WriteTextFile(fileName.c_str(), text);
 }
 
 } // namespace
