@@ -86,6 +86,19 @@ TEST_F(VariablesFile, ValuesWaitForTheirDeclaration) {
     EXPECT_EQ(plain.GetText(), "0");
 }
 
+TEST_F(VariablesFile, AnEmptyValueLoadsWhereverItStands) {
+    const rtl::ZuBBVar empty("test_emptyValue", "set", "A", "", true);
+    for (const char* text : {"var test_emptyValue \"\"\n", "var test_emptyValue \"\"",
+                             "var test_emptyValue \"\"\nvar test_emptyOther \"1\"\n"}) {
+        SCOPED_TRACE(text);
+        rtl::BBVarRegistry::Instance().SetValue("test_emptyValue", "set");
+        WriteFile(std::string(kHeader) + text);
+        EXPECT_EQ(rtl::LoadBBArchive(&disk_), rtl::kOk);
+        EXPECT_EQ(empty.GetText(), "");
+        EXPECT_EQ(outputs_.TakeWarnings(), "");
+    }
+}
+
 TEST_F(VariablesFile, BadFilesFailAndKeepWhatCameBefore) {
     const rtl::ZuBBVar before("test_badBefore", "0", "A", "", true);
     const rtl::ZuBBVar after("test_badAfter", "0", "A", "", true);
