@@ -7,6 +7,7 @@
 #include <zurtl/console/commands/tokenizer.h>
 #include <zurtl/console/diagnostics/debug_context.h>
 #include <zurtl/console/diagnostics/debug_graphs.h>
+#include <zurtl/console/diagnostics/fake_context.h>
 #include <zurtl/console/diagnostics/io_statistics.h>
 #include <zurtl/console/diagnostics/memory_log.h>
 #include <zurtl/console/diagnostics/monitor_interfaces.h>

@@ -81,36 +81,48 @@ TEST_F(BuiltinCommands, TheFirstProcessorRequestCompletesTheVocabulary) {
         "mt_show", "mt_list", "profiler_printTotalTimes", "cmdlist", "echo", "wait", "alias", "exec"};
     for (const char* command : expected) EXPECT_TRUE(Lists(first.str(), command)) << command;
 
-    std::ostringstream variables;
-    rtl::BBVarRegistry::Instance().WriteList(variables);
-    const char* declared[] = {"mt_enableFPUExceptions",
-                              "rtl_enableCache",
-                              "rtl_debugCaches",
-                              "con_logged",
-                              "con_viewLog",
-                              "con_floodTime",
-                              "con_floodSize",
-                              "con_logTime",
-                              "con_logToDebugger",
-                              "rtl_debugProcessor",
-                              "rtl_developer",
-                              "rtl_enableThreading",
-                              "rtl_threadStalls",
-                              "rtl_enableBugReports",
-                              "rtl_enableBinaryArchive",
-                              "rtl_monitor",
-                              "rtl_monitor_test",
-                              "lua_printMode",
-                              "lua_writePreprocessedFiles",
-                              "r_debugGlobalAmbientTree",
-                              "profiler_peakHistorySize",
-                              "profiler_peakHistoryTime",
-                              "profiler_minPeakDelta",
-                              "pack_enableBuildStats",
-                              "pack_enable",
-                              "pack_pureMode"};
-    for (const char* variable : declared)
-        EXPECT_NE(variables.str().find(std::string("var \"") + variable + "\""), std::string::npos) << variable;
+    // Every console variable of the library is declared at load, with its default, flags and description.
+    const struct {
+        const char *name, *defaultValue;
+        unsigned flags;
+        const char* description;
+    } declared[] = {
+        {"mt_enableFPUExceptions", "0", 0, "Enable exception throwing on FPU errors"},
+        {"rtl_enableCache", "0", 1, "Enable caching resources"},
+        {"rtl_debugCaches", "0", 1, "Show cache debug infromation"},
+        {"con_logged", "1", 0, "write console to log file"},
+        {"con_viewLog", "1", 0, "show text console"},
+        {"con_floodTime", "1", 1, "last command delay time"},
+        {"con_floodSize", "0", 1, "last command count"},
+        {"con_logTime", "0", 0, "show time for each command"},
+        {"con_logToDebugger", "1", 1, "enable log to debugger"},
+        {"rtl_debugProcessor", "0", 4, "Enable console commands tracing"},
+        {"rtl_developer", "0", 1, "Enable developer mode"},
+        {"profiler_peakHistorySize", "5", 1, "Profiler peaks history size"},
+        {"profiler_peakHistoryTime", "5", 1, "Profiler peaks history time"},
+        {"profiler_minPeakDelta", "5000", 1, "Profiler peaks minimum delta"},
+        {"rtl_enableThreading", "0", 1, "Allows to load resources in a thread"},
+        {"rtl_threadStalls", "0", 0, "Allows to set a break point, on resource which caused a stall"},
+        {"rtl_enableBugReports", "1", 1, "enable/disable bug report generation"},
+        {"rtl_enableBinaryArchive", "1", 1, "Enable binary chunk format for savegame and QPF"},
+        {"rtl_monitor", "0", 1, "1 - enables the monitoring utility, 0 - disables"},
+        {"rtl_monitor_test", "0", 0, "1 - enables a debug test for the monitoring utility"},
+        {"lua_printMode", "1", 1, "Enable output by cprint and dprint"},
+        {"lua_writePreprocessedFiles", "0", 5, "Write preprocessed lua files"},
+        {"r_debugGlobalAmbientTree", "0", 4, "Debug global ambient"},
+        {"pack_enableBuildStats", "1", 1, "Print statistics when building packs"},
+        {"pack_enable", "1", 1, ""},
+        {"pack_pureMode", "0", 1, "Get resources from packs only"},
+    };
+    for (const auto& variable : declared) {
+        SCOPED_TRACE(variable.name);
+        const rtl::ZuBBMasterVar* master = rtl::BBVarRegistry::Instance().Find(variable.name);
+        ASSERT_NE(master, nullptr);
+        EXPECT_STREQ(master->GetName().c_str(), variable.name);
+        EXPECT_STREQ(master->GetDefault().c_str(), variable.defaultValue);
+        EXPECT_EQ(master->GetFlags(), variable.flags);
+        EXPECT_STREQ(master->GetDescription().c_str(), variable.description);
+    }
 
     EXPECT_EQ(rtl::GetProcessor(), processor);
     std::ostringstream second;

@@ -22,6 +22,7 @@ TEST(DebugDevice, HandsOutNullContextsUntilARendererRegisters) {
     auto expectNull = [&] {
         std::unique_ptr<dbg::Context> context(device->CreateContext());
         EXPECT_EQ(dynamic_cast<zurtl_test::RecordingContext*>(context.get()), nullptr);
+        EXPECT_NE(dynamic_cast<dbg::FakeContextImpl*>(context.get()), nullptr);
         EXPECT_EQ(context->AddBox(kShader, {1, 2, 3}, 2), 0u);
         EXPECT_EQ(context->AddSphere(kShader, {1, 2, 3}, 2), 0u);
         EXPECT_EQ(context->AddFrustum(kShader, {0, 0, 0}, mt::Angles(0, 0, 0), 90, 1000), 0u);

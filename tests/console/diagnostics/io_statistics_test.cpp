@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -110,6 +111,12 @@ TEST_F(IOStatisticsTest, DumpsPrintLineByLineAndWriteTheirFile) {
     outputs.Clear();
     IOStatistics::DumpStats(0, "missing/folder/stats.txt"); // a file that cannot be made is skipped
     EXPECT_EQ(outputs.TakeLog(), Dump());
+    EXPECT_EQ(outputs.TakeErrors(), "");
+
+    std::filesystem::create_symlink("/dev/full", folder_.path() / "full.txt"); // a disk that takes nothing
+    IOStatistics::DumpStats(0, "full.txt");
+    IOStatistics::DumpPerSizeStats("pak", "full.txt");
+    EXPECT_EQ(outputs.TakeErrors(), "Failed to write file \"full.txt\"\nFailed to write file \"full.txt\"\n");
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include <zurtl/console/diagnostics/time_log.h>
 #include <zurtl/platform/monotonic_clock.h>
 
+#include <tests/support/captured_outputs.h>
 #include <tests/support/disk_files.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 
 namespace {
 
@@ -52,6 +54,26 @@ TEST_F(TimeLog, WritesARunningLogWithAHeader) {
     rtl::TimeLog_Add("door_2", "opened", "");
     EXPECT_EQ(File("timeLog.csv"), "Actor Name;Action;Total Time Used;Time Difference;Comment\n\n"
                                    "door_2;created;1250;250;first\n-- a free line\ndoor_2;opened;1300;50;\n");
+}
+
+TEST_F(TimeLog, FilesThatStopTakingLinesAreReported) {
+    zurtl_test::CapturedOutputs outputs;
+    // A disk that takes nothing.
+    std::filesystem::create_symlink("/dev/full", folder_.path() / "timeLog.csv");
+    std::filesystem::create_symlink("/dev/full", folder_.path() / "timeReport.csv");
+    rtl::TimeLog_Add("door_3", "created", "");
+    rtl::TimeLog_AddText("a line after the failure");
+    EXPECT_EQ(outputs.TakeErrors(), "Failed to write file \"timeLog.csv\"\n") << "reported once, then closed";
+    rtl::TimeLog_AfterCreate("TestWindow");
+    rtl::TimeLog_AfterInit("TestWindow");
+    EXPECT_EQ(outputs.TakeErrors(),
+              "Failed to write file \"timeReport.csv\"\nFailed to write file \"timeReport.csv\"\n");
+
+    // The bookings stay and reach the next summary that can be written.
+    std::filesystem::remove(folder_.path() / "timeReport.csv");
+    rtl::TimeLog_SaveReportToFile();
+    EXPECT_NE(File("timeReport.csv").find("TestWindow;0;1\n"), std::string::npos);
+    EXPECT_EQ(outputs.TakeErrors(), "");
 }
 
 } // namespace

@@ -123,6 +123,31 @@ TEST_F(ConsoleTest, ALogThatCannotBeOpenedIsReportedAndLoggingStops) {
     EXPECT_EQ(outputs_.TakeErrors(), ""); // no retry until logging is asked for again
 }
 
+TEST_F(ConsoleTest, ALogThatStopsTakingLinesIsReportedAndLoggingStops) {
+    console_.reset();
+    std::filesystem::remove_all("logs");
+    std::filesystem::create_directory("logs");
+    std::filesystem::create_symlink("/dev/full", "logs/console.log"); // a disk that takes nothing
+    VariableSetting logged("con_logged", "1");
+    console_ = std::make_unique<ZuHistoryConsoleImpl>();
+    console_->Printf("lost\n");
+    console_->TimeTick(10);
+    EXPECT_EQ(outputs_.TakeErrors().rfind("Failed to write \"logs/console.log\": ", 0), 0u);
+    EXPECT_EQ(logged.Get(), 0);
+    console_->Printf("more\n");
+    console_->TimeTick(20);
+    EXPECT_EQ(outputs_.TakeErrors(), "");
+}
+
+TEST_F(ConsoleTest, AHistoryCutShortIsReported) {
+    Submit("first");
+    std::filesystem::create_symlink("/dev/full", folder_.path() / "full.his"); // a disk that takes nothing
+    console_->SaveHistory("/full.his");
+    EXPECT_EQ(outputs_.TakeErrors(), "Failed to write file \"" + (folder_.path() / "full.his").string() + "\"\n");
+    console_->SaveHistory("/missing/folder.his"); // a file that cannot be made is skipped
+    EXPECT_EQ(outputs_.TakeErrors(), "");
+}
+
 TEST_F(ConsoleTest, HistorySavedAndLoadedComesBackInOrder) {
     Submit("first");
     Submit("second");

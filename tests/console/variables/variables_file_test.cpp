@@ -86,6 +86,19 @@ TEST_F(VariablesFile, ValuesWaitForTheirDeclaration) {
     EXPECT_EQ(plain.GetText(), "0");
 }
 
+TEST_F(VariablesFile, AnEmptyValueLoadsWhereverItStands) {
+    const rtl::ZuBBVar empty("test_emptyValue", "set", "A", "", true);
+    for (const char* text : {"var test_emptyValue \"\"\n", "var test_emptyValue \"\"",
+                             "var test_emptyValue \"\"\nvar test_emptyOther \"1\"\n"}) {
+        SCOPED_TRACE(text);
+        rtl::BBVarRegistry::Instance().SetValue("test_emptyValue", "set");
+        WriteFile(std::string(kHeader) + text);
+        EXPECT_EQ(rtl::LoadBBArchive(&disk_), rtl::kOk);
+        EXPECT_EQ(empty.GetText(), "");
+        EXPECT_EQ(outputs_.TakeWarnings(), "");
+    }
+}
+
 TEST_F(VariablesFile, BadFilesFailAndKeepWhatCameBefore) {
     const rtl::ZuBBVar before("test_badBefore", "0", "A", "", true);
     const rtl::ZuBBVar after("test_badAfter", "0", "A", "", true);
@@ -124,14 +137,30 @@ TEST_F(VariablesFile, AFailedSaveLeavesTheOldFileWhole) {
     const std::string old = std::string(kHeader) + "var test_saved \"old\"\r\n";
     WriteFile(old);
 
-    // Writing stops part way, as on a full disk.
+    // The bytes that the writer hands over for the whole new file, written elsewhere: the disk adds a CR to each
+    // line feed.
+    ASSERT_EQ(rtl::SaveBBArchive("/sizing.cfg", &disk_), rtl::kOk);
+    std::string whole = zurtl_test::ReadWholeFile(folder_ / "sizing.cfg");
+    std::erase(whole, '\r');
+    const auto size = static_cast<unsigned>(whole.size());
+    std::filesystem::remove(folder_ / "sizing.cfg");
+
+    // Writing stops after every possible number of bytes, as on a full disk.
     zurtl_test::FailingFileManager full;
-    full.FailWritesAfter(8);
-    EXPECT_EQ(rtl::SaveBBArchive("/variables.cfg", &full), rtl::kFail);
-    EXPECT_EQ(outputs_.TakeErrors(), "Failed to open file: '" + path_ + "'\n");
-    EXPECT_EQ(ReadFile(), old);
-    EXPECT_EQ(zurtl_test::FolderEntries(folder_), std::vector<std::string>{"variables.cfg"});
-    EXPECT_EQ(full.OpenFiles(), 0);
+    for (unsigned budget = 0; budget < size; ++budget) {
+        SCOPED_TRACE(budget);
+        full.FailWritesAfter(budget);
+        ASSERT_EQ(rtl::SaveBBArchive("/variables.cfg", &full), rtl::kFail);
+        ASSERT_EQ(outputs_.TakeErrors(), "Failed to open file: '" + path_ + "'\n");
+        ASSERT_EQ(ReadFile(), old);
+        ASSERT_EQ(zurtl_test::FolderEntries(folder_), std::vector<std::string>{"variables.cfg"});
+        ASSERT_EQ(full.OpenFiles(), 0);
+    }
+    full.FailWritesAfter(size);
+    EXPECT_EQ(rtl::SaveBBArchive("/variables.cfg", &full), rtl::kOk);
+    EXPECT_EQ(outputs_.TakeErrors(), "");
+    EXPECT_NE(ReadFile().find("var test_saved \"new\"\r\n"), std::string::npos);
+    WriteFile(old);
 
     std::filesystem::permissions(path_, std::filesystem::perms::owner_read);
     EXPECT_EQ(rtl::SaveBBArchive(), rtl::kFail);
@@ -170,6 +199,18 @@ TEST_F(VariablesFile, ListsVariablesOnTheLogAndInAListFile) {
     EXPECT_NE(log.find("  " + std::to_string(count) + " variables.\n"), std::string::npos);
     EXPECT_NE(list.find("A  Etest_listA\"1\"\r\n"), std::string::npos);
     EXPECT_NE(list.find(" RD test_listD\"2\"\r\n"), std::string::npos);
+
+    // A list file that the disk takes only in part is reported.
+    zurtl_test::FailingFileManager full;
+    rtl::SetFileManager(&full);
+    for (unsigned budget = 0; budget <= list.size(); ++budget) {
+        SCOPED_TRACE(budget);
+        full.FailWritesAfter(budget);
+        rtl::g_pProcessor->Execute("varlist", 0);
+        outputs_.TakeLog();
+        ASSERT_EQ(outputs_.TakeErrors(), budget < list.size() ? "varlist: cannot write \"varlist.txt\"\n" : "");
+    }
+    rtl::SetFileManager(nullptr);
 
     rtl::g_pProcessor->Execute("varlist", 0);
     EXPECT_EQ(outputs_.TakeErrors(), "varlist: no file manager to write varlist.txt with\n");

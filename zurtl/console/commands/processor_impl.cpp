@@ -4,6 +4,7 @@
 
 #include <zurtl/console/commands/tokenizer.h>
 #include <zurtl/console/flag_letters.h>
+#include <zurtl/console/raised_flag.h>
 #include <zurtl/console/variables/bb_var.h>
 #include <zurtl/console/variables/bb_var_registry.h>
 #include <zurtl/core/text/global_outputs.h>
@@ -51,18 +52,6 @@ std::vector<com::zustring> SplitPieces(const com::zustring& text) {
         pieces.push_back(piece);
     }
 }
-
-// Clears an alias's busy mark however its run ends, an exception included.
-class BusyScope {
-public:
-    explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
-    ~BusyScope() { busy_ = false; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    bool& busy_;
-};
 
 void ProcessorCmd_rtl_private(void*, const char*) { *rtl::g_pLog << "You are developer? Really? Cool!!!" << endl; }
 
@@ -196,8 +185,8 @@ void ZuProcessorImpl::ExecuteLine(const com::zustring& line) {
             rtl::g_pWarning->Printf("Alias call recursion on %s\n", name.c_str());
             return;
         }
-        const BusyScope busy(alias->second.busy);
-        const com::zustring text = alias->second.text; // the alias may be redefined while it runs
+        const rtl::RaisedFlag busy(alias->second.busy); // cleared however the run ends
+        const com::zustring text = alias->second.text;  // the alias may be redefined while it runs
         Execute(text, kRunNow);
         return;
     }

@@ -1,11 +1,11 @@
 #include <zurtl/console/diagnostics/io_statistics.h>
 
 #include <zurtl/console/diagnostics/debug_graphs.h>
+#include <zurtl/console/diagnostics/text_file.h>
 #include <zurtl/core/text/global_outputs.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <iomanip>
 #include <map>
 #include <string>
@@ -20,6 +20,11 @@ constexpr int kExtensionWidth = 6;
 constexpr int kObjectRule = 78;
 constexpr int kIORule = 60;
 constexpr int kSizeRule = 41;
+// Column widths of the tables' numbers.
+constexpr int kCountWidth = 6;
+constexpr int kBytesWidth = 14;
+constexpr int kLimitWidth = 12;
+constexpr int kBucketWidth = 8;
 
 struct ObjectRow {
     std::uint64_t bytes = 0;
@@ -72,8 +77,9 @@ std::string Rule(int width) { return std::string(static_cast<std::size_t>(width)
 
 void WriteObjectColumns(std::ostream& out, const ObjectRow& row) {
     const std::uint64_t average = row.bytes / std::max<std::uint32_t>(row.opened, 1);
-    out << std::setw(6) << row.opened << "    " << std::setw(6) << row.open << "    " << std::setw(6) << row.failed
-        << "     " << std::setw(14) << average << "       " << std::setw(14) << row.bytes << "\n";
+    out << std::setw(kCountWidth) << row.opened << "    " << std::setw(kCountWidth) << row.open << "    "
+        << std::setw(kCountWidth) << row.failed << "     " << std::setw(kBytesWidth) << average << "       "
+        << std::setw(kBytesWidth) << row.bytes << "\n";
 }
 
 void WriteObjects(std::ostream& out, const Table<ObjectRow>& objects) {
@@ -99,8 +105,8 @@ void WriteObjects(std::ostream& out, const Table<ObjectRow>& objects) {
 
 void WriteIOColumns(std::ostream& out, const IORow& row) {
     const std::uint64_t average = row.bytes / std::max<std::uint32_t>(row.count, 1);
-    out << std::setw(6) << row.count << "       " << std::setw(14) << average << "     " << std::setw(14) << row.bytes
-        << "     \n";
+    out << std::setw(kCountWidth) << row.count << "       " << std::setw(kBytesWidth) << average << "     "
+        << std::setw(kBytesWidth) << row.bytes << "     \n";
 }
 
 void WriteIO(std::ostream& out, const char* title, const Table<IORow>& table) {
@@ -123,13 +129,11 @@ void WriteIO(std::ostream& out, const char* title, const Table<IORow>& table) {
     WriteIOColumns(out, sum);
 }
 
-// Prints the text line by line on the log, then writes it whole to the file, when one is named and can be made.
+// Prints the text line by line on the log, then writes it whole to the file, when one is named.
 void Publish(const std::string& text, const com::zustring& fileName) {
     for (std::size_t from = 0, end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
         rtl::g_pLog->Printf("%s", text.substr(from, end - from + 1).c_str());
-    if (fileName.empty()) return;
-    std::ofstream file(fileName.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
-    if (file) file << text;
+    if (!fileName.empty()) rtl::WriteTextFile(fileName.c_str(), text);
 }
 
 } // namespace
@@ -182,7 +186,7 @@ bool DumpPerSizeStats(const com::zustring& extension, std::stringstream& out) {
     if (found == Stats().reads.end()) return false;
     out << "I/O block size stats for '" << extension.c_str() << "' files:\n" << Rule(kSizeRule);
     for (const auto& [limit, count] : found->second.buckets)
-        out << ">    " << std::setw(12) << limit << "  " << std::setw(8) << count << "\n";
+        out << ">    " << std::setw(kLimitWidth) << limit << "  " << std::setw(kBucketWidth) << count << "\n";
     out << Rule(kSizeRule);
     return true;
 }

@@ -35,7 +35,7 @@ ZURTL_API void Clear();
 /// The three tables as text; the number is not used.
 ZURTL_API void DumpStats(int, std::stringstream& out);
 /// The same text, printed line by line on `rtl::g_pLog` and, with a file name, written to that file (skipped when
-/// the file cannot be made).
+/// the file cannot be made; reported on the error output when it is cut short).
 ZURTL_API void DumpStats(int, const com::zustring& fileName);
 ZURTL_API void DumpStatsOp(std::stringstream& out);
 /// The count of reads per size of one extension; false, and nothing written, when it has no reads.

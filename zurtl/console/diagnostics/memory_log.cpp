@@ -31,16 +31,18 @@ void Log::End() {
         m_current.text = m_stream.str().c_str();
         m_entries.push_back(m_current);
     }
-    m_current.Clear();
-    m_stream.str(std::string());
-    m_stream.clear();
+    ResetCurrent();
 }
 
 void Log::Clear() {
+    ResetCurrent();
+    m_entries.clear();
+}
+
+void Log::ResetCurrent() {
     m_current.Clear();
     m_stream.str(std::string());
     m_stream.clear();
-    m_entries.clear();
 }
 
 com::zustring Log::Format(int maxLevel, int width, int indent) {

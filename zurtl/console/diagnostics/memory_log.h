@@ -40,6 +40,9 @@ public:
     [[nodiscard]] com::zustring Format(int maxLevel, int width, int indent);
 
 private:
+    /// Starts the current entry afresh, its text empty.
+    void ResetCurrent();
+
     Entry m_current;
     std::ostringstream m_stream;
     std::vector<Entry> m_entries;

@@ -15,6 +15,8 @@ namespace rtl {
 namespace {
 
 constexpr const char* kBadString = "<Bad zustring>";
+// The matrices show one row of four floats a line.
+constexpr unsigned kFloatsPerRow = 4;
 // The part of a string's block that must be readable before its length is: the count, capacity and length words
 // and the first characters.
 constexpr unsigned kStringBlockProbe = 16;
@@ -117,14 +119,14 @@ bool MathVarToString(char16_t* buffer, unsigned size, const mt::MatrixAf* value)
     constexpr unsigned kFloats = sizeof(mt::MatrixAf) / sizeof(float);
     float floats[kFloats];
     std::memcpy(floats, value, sizeof floats);
-    return WriteRows(buffer, size, floats, kFloats, 4, " ");
+    return WriteRows(buffer, size, floats, kFloats, kFloatsPerRow, " ");
 }
 
 bool MathVarToString(char16_t* buffer, unsigned size, const mt::Matrix4* value) {
     constexpr unsigned kFloats = sizeof(mt::Matrix4) / sizeof(float);
     float floats[kFloats];
     std::memcpy(floats, value, sizeof floats);
-    return WriteRows(buffer, size, floats, kFloats, 4, "  ");
+    return WriteRows(buffer, size, floats, kFloats, kFloatsPerRow, "  ");
 }
 
 ValueProxy::~ValueProxy() = default;

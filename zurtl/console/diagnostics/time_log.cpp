@@ -1,9 +1,11 @@
 #include <zurtl/console/diagnostics/time_log.h>
 
+#include <zurtl/console/diagnostics/text_file.h>
 #include <zurtl/core/time/clocks.h>
 
 #include <cstdint>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,13 +32,13 @@ public:
         m_last = now;
         m_log << actorName << ';' << action << ';' << static_cast<std::int32_t>(now) << ';' << delta << ';' << comment
               << '\n';
-        m_log.flush();
+        Flush();
     }
 
     void AddText(const char* text) {
         if (!Open()) return;
         m_log << text << '\n';
-        m_log.flush();
+        Flush();
     }
 
     void BookOther() { Book(m_other, kOtherEntry); }
@@ -51,12 +53,12 @@ public:
 
     void SaveReport() const {
         if (m_creation.empty() && m_initialisation.empty() && m_other.empty()) return;
-        std::ofstream report(kReportFile, std::ios::out | std::ios::trunc);
-        if (!report) return;
+        std::ostringstream report;
         if (!m_creation.empty()) WriteSection(report, "", "Actor Class;Time Used on CREATE;Instance Count", m_creation);
         if (!m_initialisation.empty())
             WriteSection(report, "\n\n", "Actor Class;Time Used on INIT;Instance Count", m_initialisation);
         if (!m_other.empty()) WriteSection(report, "\n\n", "Other Actors;Other Time Used;Instance Count", m_other);
+        WriteTextFile(kReportFile, report.str());
     }
 
 private:
@@ -70,6 +72,14 @@ private:
         return m_log.is_open();
     }
 
+    // Each line goes out at once, so that the log is whole however the process ends. A log that stops taking lines
+    // is reported and closed, so that it is reported once.
+    void Flush() {
+        if (m_log.flush()) return;
+        m_log.close();
+        ReportTextFileFailure(kLogFile);
+    }
+
     void Book(Entries& entries, const char* name) {
         auto entry = entries.begin();
         while (entry != entries.end() && entry->name != name) ++entry;
@@ -80,7 +90,7 @@ private:
         m_last = now;
     }
 
-    static void WriteSection(std::ofstream& report, const char* before, const char* title, const Entries& entries) {
+    static void WriteSection(std::ostream& report, const char* before, const char* title, const Entries& entries) {
         report << before << title << "\n\n";
         for (const Entry& entry : entries) report << entry.name << ';' << entry.timeMs << ';' << entry.count << '\n';
     }

@@ -5,7 +5,8 @@
 /// The time log: how long a host spends creating and initialising its objects. Each event books the milliseconds
 /// since the previous one. A running log goes to "timeLog.csv", and a summary per class, rewritten after every
 /// creation or initialisation, to "timeReport.csv", both in the current folder (the folder at the time each opens).
-/// A log file that cannot be made is not tried again; a summary that cannot be written is tried at the next save.
+/// A log file that cannot be made is not tried again, and one that stops taking lines (a full disk) is reported on
+/// the error output and closed. A summary that cannot be made is tried at the next save; one cut short is reported.
 /// Used by the host's thread only.
 ///
 ///     rtl::TimeLog_BeforeCreate("door_12");

@@ -80,6 +80,9 @@ void ZuHistoryConsoleImpl::SaveHistory(const com::zustring& fileName) {
     io::basic_ofstream<char> out(&disk, HistoryPath(fileName), io::StreamModes::kTruncate, 0, io::kCreateAlways);
     if (!out.is_open()) return;
     for (const com::zustring& entry : m_history) out << entry.c_str() << '\n';
+    // A history that the disk took only in part would lose the oldest entries without a word.
+    out.close();
+    if (out.fail()) rtl::g_pError->Printf("Failed to write file \"%s\"\n", HistoryPath(fileName).c_str());
 }
 
 void ZuHistoryConsoleImpl::LoadHistory(const com::zustring& fileName) {

@@ -87,7 +87,8 @@ public:
     virtual void RecordInput() = 0;
     /// Adds the entries of a history file of the user folder ("/console.his" for an empty name), oldest last.
     virtual void LoadHistory(const com::zustring& fileName) = 0;
-    /// Writes the history, newest first, to a file of the user folder ("/console.his" for an empty name).
+    /// Writes the history, newest first, to a file of the user folder ("/console.his" for an empty name). A file
+    /// that cannot be made is skipped; one cut short is reported on the error output.
     virtual void SaveHistory(const com::zustring& fileName) = 0;
 
 protected:

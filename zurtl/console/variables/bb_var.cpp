@@ -1,5 +1,6 @@
 #include <zurtl/console/variables/bb_var.h>
 
+#include <zurtl/console/raised_flag.h>
 #include <zurtl/console/variables/bb_var_registry.h>
 #include <zurtl/core/text/number_text.h>
 
@@ -120,11 +121,7 @@ void ZuBBMasterVar::Notify() {
     for (ZuBBVar* handle : m_handles) handle->NotifyUpdate(m_value);
     if (!m_handles.empty()) {
         // Hooks may remove hooks while they run; those removals wait until every hook of this change has run.
-        struct NotifyingScope {
-            explicit NotifyingScope(bool& flag) : flag_(flag) { flag_ = true; }
-            ~NotifyingScope() { flag_ = false; }
-            bool& flag_;
-        } scope(m_notifying);
+        const RaisedFlag notifying(m_notifying);
         for (auto& [subscriber, hook] : m_hooks) {
             if (m_handles.empty()) break;
             (hook.object->*hook.function)(*m_handles.front());

@@ -135,6 +135,9 @@ void BBVarRegistry::PrintList() {
             *list << flags.c_str() << master->GetName().c_str() << '"' << master->GetValue().c_str() << "\"\r\n";
     }
     *g_pLog << "  " << static_cast<unsigned>(m_masters.size()) << " variables." << endl;
+    if (!list) return;
+    list->close();
+    if (list->fail()) g_pError->Printf("varlist: cannot write \"%s\"\n", kListFile);
 }
 
 } // namespace rtl

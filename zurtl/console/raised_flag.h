@@ -1,0 +1,19 @@
+#pragma once
+
+// A flag raised for the length of a scope; not part of the library's interface.
+
+namespace rtl {
+
+/// Raises the flag and lowers it again however the scope ends, an exception included.
+class RaisedFlag {
+public:
+    explicit RaisedFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~RaisedFlag() { m_flag = false; }
+    RaisedFlag(const RaisedFlag&) = delete;
+    RaisedFlag& operator=(const RaisedFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace rtl
