@@ -1,5 +1,6 @@
 #include <zurtl/files/pack_file_manager.h>
 
+#include <zurtl/core/internal/raised_flag.h>
 #include <zurtl/core/referenced.h>
 #include <zurtl/core/text/case_compare.h>
 #include <zurtl/core/text/global_outputs.h>
@@ -72,18 +73,6 @@ std::optional<std::string> MirroredName(const com::zustring& name) {
     for (const std::string& kept : parts) joined += (joined.empty() ? "" : "/") + kept;
     return joined;
 }
-
-// Clears the flag at the end of the scope, however the copy ends.
-class BusyFlag {
-public:
-    explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~BusyFlag() { flag_ = false; }
-    BusyFlag(const BusyFlag&) = delete;
-    BusyFlag& operator=(const BusyFlag&) = delete;
-
-private:
-    bool& flag_;
-};
 
 } // namespace
 
@@ -227,7 +216,7 @@ void ZuPackFileManager::Mirror(const ZuFileName& name) const {
     if (m_mirrorFolder.empty() || m_mirrorBusy) return;
     const std::optional<std::string> relative = MirroredName(name.GetFullName());
     if (!relative) return;
-    const BusyFlag busy(m_mirrorBusy);
+    const rtl::RaisedFlag busy(m_mirrorBusy);
     // Mirror copies are a convenience for gathering what a game reads; a failed copy is no concern of the reader.
     static_cast<void>(
         const_cast<ZuPackFileManager*>(this)->Copy(name, ZuFileName(m_mirrorFolder + "/" + relative->c_str())));

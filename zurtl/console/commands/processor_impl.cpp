@@ -4,9 +4,9 @@
 
 #include <zurtl/console/commands/tokenizer.h>
 #include <zurtl/console/flag_letters.h>
-#include <zurtl/console/raised_flag.h>
 #include <zurtl/console/variables/bb_var.h>
 #include <zurtl/console/variables/bb_var_registry.h>
+#include <zurtl/core/internal/raised_flag.h>
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/core/text/partial_match.h>
 #include <zurtl/platform/module.h>

@@ -1,7 +1,7 @@
 #include <zurtl/console/variables/bb_var.h>
 
-#include <zurtl/console/raised_flag.h>
 #include <zurtl/console/variables/bb_var_registry.h>
+#include <zurtl/core/internal/raised_flag.h>
 #include <zurtl/core/text/number_text.h>
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-// A flag raised for the length of a scope; not part of the library's interface.
+// A flag raised for the length of a scope, against re-entry; private to the library.
 
 namespace rtl {
 
