@@ -90,8 +90,12 @@ inline Vector3 Projective(const Vector3& v, const Matrix4& m) {
 
 } // namespace
 
-void Vec3Multiply(Vector3* out, const Vector3* in, const MatrixAf* m, unsigned count, Vector3* boxMax,
-                  Vector3* boxMin) {
+// The batch loops start at a fixed place within a cache line, so that their speed does not shift with whatever
+// else the library holds before them (one shift measured 15% slower).
+constexpr unsigned kLoopAlignment = 64;
+
+[[gnu::aligned(kLoopAlignment)]] void Vec3Multiply(Vector3* out, const Vector3* in, const MatrixAf* m, unsigned count,
+                                                   Vector3* boxMax, Vector3* boxMin) {
     const MatrixAf local = *m; // out may alias the matrix as far as the compiler knows
     if (boxMax) {
         EachIntoBox(out, in, count, *boxMax, *boxMin, [&local](const Vector3& v) { return Affine(v, local); });
@@ -109,7 +113,8 @@ void Vec3Multiply(Vector3* out, const Vector3* in, const MatrixAf* m, unsigned c
     for (; i < count; ++i) out[i] = Affine(in[i], local);
 }
 
-void Vec3Multiply(Vector3* out, const Vector3* in, const Matrix4* m, unsigned count, Vector3* boxMax, Vector3* boxMin) {
+[[gnu::aligned(kLoopAlignment)]] void Vec3Multiply(Vector3* out, const Vector3* in, const Matrix4* m, unsigned count,
+                                                   Vector3* boxMax, Vector3* boxMin) {
     const Matrix4 local = *m;
     if (boxMin) {
         *boxMax = {-kResetBound, -kResetBound, -kResetBound};
