@@ -181,6 +181,7 @@
 #include <zurtl/math/linear/routines.h>
 #include <zurtl/math/linear/vector_functions.h>
 #include <zurtl/math/math_exception.h>
+#include <zurtl/math/math_forward.h>
 #include <zurtl/math/math_types.h>
 #include <zurtl/script/archive/archive.h>
 #include <zurtl/script/archive/archive_exceptions.h>

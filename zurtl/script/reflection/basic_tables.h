@@ -1,15 +1,10 @@
 #pragma once
 
 #include <zurtl/core/export.h>
+#include <zurtl/math/math_forward.h>
 #include <zurtl/script/reflection/class_table.h>
 
 #include <cstdint>
-
-namespace mt {
-struct Vector2;
-struct Vector3;
-struct Vector4;
-} // namespace mt
 
 /// The class tables of the basic value types (numbers and vectors, which have no fields of their own), so that
 /// pointer members may name them as their targets:

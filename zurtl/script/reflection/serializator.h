@@ -2,6 +2,7 @@
 
 #include <zurtl/core/export.h>
 #include <zurtl/core/text/zustring.h>
+#include <zurtl/math/math_forward.h>
 
 #include <cstdint>
 
@@ -14,14 +15,6 @@ class RawArchive;
 namespace lua {
 class TableLinkBase;
 } // namespace lua
-
-namespace mt {
-struct Vector2;
-struct Vector3;
-struct Angles;
-struct Color3;
-struct Color4;
-} // namespace mt
 
 namespace rtl {
 class Archive;

@@ -2,18 +2,11 @@
 
 #include <zurtl/core/export.h>
 #include <zurtl/core/text/zustring.h>
+#include <zurtl/math/math_forward.h>
 #include <zurtl/script/lua/base_type.h>
 
 #include <cstdint>
 #include <vector>
-
-namespace mt {
-struct Vector2;
-struct Vector3;
-struct Angles;
-struct Color3;
-struct Color4;
-} // namespace mt
 
 /// The closed set of field types that reflected objects move by name. A field name announces its type by a prefix
 /// before its first '_': "f_speed" is a float called "speed", "v2_size" a `mt::Vector2` called "size".
