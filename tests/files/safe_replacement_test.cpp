@@ -122,6 +122,9 @@ TEST_F(SafeReplacement, TheNewFileKeepsTheOldModeAndALinkStays) {
     // A link that leads to something other than a file is refused, and what it leads to is left alone.
     fs::create_symlink("/dev/null", "device.cfg");
     EXPECT_THROW(save("device.cfg", "x"), accessDenied);
+    fs::create_symlink("loop.cfg", "loop.cfg");
+    EXPECT_THROW(save("loop.cfg", "x"), accessDenied);
+    EXPECT_TRUE(fs::is_symlink("loop.cfg"));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_EQ(disk_.OpenFiles(), 0);
 }

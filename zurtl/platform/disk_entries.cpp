@@ -182,11 +182,12 @@ bool RenameFile(std::string_view givenFrom, std::string_view givenTo) {
 
 bool IsReplaceable(std::string_view given) {
     struct stat status {};
-    return ::stat(ResolvePath(given).c_str(), &status) != 0 || S_ISREG(status.st_mode);
+    if (::stat(ResolvePath(given).c_str(), &status) != 0) return errno == ENOENT; // a loop of links is not a file
+    return S_ISREG(status.st_mode);
 }
 
 std::string LinkedFile(std::string_view given) {
-    const std::string path = ResolvePath(given);
+    std::string path = ResolvePath(given);
     std::string file = path;
     for (int step = 0; step < kMostLinks; ++step) {
         struct stat status {};
@@ -197,7 +198,7 @@ std::string LinkedFile(std::string_view given) {
         const std::string target(text.data(), static_cast<std::size_t>(length));
         file = target.front() == '/' ? target : Joined(ParentFolder(file), target);
     }
-    return path; // a loop: the replacement then fails on it as on any unusable name
+    return path; // a loop, which no file ends
 }
 
 bool ReplaceFile(std::string_view givenFrom, std::string_view givenTo) {

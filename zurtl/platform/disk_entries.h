@@ -39,8 +39,8 @@ bool RenameFile(std::string_view from, std::string_view to);
 /// is replaced and the link stays. A read-only target is refused (EACCES).
 bool ReplaceFile(std::string_view from, std::string_view to);
 
-/// False for an existing entry that is not a plain file (a folder, a device, a pipe), which a new file must never
-/// take the place of.
+/// False for an existing entry that is not a plain file (a folder, a device, a pipe, a loop of links), which a new
+/// file must never take the place of.
 bool IsReplaceable(std::string_view path);
 
 /// The file that `path` leads to: `path` itself, resolved, or the end of the chain of symbolic links it starts, which
