@@ -103,9 +103,17 @@ TEST_F(SafeReplacement, TheNewFileKeepsTheOldModeAndALinkStays) {
         rtl::ReplaceFileSafely(disk_, name, ZuFileManager::kWrite, nullptr, [text](ZuFile& file) { file.Write(text); });
     };
     std::ofstream("private.cfg") << "old";
-    fs::permissions("private.cfg", fs::perms::owner_read | fs::perms::owner_write);
-    save("private.cfg", "new");
-    EXPECT_EQ(fs::status("private.cfg").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    constexpr fs::perms kPrivate = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions("private.cfg", kPrivate);
+    // Not even while it is written is the new content open to others.
+    std::vector<fs::perms> whileWritten;
+    rtl::ReplaceFileSafely(disk_, "private.cfg", ZuFileManager::kWrite, nullptr, [&whileWritten](ZuFile& file) {
+        file.Write("new");
+        for (const auto& entry : fs::directory_iterator("."))
+            if (entry.path().filename() != "private.cfg") whileWritten.push_back(entry.status().permissions());
+    });
+    EXPECT_EQ(whileWritten, std::vector<fs::perms>{kPrivate});
+    EXPECT_EQ(fs::status("private.cfg").permissions(), kPrivate);
 
     // A settings folder kept elsewhere, reached through a link, relative or absolute, or a chain of them.
     fs::create_directory("settings");

@@ -180,6 +180,26 @@ bool RenameFile(std::string_view givenFrom, std::string_view givenTo) {
     return true;
 }
 
+bool CreateFileLike(std::string_view given, std::string_view givenModel) {
+    struct stat model {};
+    if (::stat(ResolvePath(givenModel).c_str(), &model) != 0) return false;
+    const std::string path = ResolvePath(given);
+    // Readable by the owner alone until it has the model's bits.
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (descriptor < 0) return false;
+    ForgetListing(ParentFolder(path));
+    // The owner is kept where the process may give the file away (as root); the bits are kept in any case.
+    (void)::fchown(descriptor, model.st_uid, model.st_gid);
+    const bool made = ::fchmod(descriptor, model.st_mode & 07777) == 0;
+    const int error = errno;
+    ::close(descriptor);
+    if (!made) {
+        ::unlink(path.c_str());
+        errno = error;
+    }
+    return made;
+}
+
 bool IsReplaceable(std::string_view given) {
     struct stat status {};
     if (::stat(ResolvePath(given).c_str(), &status) != 0) return errno == ENOENT; // a loop of links is not a file

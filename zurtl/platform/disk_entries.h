@@ -43,6 +43,11 @@ bool ReplaceFile(std::string_view from, std::string_view to);
 /// file must never take the place of.
 bool IsReplaceable(std::string_view path);
 
+/// Creates the empty file `path` with the permission bits (and, where the process may give them, the owner and
+/// group) of the existing file `model`, so that what is written into it is never more widely readable than `model`.
+/// Fails (EEXIST) when `path` exists.
+bool CreateFileLike(std::string_view path, std::string_view model);
+
 /// The file that `path` leads to: `path` itself, resolved, or the end of the chain of symbolic links it starts, which
 /// need not exist. A chain that loops gives `path`.
 std::string LinkedFile(std::string_view path);
