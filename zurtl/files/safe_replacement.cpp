@@ -64,12 +64,16 @@ SafeFileReplacement::SafeFileReplacement(ZuFileManager& manager, const ZuFileNam
     for (const std::string& stale : platform::StaleTemporariesBeside(linked)) platform::RemoveFile(stale);
     // A link is replaced where it leads, and the new file must lie there to take that file's place in one step.
     m_temporary = TemporaryBeside(linked == resolved ? name : com::zustring(platform::FullPath(linked).c_str()));
+    MakeTemporaryLike(linked);
+}
+
+void SafeFileReplacement::MakeTemporaryLike(const std::string& old) const {
     // The new content of a private file must not lie open to others while it is written. A read-only target is
     // refused at `Commit`, and a file made read-only now could not be written or removed.
-    platform::FileInfo old;
-    const com::zustring temporary = manager.GetRealFileName(m_temporary, false).GetFullName();
-    if (!temporary.empty() && platform::GetFileInfo(linked, old) && !old.isFolder && !old.readOnly)
-        platform::CreateFileLike(temporary.c_str(), linked);
+    platform::FileInfo info;
+    if (!platform::GetFileInfo(old, info) || info.isFolder || info.readOnly) return;
+    const com::zustring temporary = m_manager.GetRealFileName(m_temporary, false).GetFullName();
+    if (!temporary.empty()) platform::CreateFileLike(temporary.c_str(), old); // else the write makes it as usual
 }
 
 SafeFileReplacement::~SafeFileReplacement() {

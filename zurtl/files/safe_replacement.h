@@ -4,6 +4,7 @@
 #include <zurtl/files/file_name.h>
 
 #include <functional>
+#include <string>
 
 class ZuFile;
 class ZuFileException;
@@ -43,6 +44,9 @@ public:
     void NameTargetIn(ZuFileException& failure) const;
 
 private:
+    /// Creates the temporary file, empty, with the permission bits of the file `old` it is to replace.
+    void MakeTemporaryLike(const std::string& old) const;
+
     ZuFileManager& m_manager;
     ZuFileName m_target;
     ZuFileName m_temporary;
