@@ -16,6 +16,9 @@ namespace {
 
 constexpr std::string_view kMarker = ".~";
 constexpr std::string_view kEnding = ".tmp";
+// The 32-bit FNV-1a hash.
+constexpr std::uint32_t kHashStart = 2166136261u;
+constexpr std::uint32_t kHashPrime = 16777619u;
 
 std::string WithSlashes(std::string_view path) {
     std::string text(path);
@@ -34,10 +37,10 @@ std::string_view LastPart(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// FNV-1a: a short, stable stand-in for a name that is too long to carry a suffix.
+// A short, stable stand-in for a name that is too long to carry a suffix.
 std::string ShortStem(std::string_view name) {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    std::uint32_t hash = kHashStart;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * kHashPrime;
     char text[16];
     std::snprintf(text, sizeof text, "~%08x", static_cast<unsigned>(hash));
     return text;
