@@ -23,6 +23,7 @@ std::vector<std::string> HostDataFolders(const std::vector<std::string>& folders
 
 bool EnterUserFolder() {
     const std::filesystem::path folder(rtl::ApplicationData::GetInstance()->m_userFolder.c_str());
+    if (folder.empty()) return false; // the user has no data folder: stay where the program was started
     std::error_code failure;
     std::filesystem::create_directories(folder, failure);
     std::filesystem::current_path(folder, failure);

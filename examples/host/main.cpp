@@ -111,7 +111,8 @@ int Run(const HostArguments& arguments, TerminalOutput& terminal) {
     ZuPackFileManager files;
     for (const std::string& folder : dataFolders) files.AddResourceFolder(folder.c_str(), false);
     rtl::ApplicationData& application = *rtl::ApplicationData::GetInstance();
-    application.m_cacheFolderName = application.m_userFolder + "/cache";
+    // Without a user folder the caches stay in the library's own "cache", beside the program, not at the root.
+    if (!application.m_userFolder.empty()) application.m_cacheFolderName = application.m_userFolder + "/cache";
     rtl::SetFileManager(&files);
 
     // The console keeps what the library prints, shows it in its window and writes it to logs/console.log. Each

@@ -1,6 +1,7 @@
 #include <zurtl/console/commands/processor.h>
 #include <zurtl/console/history/history_console.h>
 #include <zurtl/console/variables/bb_var.h>
+#include <zurtl/console/variables/variables_file.h>
 #include <zurtl/core/application_data.h>
 #include <zurtl/core/life_cycle.h>
 #include <zurtl/core/text/global_outputs.h>
@@ -14,6 +15,9 @@
 #include <tests/support/temp_user_folder.h>
 
 #include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +45,29 @@ int LiveAWholeLifeIfAsked() {
 }
 
 const int g_wholeLife = LiveAWholeLifeIfAsked();
+
+constexpr const char* kNoUserFolderVariable = "ZURTL_NO_USER_FOLDER";
+// An account that the system does not know, as a service in a container may run under.
+constexpr uid_t kUnlistedUser = 54'321;
+
+// A child started with the variable set runs as a host with no user data folder anywhere (no variable, no home, an
+// account without a home) but with every right to write (still root where the tests run as root), saves what a host
+// saves, and prints the user folder it got.
+int SaveWithoutAUserFolderIfAsked() {
+    const char* name = std::getenv(kNoUserFolderVariable);
+    if (!name) return 0;
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_DATA_HOME");
+    if (::getuid() == 0 && ::setresuid(kUnlistedUser, 0, 0) != 0) std::exit(2);
+    rtl::Init(rtl::ZuMemManagerType::kDefault, name, rtl::kInterfaceVersion);
+    std::printf("user folder: [%s]\n", rtl::ApplicationData::GetInstance()->m_userFolder.c_str());
+    rtl::GetConsole()->SaveHistory("");
+    rtl::SaveBBArchive();
+    rtl::Release();
+    std::exit(0);
+}
+
+const int g_noUserFolder = SaveWithoutAUserFolderIfAsked();
 
 // Captures the error output and puts the default back afterwards.
 class LifeCycle : public testing::Test {
@@ -109,6 +136,20 @@ TEST(WholeLife, LoadStartTickReleaseAndUnloadComeInTheirOrder) {
         at = found + std::strlen(piece);
     }
     EXPECT_EQ(at, text.size()) << text;
+}
+
+TEST(NoUserFolder, LeavesTheUserFolderEmptyAndWritesNothing) {
+    if (::getpwuid(kUnlistedUser) != nullptr) GTEST_SKIP() << "user " << kUnlistedUser << " is known to this system";
+    const zurtl_test::TempUserFolder folder;
+    const std::string name = "ZuRtlNoUserFolder" + std::to_string(::getpid());
+    const zurtl_test::ChildOutcome outcome =
+        zurtl_test::RunThisProgramAgain(kNoUserFolderVariable, name.c_str(), folder.path());
+    const bool atTheRoot = std::filesystem::exists("/" + name) || std::filesystem::exists("/variables.cfg");
+    std::filesystem::remove_all("/" + name);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("user folder: []\n"), std::string::npos) << outcome.output;
+    EXPECT_FALSE(atTheRoot);
+    EXPECT_FALSE(std::filesystem::exists("/console.his"));
 }
 
 TEST_F(LifeCycle, ReleaseRestoresStandardError) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ using zurtl_test::ReadWholeFile;
 using zurtl_test::WriteWholeFile;
 
 namespace {
+
+// No file written beside another to replace it is left anywhere under the current folder.
+bool NoFileBesideAnother() {
+    for (const auto& entry : fs::recursive_directory_iterator("."))
+        if (entry.path().filename().string().find(".~") != std::string::npos) return false;
+    return true;
+}
 
 class FileCopies : public zurtl_test::ScratchDiskTest {
 protected:
@@ -48,13 +56,36 @@ TEST_F(FileCopies, FailsWithoutHarm) {
     EXPECT_EQ(zurtl_test::OpenDescriptorCount(), before);
 }
 
-TEST_F(FileCopies, AFullDiskAtAnyByteFailsTheCopy) {
+TEST_F(FileCopies, AFullDiskAtAnyByteFailsTheCopyAndKeepsTheOldTarget) {
     const std::string bytes = zurtl_test::ReadWholeFile("/proc/self/exe").substr(0, 2'100); // two pieces
+    const std::string old = "the old save, longer than a piece of the copy: " + std::string(2'500, 'o');
+    const fs::path local = folder_.path() / "Zuvane/Vandor/slot.bin";
     WriteWholeFile("from.bin", bytes);
-    const auto save = [&] { return rtl::Copy("from.bin", &plane_, "to.bin", &disk_) == rtl::kFail; };
-    const auto intact = [&](bool failed) { return failed || ReadWholeFile("to.bin") == bytes; };
-    EXPECT_EQ(zurtl_test::BudgetsHandledWrongly(disk_, static_cast<unsigned>(bytes.size()), save, intact),
-              std::vector<unsigned>{});
+    WriteWholeFile(local, bytes);
+    // Each writes through the failing manager `disk_`.
+    const struct {
+        const char* what;
+        fs::path target;
+        std::function<rtl::Status()> copy;
+    } cases[] = {
+        {"copy", "to.bin", [&] { return rtl::Copy("from.bin", &plane_, "to.bin", &disk_); }},
+        {"to local", local, [&] { return disk_.TransferToLocalAppData("save/slot.bin", &plane_, true); }},
+        {"from local", "save/slot.bin", [&] { return plane_.TransferToLocalAppData("save/slot.bin", &disk_, false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteWholeFile("save/slot.bin", bytes);
+        WriteWholeFile(local, bytes);
+        WriteWholeFile(c.target, old);
+        const auto save = [&] { return c.copy() == rtl::kFail; };
+        const auto intact = [&](bool failed) {
+            const bool kept = ReadWholeFile(c.target) == (failed ? old : bytes) && NoFileBesideAnother();
+            WriteWholeFile(c.target, old);
+            return kept;
+        };
+        EXPECT_EQ(zurtl_test::BudgetsHandledWrongly(disk_, static_cast<unsigned>(bytes.size()), save, intact),
+                  std::vector<unsigned>{});
+    }
     EXPECT_EQ(ReadWholeFile("from.bin"), bytes);
 }
 

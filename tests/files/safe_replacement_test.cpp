@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -92,4 +96,84 @@ TEST_F(SafeReplacement, UncommittedReplacementsLeaveNoTrace) {
     }
     EXPECT_TRUE(zurtl_test::FolderEntries(".").empty());
     EXPECT_THROW(rtl::SafeFileReplacement(disk_, "D:/a.cfg"), badPath);
+}
+
+TEST_F(SafeReplacement, TheNewFileKeepsTheOldModeAndALinkStays) {
+    const auto save = [this](const char* name, const char* text) {
+        rtl::ReplaceFileSafely(disk_, name, ZuFileManager::kWrite, nullptr, [text](ZuFile& file) { file.Write(text); });
+    };
+    std::ofstream("private.cfg") << "old";
+    constexpr fs::perms kPrivate = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions("private.cfg", kPrivate);
+    // Not even while it is written is the new content open to others.
+    std::vector<fs::perms> whileWritten;
+    rtl::ReplaceFileSafely(disk_, "private.cfg", ZuFileManager::kWrite, nullptr, [&whileWritten](ZuFile& file) {
+        file.Write("new");
+        for (const auto& entry : fs::directory_iterator("."))
+            if (entry.path().filename() != "private.cfg") whileWritten.push_back(entry.status().permissions());
+    });
+    EXPECT_EQ(whileWritten, std::vector<fs::perms>{kPrivate});
+    EXPECT_EQ(fs::status("private.cfg").permissions(), kPrivate);
+
+    // A settings folder kept elsewhere, reached through a link, relative or absolute, or a chain of them.
+    fs::create_directory("settings");
+    std::ofstream("settings/game.cfg") << "old";
+    fs::create_symlink("settings/game.cfg", "relative.cfg");
+    fs::create_symlink(fs::absolute("relative.cfg"), "chain.cfg");
+    save("relative.cfg", "one");
+    save("chain.cfg", "two");
+    EXPECT_TRUE(fs::is_symlink("relative.cfg"));
+    EXPECT_TRUE(fs::is_symlink("chain.cfg"));
+    EXPECT_EQ(zurtl_test::ReadWholeFile("settings/game.cfg"), std::string("two") + '\0');
+    EXPECT_EQ(zurtl_test::FolderEntries("settings"), std::vector<std::string>{"game.cfg"});
+
+    // A link that leads to something other than a file is refused, and what it leads to is left alone.
+    fs::create_symlink("/dev/null", "device.cfg");
+    EXPECT_THROW(save("device.cfg", "x"), accessDenied);
+    fs::create_symlink("loop.cfg", "loop.cfg");
+    EXPECT_THROW(save("loop.cfg", "x"), accessDenied);
+    EXPECT_TRUE(fs::is_symlink("loop.cfg"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(disk_.OpenFiles(), 0);
+}
+
+TEST_F(SafeReplacement, ANameWithoutRoomForASuffixGetsAShorterTemporaryName) {
+    // A target as long as an entry of a folder may be, and one as long as a whole file name may be.
+    const std::string folder = fs::current_path().string() + "/";
+    const std::string longEntry = std::string(255 - 4, 'n') + ".cfg";
+    const std::string longPath = folder + std::string(ZuFileName::kMaxLength - folder.size() - 4, 'p') + ".cfg";
+    for (const std::string& name : {longEntry, longPath}) {
+        SCOPED_TRACE(name.size());
+        std::ofstream(name) << "old";
+        rtl::ReplaceFileSafely(disk_, ZuFileName(name.c_str()), ZuFileManager::kWrite, nullptr,
+                               [](ZuFile& file) { file.Write("new"); });
+        EXPECT_EQ(zurtl_test::ReadWholeFile(name), std::string("new") + '\0');
+        EXPECT_EQ(zurtl_test::FolderEntries("."), std::vector<std::string>{fs::path(name).filename().string()});
+        fs::remove(name);
+    }
+}
+
+TEST_F(SafeReplacement, AFailureNamesTheTargetAndNotTheFileBesideIt) {
+    disk_.FailWritesAfter(1);
+    try {
+        rtl::ReplaceFileSafely(disk_, "slot1.sav", ZuFileManager::kWrite, nullptr,
+                               [](ZuFile& file) { file.Write("too long"); });
+        ADD_FAILURE() << "the full disk went unreported";
+    } catch (const diskFull& failure) { EXPECT_STREQ(failure.what(), "diskFull 'slot1.sav'"); }
+}
+
+TEST_F(SafeReplacement, TheFilesOfWritersThatDiedAreRemovedByTheNextSave) {
+    const pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    ASSERT_GT(dead, 0);
+    waitpid(dead, nullptr, 0);
+    const std::string ofTheDead = "game.cfg.~" + std::to_string(dead) + "-3.tmp";
+    const std::string ofTheLiving = "game.cfg.~1-3.tmp"; // the first process of the system runs as long as it does
+    const std::string ofAnother = "other.cfg.~" + std::to_string(dead) + "-3.tmp";
+    const std::string notOurs = "game.cfg.~" + std::to_string(dead) + "-x.tmp";
+    for (const std::string& name : {ofTheDead, ofTheLiving, ofAnother, notOurs}) std::ofstream(name) << "half";
+    rtl::ReplaceFileSafely(disk_, "game.cfg", ZuFileManager::kWrite, nullptr, [](ZuFile& file) { file.Write("x"); });
+    std::vector<std::string> left = {"game.cfg", notOurs, ofTheLiving, ofAnother};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(zurtl_test::FolderEntries("."), left);
 }

@@ -31,6 +31,20 @@ protected:
     FailingFileManager disk_;
 };
 
+/// While it lives, no file of the process may grow past `bytes`: a write beyond fails (EFBIG) as on a full disk,
+/// without mounting one. The signal that such a write raises is ignored meanwhile.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long previousSoft_;
+    void (*previousHandler_)(int);
+};
+
 /// The number of descriptors the process holds open, to show that a failure left no file open.
 int OpenDescriptorCount();
 

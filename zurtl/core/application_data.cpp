@@ -36,7 +36,10 @@ void ApplicationData::SetApplicationInfo(const com::zustring& applicationName, c
     m_text2 = text2;
     m_number1 = number1;
     m_number2 = number2;
-    m_userFolder = GetBaseFolder() + "/" + applicationName;
+    // Without a base folder there is nowhere to keep the user's files: an empty user folder tells every writer so,
+    // where "/" and the name would put them at the root of the disk.
+    const com::zustring base = GetBaseFolder();
+    m_userFolder = base.empty() ? com::zustring() : base + "/" + applicationName;
 }
 
 } // namespace rtl

@@ -4,6 +4,7 @@
 #include <zurtl/files/file.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/file_manager.h>
+#include <zurtl/files/safe_replacement.h>
 #include <zurtl/platform/disk_entries.h>
 
 #include <memory>
@@ -41,17 +42,19 @@ bool SameFileOnDisk(ZuFileManager& fromManager, const ZuFileName& from, ZuFileMa
 rtl::Status CopyBetween(const ZuFileName& from, ZuFileManager& fromManager, const ZuFileName& to,
                         ZuFileManager& toManager) {
     try {
-        HeldFile source, target;
+        HeldFile source;
         source.Hold(fromManager.FileOpen(from, ZuFileManager::kRead, nullptr));
         if (SameFileOnDisk(fromManager, from, toManager, to)) return rtl::kFail;
-        target.Hold(toManager.FileOpen(to, ZuFileManager::kWrite, nullptr));
-        char buffer[kCopyPiece];
-        for (unsigned left = source->FileSize(); left > 0;) {
-            const unsigned piece = left < kCopyPiece ? left : kCopyPiece;
-            source->Read(buffer, piece, 1);
-            target->Write(buffer, piece, 1);
-            left -= piece;
-        }
+        // The copy is made beside the target and takes its place once whole, so a failed copy keeps the old one.
+        rtl::ReplaceFileSafely(toManager, to, ZuFileManager::kWrite, nullptr, [&source](ZuFile& target) {
+            char buffer[kCopyPiece];
+            for (unsigned left = source->FileSize(); left > 0;) {
+                const unsigned piece = left < kCopyPiece ? left : kCopyPiece;
+                source->Read(buffer, piece, 1);
+                target.Write(buffer, piece, 1);
+                left -= piece;
+            }
+        });
         return rtl::kOk;
     } catch (const ZuFileException&) { return rtl::kFail; }
 }

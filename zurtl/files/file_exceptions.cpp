@@ -13,6 +13,17 @@ ZuFileException::~ZuFileException() = default;
 
 const char* ZuFileException::what() const noexcept { return m_message.c_str(); }
 
+void ZuFileException::RenameInMessage(const com::zustring& from, const com::zustring& to) {
+    if (from.empty()) return;
+    com::zustring renamed;
+    std::size_t done = 0;
+    for (std::size_t at = m_message.find(from); at != com::zustring::npos; at = m_message.find(from, done)) {
+        renamed += m_message.substr(done, at - done) + to;
+        done = at + from.length();
+    }
+    m_message = renamed + m_message.substr(done);
+}
+
 #define ZURTL_DEFINE_FILE_EXCEPTION(Kind)                                                                              \
     Kind::Kind() : ZuFileException(#Kind) {}                                                                           \
     Kind::Kind(const com::zustring& fileName) : ZuFileException(#Kind, fileName) {}                                    \

@@ -23,6 +23,9 @@ public:
     ~ZuFileException() override;
 
     const char* what() const noexcept override;
+    /// Puts `to` in place of every `from` in the message, keeping the kind of error: for a file that was written under
+    /// a passing name.
+    void RenameInMessage(const com::zustring& from, const com::zustring& to);
 
 private:
     com::zustring m_message;

@@ -3,6 +3,7 @@
 #include <zurtl/platform/disk_paths.h>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,12 +11,14 @@
 #include <cerrno>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace platform {
 namespace {
 
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr mode_t kFolderMode = 0777; // less the umask, as the system applies it
+constexpr int kMostLinks = 40;       // as the system follows them
 
 bool IsReadOnly(const struct stat& status) { return (status.st_mode & kWriteBits) == 0; }
 
@@ -44,6 +47,18 @@ bool SyncFolder(const std::string& folder) {
     const bool synced = ::fsync(descriptor) == 0;
     ::close(descriptor);
     return synced;
+}
+
+// Gives the new file the old one's permission bits, and its owner where the process may, so that a save of a
+// private or shared file leaves it as private or as shared as it was.
+bool TakeOver(const std::string& path, const struct stat& old) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return false;
+    if ((status.st_uid != old.st_uid || status.st_gid != old.st_gid) &&
+        ::chown(path.c_str(), old.st_uid, old.st_gid) != 0 && errno != EPERM) {
+        return false;
+    }
+    return ::chmod(path.c_str(), old.st_mode & 07777) == 0;
 }
 
 bool SyncFile(const std::string& path) {
@@ -165,14 +180,57 @@ bool RenameFile(std::string_view givenFrom, std::string_view givenTo) {
     return true;
 }
 
+bool CreateFileLike(std::string_view given, std::string_view givenModel) {
+    struct stat model {};
+    if (::stat(ResolvePath(givenModel).c_str(), &model) != 0) return false;
+    const std::string path = ResolvePath(given);
+    // Readable by the owner alone until it has the model's bits.
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (descriptor < 0) return false;
+    ForgetListing(ParentFolder(path));
+    // The owner is kept where the process may give the file away (as root); the bits are kept in any case.
+    (void)::fchown(descriptor, model.st_uid, model.st_gid);
+    const bool made = ::fchmod(descriptor, model.st_mode & 07777) == 0;
+    const int error = errno;
+    ::close(descriptor);
+    if (!made) {
+        ::unlink(path.c_str());
+        errno = error;
+    }
+    return made;
+}
+
+bool IsReplaceable(std::string_view given) {
+    struct stat status {};
+    if (::stat(ResolvePath(given).c_str(), &status) != 0) return errno == ENOENT; // a loop of links is not a file
+    return S_ISREG(status.st_mode);
+}
+
+std::string LinkedFile(std::string_view given) {
+    std::string path = ResolvePath(given);
+    std::string file = path;
+    for (int step = 0; step < kMostLinks; ++step) {
+        struct stat status {};
+        if (::lstat(file.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return file;
+        std::vector<char> text(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : PATH_MAX) + 1);
+        const ssize_t length = ::readlink(file.c_str(), text.data(), text.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) return path;
+        const std::string target(text.data(), static_cast<std::size_t>(length));
+        file = target.front() == '/' ? target : Joined(ParentFolder(file), target);
+    }
+    return path; // a loop, which no file ends
+}
+
 bool ReplaceFile(std::string_view givenFrom, std::string_view givenTo) {
     const std::string from = ResolvePath(givenFrom);
-    const std::string to = ResolvePath(givenTo);
+    const std::string to = LinkedFile(givenTo);
     struct stat target {};
-    if (::stat(to.c_str(), &target) == 0 && IsReadOnly(target)) {
+    const bool replacing = ::stat(to.c_str(), &target) == 0;
+    if (replacing && IsReadOnly(target)) {
         errno = EACCES;
         return false;
     }
+    if (replacing && !TakeOver(from, target)) return false;
     if (!SyncFile(from)) return false;
     if (::rename(from.c_str(), to.c_str()) != 0) return false;
     ForgetListing(ParentFolder(from));

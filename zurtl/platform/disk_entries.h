@@ -34,7 +34,22 @@ bool RemoveFolder(std::string_view path);
 bool RenameFile(std::string_view from, std::string_view to);
 
 /// Puts the completed file `from` in the place of `to` in one step: `from` is first written through to the disk, so
-/// that an interruption leaves either the old file or the new one. A read-only target is refused (EACCES).
+/// that an interruption leaves either the old file or the new one. The new file keeps the old one's permission bits
+/// (and, where the process may give them, its owner and group); where `to` is a symbolic link, the file it leads to
+/// is replaced and the link stays. A read-only target is refused (EACCES).
 bool ReplaceFile(std::string_view from, std::string_view to);
+
+/// False for an existing entry that is not a plain file (a folder, a device, a pipe, a loop of links), which a new
+/// file must never take the place of.
+bool IsReplaceable(std::string_view path);
+
+/// Creates the empty file `path` with the permission bits (and, where the process may give them, the owner and
+/// group) of the existing file `model`, so that what is written into it is never more widely readable than `model`.
+/// Fails (EEXIST) when `path` exists.
+bool CreateFileLike(std::string_view path, std::string_view model);
+
+/// The file that `path` leads to: `path` itself, resolved, or the end of the chain of symbolic links it starts, which
+/// need not exist. A chain that loops gives `path`.
+std::string LinkedFile(std::string_view path);
 
 } // namespace platform

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <vector>
 
 namespace platform {
@@ -144,11 +143,6 @@ std::string FullPath(std::string_view given) {
     if (full.empty()) full = "/";
     if (path.back() == '/' && full.back() != '/') full += '/';
     return full;
-}
-
-std::string TemporaryNameBeside(std::string_view path) {
-    static std::atomic<unsigned> counter{0};
-    return WithSlashes(path) + ".~" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
 }
 
 } // namespace platform

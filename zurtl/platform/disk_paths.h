@@ -24,8 +24,4 @@ std::string ParentFolder(std::string_view path);
 /// unknown.
 std::string FullPath(std::string_view path);
 
-/// A name beside `path`, in the same folder, that no other caller of this process is given; for writing a new file
-/// that then replaces `path`.
-std::string TemporaryNameBeside(std::string_view path);
-
 } // namespace platform

@@ -139,13 +139,25 @@ TEST_F(ConsoleTest, ALogThatStopsTakingLinesIsReportedAndLoggingStops) {
     EXPECT_EQ(outputs_.TakeErrors(), "");
 }
 
-TEST_F(ConsoleTest, AHistoryCutShortIsReported) {
+TEST_F(ConsoleTest, AHistoryTheDiskCannotTakeIsReportedAndTheOldOneStays) {
     Submit("first");
-    std::filesystem::create_symlink("/dev/full", folder_.path() / "full.his"); // a disk that takes nothing
+    Submit("second");
+    zurtl_test::WriteWholeFile(folder_.path() / "console.his", "^3]^7old\n");
+    {
+        // No file may grow past 4 bytes, as on a disk that is full.
+        const zurtl_test::FileSizeLimit full(4);
+        console_->SaveHistory("");
+    }
+    EXPECT_EQ(outputs_.TakeErrors(), "Failed to write file \"" + (folder_.path() / "console.his").string() + "\"\n");
+    EXPECT_EQ(zurtl_test::ReadWholeFile(folder_.path() / "console.his"), "^3]^7old\n");
+    EXPECT_EQ(zurtl_test::FolderEntries(folder_.path()), (Lines{"console.his", "logs"}));
+
+    std::filesystem::create_symlink("/dev/full", folder_.path() / "full.his"); // no file to replace
     console_->SaveHistory("/full.his");
     EXPECT_EQ(outputs_.TakeErrors(), "Failed to write file \"" + (folder_.path() / "full.his").string() + "\"\n");
-    console_->SaveHistory("/missing/folder.his"); // a file that cannot be made is skipped
+    console_->SaveHistory("/new/folder.his"); // the folder is made, as for the variables file
     EXPECT_EQ(outputs_.TakeErrors(), "");
+    EXPECT_EQ(zurtl_test::ReadWholeFile(folder_.path() / "new/folder.his"), "^3]^7second\n^3]^7first\n");
 }
 
 TEST_F(ConsoleTest, HistorySavedAndLoadedComesBackInOrder) {

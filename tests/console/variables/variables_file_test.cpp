@@ -86,6 +86,22 @@ TEST_F(VariablesFile, ValuesWaitForTheirDeclaration) {
     EXPECT_EQ(plain.GetText(), "0");
 }
 
+TEST_F(VariablesFile, ASaveKeepsTheValuesOfVariablesNotDeclaredYet) {
+    WriteFile(std::string(kHeader) +
+              "var test_waitingA \"7\"\nvar \"test waiting S\" \"a \\\"b\\\"\"\nvar test_waitingN 8\n");
+    ASSERT_EQ(rtl::LoadBBArchive(&disk_), rtl::kOk);
+    const rtl::ZuBBVar plain("test_waitingN", "0", "N", "", true); // declared, but not archived
+    const rtl::ZuBBVar other("test_waitingOther", "0", "A", "", true);
+    rtl::g_pProcessor->Execute("set test_waitingOther 1", 0);
+
+    const std::string text = ReadFile();
+    EXPECT_NE(text.find("\nvar test_waitingA \"7\"\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\nvar \"test waiting S\" \"a \\\"b\\\"\"\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("test_waitingN"), std::string::npos);
+    const rtl::ZuBBVar archived("test_waitingA", "0", "A", "", true);
+    EXPECT_EQ(archived.GetText(), "7");
+}
+
 TEST_F(VariablesFile, AnEmptyValueLoadsWhereverItStands) {
     const rtl::ZuBBVar empty("test_emptyValue", "set", "A", "", true);
     for (const char* text : {"var test_emptyValue \"\"\n", "var test_emptyValue \"\"",
@@ -99,18 +115,26 @@ TEST_F(VariablesFile, AnEmptyValueLoadsWhereverItStands) {
     }
 }
 
-TEST_F(VariablesFile, BadFilesFailAndKeepWhatCameBefore) {
+TEST_F(VariablesFile, BadLinesWarnAndTheLinesAfterThemStillLoad) {
     const rtl::ZuBBVar before("test_badBefore", "0", "A", "", true);
     const rtl::ZuBBVar after("test_badAfter", "0", "A", "", true);
+    constexpr const char* kWarning = "Failed to parse file: '/variables.cfg'!\n";
     const struct {
         const char* text; // null: no file at all
-        const char* warning;
+        const char* warnings;
+        const char* after;
     } cases[] = {
-        {nullptr, ""},
-        {"", ""},
-        {"var test_badBefore 1\nvalue test_badAfter 1\n", "Failed to parse file: '/variables.cfg'!\n"},
-        {"var test_badBefore 2\nvar \"\" 1\nvar test_badAfter 1\n", "Failed to parse file: '/variables.cfg'!\n"},
-        {"var test_badBefore 3\nvar test_badAfter", "Failed to parse file: '/variables.cfg'!\n"},
+        {nullptr, "", "0"},
+        {"", "", "0"},
+        {"var test_badBefore 1\nvalue test_badAfter 1\n", kWarning, "0"},
+        // A hand-edited line, and a stray word that looks like the start of one: each stretch warns once.
+        {"var test_badBefore 2\nseta rtl_developer 1\nvar test_badAfter 2\n", kWarning, "2"},
+        {"var test_badBefore 3\nx\nvar test_badAfter 3\ny z\n",
+         "Failed to parse file: '/variables.cfg'!\n"
+         "Failed to parse file: '/variables.cfg'!\n",
+         "3"},
+        {"var test_badBefore 4\nvar \"\" 1\nvar test_badAfter 4\n", kWarning, "4"},
+        {"var test_badBefore 5\nvar test_badAfter", kWarning, "4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(missing)");
@@ -118,17 +142,17 @@ TEST_F(VariablesFile, BadFilesFailAndKeepWhatCameBefore) {
         if (c.text) WriteFile(c.text);
         EXPECT_EQ(rtl::LoadBBArchive(&disk_), rtl::kFail);
         EXPECT_EQ(outputs_.TakeLog(), "Loading BB archive from " + path_ + "\n");
-        EXPECT_EQ(outputs_.TakeWarnings(), c.warning);
-        EXPECT_EQ(after.GetText(), "0");
+        EXPECT_EQ(outputs_.TakeWarnings(), c.warnings);
+        EXPECT_EQ(after.GetText(), c.after);
     }
-    EXPECT_EQ(before.GetText(), "3");
+    EXPECT_EQ(before.GetText(), "5");
 
     // A file that cannot be opened (locked, say) reads as a missing one and leaves nothing open.
     WriteFile("var test_badAfter 9\n");
     zurtl_test::FailingFileManager locked;
     locked.FailOpening([] { throw sharingViolation("variables.cfg"); });
     EXPECT_EQ(rtl::LoadBBArchive(&locked), rtl::kFail);
-    EXPECT_EQ(after.GetText(), "0");
+    EXPECT_EQ(after.GetText(), "4");
     EXPECT_EQ(locked.OpenFiles(), 0);
 }
 

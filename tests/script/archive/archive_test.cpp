@@ -145,7 +145,7 @@ TEST_F(ArchiveTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
         SCOPED_TRACE(budget);
         disk_.FailWritesAfter(budget);
         EXPECT_FALSE(Save("slot.sav", 2));
-        EXPECT_NE(outputs_.TakeErrors().find("Archive could not be saved"), std::string::npos);
+        EXPECT_EQ(outputs_.TakeErrors(), "Archive could not be saved: diskFull 'slot.sav'\n");
         disk_.Heal();
         EXPECT_EQ(zurtl_test::ReadWholeFile(folder_.path() / "slot.sav"), before);
         EXPECT_EQ(zurtl_test::FolderEntries(folder_.path()), std::vector<std::string>{"slot.sav"});

@@ -9,6 +9,7 @@
 #include <zurtl/files/file.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/plane_file_manager.h>
+#include <zurtl/files/safe_replacement.h>
 #include <zurtl/files/streams/file_streams.h>
 
 #include <string>
@@ -20,13 +21,17 @@ namespace {
 constexpr const char* kLogName = "logs/console.log";
 constexpr const char* kLogTag = "ConsoleLog";
 constexpr const char* kDefaultHistoryName = "/console.his";
+constexpr const char* kHistoryTag = "ConsoleHistory";
 // Lines wait for the log file until this many bytes have gathered.
 constexpr std::size_t kLogBatchSize = 8192;
 // Lines of the history file are read into a buffer of this many characters, terminator included.
 constexpr std::streamsize kHistoryLineSize = 256;
 
+// Empty without a user folder, so that no history is read from or written to the root of the disk.
 com::zustring HistoryPath(const com::zustring& fileName) {
-    return rtl::ApplicationData::GetInstance()->m_userFolder + (fileName.empty() ? kDefaultHistoryName : fileName);
+    const com::zustring& folder = rtl::ApplicationData::GetInstance()->m_userFolder;
+    if (folder.empty()) return {};
+    return folder + (fileName.empty() ? kDefaultHistoryName : fileName);
 }
 
 } // namespace
@@ -76,18 +81,24 @@ void ZuHistoryConsoleImpl::FlushLog() {
 }
 
 void ZuHistoryConsoleImpl::SaveHistory(const com::zustring& fileName) {
+    const com::zustring path = HistoryPath(fileName);
+    if (path.empty()) return;
     ZuPlaneFileManager disk;
-    io::basic_ofstream<char> out(&disk, HistoryPath(fileName), io::StreamModes::kTruncate, 0, io::kCreateAlways);
-    if (!out.is_open()) return;
-    for (const com::zustring& entry : m_history) out << entry.c_str() << '\n';
-    // A history that the disk took only in part would lose the oldest entries without a word.
-    out.close();
-    if (out.fail()) rtl::g_pError->Printf("Failed to write file \"%s\"\n", HistoryPath(fileName).c_str());
+    try {
+        // Written beside the old history, which the new one replaces only once the disk has taken all of it.
+        rtl::ReplaceFileSafely(disk, ZuFileName(path), ZuFileManager::kWrite, kHistoryTag, [this](ZuFile& file) {
+            for (const com::zustring& entry : m_history) {
+                const com::zustring line = entry + "\n";
+                file.Write(line.data(), static_cast<unsigned>(line.length()), 1);
+            }
+        });
+    } catch (const ZuFileException&) { rtl::g_pError->Printf("Failed to write file \"%s\"\n", path.c_str()); }
 }
 
 void ZuHistoryConsoleImpl::LoadHistory(const com::zustring& fileName) {
     const com::zustring path = HistoryPath(fileName);
     rtl::g_pLog->Printf("Loading console history from %s\n", path.c_str());
+    if (path.empty()) return;
     ZuPlaneFileManager disk;
     io::basic_ifstream<char> in(&disk, path, 0, io::kShareRead, io::kDispositionFromMode);
     if (!in.is_open()) return;

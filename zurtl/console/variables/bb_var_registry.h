@@ -67,6 +67,8 @@ public:
     /// Every variable without flags takes its default again.
     void ResetDefaults();
 
+    /// The values waiting for their declarations, by name; a name declared without flag A keeps its value here.
+    [[nodiscard]] const std::map<com::zustring, com::zustring, com::NameLess>& GetKeptValues() const { return m_kept; }
     /// The variables in name order (case-sensitive), as the variables file and listings see them.
     [[nodiscard]] const std::vector<std::unique_ptr<ZuBBMasterVar>>& GetMasters() const { return m_masters; }
 

@@ -47,22 +47,29 @@ bool NeedsQuotes(const com::zustring& name) {
     return name.find("//") != com::zustring::npos || name.find("/*") != com::zustring::npos;
 }
 
-void WriteVariables(ZuFile& file) {
-    file.Write(kHeaderLine);
-    for (const auto& master : BBVarRegistry::Instance().GetMasters()) {
-        if (!(master->GetFlags() & kBBArchive)) continue;
-        file.Write("var ");
-        if (NeedsQuotes(master->GetName())) {
-            file.Write("\"");
-            file.WriteTranslated(master->GetName());
-            file.Write("\"");
-        } else {
-            file.Write(master->GetName());
-        }
-        file.Write(" \"");
-        file.WriteTranslated(master->GetValue());
-        file.Write("\"\n");
+void WriteVariable(ZuFile& file, const com::zustring& name, const com::zustring& value) {
+    file.Write("var ");
+    if (NeedsQuotes(name)) {
+        file.Write("\"");
+        file.WriteTranslated(name);
+        file.Write("\"");
+    } else {
+        file.Write(name);
     }
+    file.Write(" \"");
+    file.WriteTranslated(value);
+    file.Write("\"\n");
+}
+
+void WriteVariables(ZuFile& file) {
+    const BBVarRegistry& registry = BBVarRegistry::Instance();
+    file.Write(kHeaderLine);
+    for (const auto& master : registry.GetMasters())
+        if (master->GetFlags() & kBBArchive) WriteVariable(file, master->GetName(), master->GetValue());
+    // A value read for a variable that this run never declared belongs to the file as much as the others: a later
+    // run, or another tool of the game, declares it. One declared without flag A is not archived.
+    for (const auto& [name, value] : registry.GetKeptValues())
+        if (!registry.Find(name)) WriteVariable(file, name, value);
 }
 
 void ReportSaveFailure(const com::zustring& path) { *g_pError << "Failed to open file: '" << path << "'" << endl; }
@@ -103,16 +110,27 @@ Status LoadBBArchive(const com::zustring& name, ZuFileManager* manager) {
     if (!parser.HasText()) return kFail;
 
     BBVarRegistry& registry = BBVarRegistry::Instance();
+    // A line that is not a var line is reported and skipped up to the next var: stopping there would leave every
+    // value after it unread, and the next save would write the file without them.
+    Status status = kOk;
+    bool skipping = false;
     for (;;) {
         const com::zustring word = parser.GetToken();
-        if (parser.IsEnd()) return kOk;
+        if (parser.IsEnd() && word.empty()) return status;
+        if (com::stricmp(word, "var") != 0) {
+            if (!skipping) *g_pWarning << "Failed to parse file: '" << name << "'!" << endl;
+            skipping = true;
+            status = kFail;
+            continue;
+        }
+        skipping = false;
         const com::zustring variable = parser.GetToken();
         const com::zustring value = parser.GetToken();
         // A file cut short ends before its last value: that line is as bad as one that is not a var line.
-        const bool cutShort = parser.IsEnd();
-        if (com::stricmp(word, "var") != 0 || variable.empty() || cutShort) {
+        if (variable.empty() || parser.IsEnd()) {
             *g_pWarning << "Failed to parse file: '" << name << "'!" << endl;
-            return kFail;
+            status = kFail;
+            continue;
         }
         registry.SetOrKeep(variable, value);
     }

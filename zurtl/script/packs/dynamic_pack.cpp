@@ -5,6 +5,9 @@
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/core/text/output.h>
 #include <zurtl/core/time/stopwatch.h>
+#include <zurtl/files/file_exceptions.h>
+#include <zurtl/files/file_name.h>
+#include <zurtl/files/safe_replacement.h>
 #include <zurtl/files/streams/raw_archive.h>
 #include <zurtl/script/packs/internal/member_plan.h>
 #include <zurtl/script/packs/internal/pack_format.h>
@@ -309,6 +312,19 @@ void DynamicPack::SaveTo(const com::zustring& fileName, const com::zustring& sig
         throw Exception();
     }
 
+    if (!rtl::g_pFileManager) return WritePack(fileName, signature); // the archive reports the missing manager
+    // The pack is written beside the old one, which it replaces only once the disk has taken all of it.
+    rtl::SafeFileReplacement replacement(*rtl::g_pFileManager, ZuFileName(fileName));
+    try {
+        WritePack(replacement.GetTemporaryName().GetFullName(), signature);
+    } catch (ZuFileException& failure) {
+        replacement.NameTargetIn(failure);
+        throw;
+    }
+    replacement.Commit();
+}
+
+void DynamicPack::WritePack(const com::zustring& fileName, const com::zustring& signature) const {
     internal::PackDescriptor descriptor;
     io::RawArchive archive(descriptor.bytes, rtl::g_pFileManager, fileName, io::StreamModes::kWrite, 0,
                            io::kDispositionFromMode);

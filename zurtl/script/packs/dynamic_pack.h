@@ -49,7 +49,8 @@ public:
     void PutObject(void* object, const meta::Table* table, const com::zustring& name);
     /// Turns the references (kind 17) of everything placed into image offsets; call it after the last `PutObject`.
     void Finalize();
-    /// Writes the pack file through the current file manager.
+    /// Writes the pack file through the current file manager. The old file stays until the new one is whole, and a
+    /// failure raises the file error naming `fileName`.
     void SaveTo(const com::zustring& fileName, const com::zustring& signature) const;
     /// The classes, blocks and memory of the image, as a table on the log output.
     void PrintStatistics() const;
@@ -70,6 +71,9 @@ private:
     struct Work;
     struct SaveData;
     struct Holders;
+
+    /// Writes the file itself, under the name it takes until it replaces the old pack.
+    void WritePack(const com::zustring& fileName, const com::zustring& signature) const;
 
     /// The image offset of `count` objects at `address`, placed now (and walked later, by `Walk`) if they are new.
     std::uint64_t Place(const void* address, const meta::Table* table, std::uint32_t count, Work& work);

@@ -1,10 +1,11 @@
 #include <zurtl/core/numeric_cast.h>
-#include <zurtl/core/referenced.h>
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/core/text/output.h>
 #include <zurtl/files/file.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/file_manager.h>
+#include <zurtl/files/file_name.h>
+#include <zurtl/files/safe_replacement.h>
 #include <zurtl/spatial/ambient/zone_b.h>
 #include <zurtl/spatial/ambient/zone_files.h>
 
@@ -44,16 +45,23 @@ struct SliceAxes {
 
 bool WritePicture(ZuFileManager* fileManager, const std::string& name, const std::string& header,
                   const std::vector<std::uint8_t>& pixels) {
-    // A file that cannot be made raises its error to the caller; one that does not take its bytes is reported.
-    struct Opened {
-        ZuFile* file;
-        ~Opened() { ZuReferenced::Release(file); }
-    } opened{fileManager->FileOpen(name.c_str(), kPictureMode, nullptr)};
+    // A file that cannot be made raises its error to the caller; one that does not take its bytes is reported, and
+    // the picture it was to replace stays.
     const auto size = static_cast<unsigned>(pixels.size());
+    bool opened = false;
     try {
-        return opened.file->Write(header.data(), static_cast<unsigned>(header.size()), 1) == header.size() &&
-               opened.file->Write(pixels.data(), size, 1) == size;
-    } catch (const ZuFileException&) { return false; }
+        rtl::ReplaceFileSafely(*fileManager, ZuFileName(name.c_str()), kPictureMode, nullptr, [&](ZuFile& file) {
+            opened = true;
+            if (file.Write(header.data(), static_cast<unsigned>(header.size()), 1) != header.size() ||
+                file.Write(pixels.data(), size, 1) != size) {
+                throw diskFull(name.c_str());
+            }
+        });
+        return true;
+    } catch (const ZuFileException&) {
+        if (!opened) throw;
+        return false;
+    }
 }
 
 /// Writes the slices of one axis; false when a picture was not written whole.

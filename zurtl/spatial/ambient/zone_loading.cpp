@@ -1,7 +1,11 @@
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/core/text/output.h>
 #include <zurtl/data/parsers/file_parser.h>
+#include <zurtl/files/file.h>
+#include <zurtl/files/file_exceptions.h>
+#include <zurtl/files/file_manager.h>
 #include <zurtl/files/file_name.h>
+#include <zurtl/files/safe_replacement.h>
 #include <zurtl/files/streams/file_streams.h>
 #include <zurtl/spatial/ambient/internal/zone_files.h>
 #include <zurtl/spatial/ambient/zone_b.h>
@@ -9,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <sstream>
 
 namespace ambient {
 namespace internal {
@@ -74,11 +79,18 @@ bool ConvertSampleFile(ZuFileManager* fileManager, const com::zustring& input, c
     ZuFileName target(output);
     target.SetExt("avm", true);
     const com::zustring targetName = target.GetFullName();
-    io::basic_ofstream<char> out(fileManager, targetName, io::StreamModes::kTruncate, 0, io::kCreateAlways);
     rtl::g_pLog->Printf("Redidived: writing '%s'...\n", targetName.c_str());
-    bool written = out.is_open() && write(out, zones);
-    out.close();
-    written = written && !out.bad();
+    // Made whole in memory, then written beside the old file, which it replaces only once the disk has taken it all.
+    std::ostringstream text;
+    bool written = write(text, zones) && text.good();
+    if (written) {
+        const std::string bytes = text.str();
+        try {
+            rtl::ReplaceFileSafely(*fileManager, target, ZuFileManager::kWrite, nullptr, [&bytes](ZuFile& file) {
+                if (!bytes.empty()) file.Write(bytes.data(), static_cast<unsigned>(bytes.size()), 1);
+            });
+        } catch (const ZuFileException&) { written = false; }
+    }
     if (!written) rtl::g_pLog->Printf("Redidived: failed to write '%s'.\n", targetName.c_str());
     return written;
 }
