@@ -115,7 +115,13 @@ std::uint64_t TouchPackGraph(const PackHolder* holder, const PackNode* head) {
     sum += TouchList(holder->first) + TouchList(holder->inner.node);
     for (std::uint32_t i = 0; i < holder->leafCount; ++i) sum += Bits(holder->leaves[i].weight) + holder->leaves[i].tag;
     for (const PackLeaf& leaf : holder->list) sum += Bits(leaf.weight) + leaf.tag;
-    if (holder->weightOfSecondLeaf) sum += Bits(*holder->weightOfSecondLeaf);
+    // A reference says only that it leads inside an object of the pack, not to what lies there: a damaged one may
+    // lead to any byte of one, so its float is read without assuming its alignment.
+    if (holder->weightOfSecondLeaf) {
+        float weight = 0;
+        std::memcpy(&weight, holder->weightOfSecondLeaf, sizeof weight);
+        sum += Bits(weight);
+    }
     return sum;
 }
 

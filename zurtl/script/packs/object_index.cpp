@@ -34,10 +34,12 @@ const ObjectIndex::Span* ObjectIndex::Holding(std::uint64_t offset) const {
 bool ObjectIndex::HoldsObjects(std::uint64_t offset, std::uint64_t count, const meta::Table* expected,
                                std::uint32_t stride) const {
     const Span* span = Holding(offset);
-    if (!span || (offset - span->begin) % span->size != 0) return false;
-    if (stride && span->size != stride) return false;
-    if (count > (span->end - offset) / span->size) return false;
-    return !expected || span->table == expected || span->table->IsDerivedFrom(expected);
+    if (!span || (stride && span->size != stride)) return false;
+    const std::uint64_t into = offset - span->begin;
+    // Most blocks hold one object, and most pointers lead to the start of a block.
+    if (into != 0 && into % span->size != 0) return false;
+    if (count == 1 ? span->end - offset < span->size : count > (span->end - offset) / span->size) return false;
+    return span->table == expected || !expected || span->table->IsDerivedFrom(expected);
 }
 
 bool ObjectIndex::BeginsWithRoomBefore(std::uint64_t offset, std::uint32_t before) const {
