@@ -160,8 +160,8 @@ void ReadLuaTable(const std::string& input) {
     machine->ExecuteString("fuzzed = nil");
 }
 
-// The pack is loaded by the lowest public reader, then used as a host uses it: objects found by name and class,
-// their uses counted down, the captured objects listed and the custom data read again from the file.
+// The pack is loaded by the lowest public reader, then used as a host uses it: its objects walked, found by name and
+// class, their uses counted down, the captured objects listed and the custom data read again from the file.
 void ReadPack(const std::string& input) {
     static const bool initialized = (meta::ClassServer::GetInstance()->Initialize(), true);
     (void)initialized;
@@ -171,6 +171,12 @@ void ReadPack(const std::string& input) {
     try {
         const pk::InitContext context;
         pk::Pack pack(name.c_str(), &context, kPackSignature);
+        // Every object that loaded is walked as a host would, through its typed pointers.
+        const volatile std::uint64_t touched = zurtl_test::TouchPackGraph(
+            static_cast<const zurtl_test::PackHolder*>(
+                pack.GetObjectInternal("holder", &zurtl_test::g_packHolderTable)),
+            static_cast<const zurtl_test::PackNode*>(pack.GetObjectInternal("head", &zurtl_test::g_packNodeTable)));
+        (void)touched;
         for (const char* object : {"head", "holder", "leaves"}) {
             for (const meta::Table* table :
                  {&zurtl_test::g_packNodeTable, &zurtl_test::g_packHolderBaseTable, &zurtl_test::g_packLeafTable}) {

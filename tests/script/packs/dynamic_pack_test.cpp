@@ -172,10 +172,17 @@ TEST_F(DynamicPackTest, RefusesToSaveWhatCannotBeLoadedBack) {
     const Case cases[] = {
         {"a reference outside the pack", [](pk::DynamicPack& pack, PackHolder& holder, PackNode&,
                                             PackInner&) { pack.PutObject(&holder, &g_packHolderTable, "holder"); }},
-        {"a name for an object placed without a reference word",
+        {"a name for the first of an array placed before",
+         [](pk::DynamicPack& pack, PackHolder&, PackNode&, PackInner&) {
+             static PackLeaf shared[2] = {{1.0f, 1}, {2.0f, 2}};
+             static PackHolder holder{nullptr, shared, 2, {}, {nullptr}, nullptr};
+             pack.PutObject(&holder, &g_packHolderTable, "holder");
+             pack.PutObject(&shared[0], &g_packLeafTable, "leaf");
+         }},
+        {"a name for an object placed before as another class",
          [](pk::DynamicPack& pack, PackHolder&, PackNode& target, PackInner& root) {
              pack.PutObject(&root, &g_packInnerTable, "root");
-             pack.PutObject(&target, &g_packNodeTable, "node");
+             pack.PutObject(&target, &g_packLeafTable, "node");
          }},
         {"a null object", [](pk::DynamicPack& pack, PackHolder&, PackNode&,
                              PackInner&) { pack.PutObject(nullptr, &g_packNodeTable, "nothing"); }},

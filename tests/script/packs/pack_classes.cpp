@@ -4,6 +4,7 @@
 #include <zurtl/script/packs/pack_entries.h>
 
 #include <cstddef>
+#include <cstring>
 
 namespace zurtl_test {
 namespace {
@@ -91,6 +92,38 @@ meta::Table g_packInnerTable("PackInner", sizeof(PackInner), InnerEntries(), nul
 meta::Table g_packHolderBaseTable("PackHolderBase", sizeof(PackNode*), HolderBaseEntries(), nullptr);
 meta::Table g_packHolderTable("PackHolder", sizeof(PackHolder), HolderEntries(), &g_packHolderBaseTable);
 meta::Table g_packTinyTable("PackTiny", sizeof(PackTiny), g_tinyEntries, nullptr);
+
+namespace {
+
+std::uint64_t Bits(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+std::uint64_t TouchList(const PackNode* node) {
+    std::uint64_t sum = 0;
+    for (int step = 0; node && step < kMostListSteps; ++step, node = node->next) sum += node->value + node->restored;
+    return sum;
+}
+
+} // namespace
+
+std::uint64_t TouchPackGraph(const PackHolder* holder, const PackNode* head) {
+    std::uint64_t sum = TouchList(head);
+    if (!holder) return sum;
+    sum += TouchList(holder->first) + TouchList(holder->inner.node);
+    for (std::uint32_t i = 0; i < holder->leafCount; ++i) sum += Bits(holder->leaves[i].weight) + holder->leaves[i].tag;
+    for (const PackLeaf& leaf : holder->list) sum += Bits(leaf.weight) + leaf.tag;
+    // A reference says only that it leads inside an object of the pack, not to what lies there: a damaged one may
+    // lead to any byte of one, so its float is read without assuming its alignment.
+    if (holder->weightOfSecondLeaf) {
+        float weight = 0;
+        std::memcpy(&weight, holder->weightOfSecondLeaf, sizeof weight);
+        sum += Bits(weight);
+    }
+    return sum;
+}
 
 std::vector<std::string>& NodeHookCalls() {
     static std::vector<std::string> calls;

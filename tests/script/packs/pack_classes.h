@@ -48,4 +48,10 @@ extern meta::Table g_packTinyTable;
 /// What the hooks of the node class saw, in order: "load <value>", "release <value>".
 std::vector<std::string>& NodeHookCalls();
 
+/// Reads every byte that a host would reach from a loaded holder and list head (either may be null) through their
+/// pointers, as the members' types say; a list that loops is followed this many steps at most. Gives a sum of what
+/// it read, so that no read is left out.
+inline constexpr int kMostListSteps = 1000;
+std::uint64_t TouchPackGraph(const PackHolder* holder, const PackNode* head);
+
 } // namespace zurtl_test

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -175,6 +178,77 @@ TEST_F(PackLoadTest, TreatsDamagedStructureAsAFormatError) {
         Damage([length](std::string& bytes) { bytes.resize(length); });
         EXPECT_THROW(Load("damaged.pak"), ZuFileException);
     }
+}
+
+// Every one-byte change and every cut of a pack either fails to load or loads objects that a host can walk. Each
+// load runs in a child process, so that a crash or a hang fails the one case that shows it.
+TEST_F(PackLoadTest, NoChangedByteOrCutLoadsObjectsThatCannotBeWalked) {
+    const auto survives = [this](const std::string& bytes) {
+        WriteWholeFile(folder_.path() / "damaged.pak", bytes);
+        const pid_t child = fork();
+        if (child == 0) {
+            alarm(10);
+            try {
+                pk::Pack pack("damaged.pak", &context_, "Graph");
+                const auto* holder = static_cast<const PackHolder*>(pack.GetObjectInternal("holder", nullptr));
+                const auto* head = static_cast<const PackNode*>(pack.GetObjectInternal("head", nullptr));
+                const volatile std::uint64_t sum = TouchPackGraph(holder, head);
+                (void)sum;
+            } catch (const pk::Exception&) {
+            } catch (const ZuFileException&) {}
+            _exit(0);
+        }
+        int status = 0;
+        return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    std::vector<std::string> failed;
+    for (std::size_t at = 0; at < bytes_.size(); ++at) {
+        for (const int change : {1, -1, 0xFF}) {
+            std::string bytes = bytes_;
+            bytes[at] = static_cast<char>(change == 0xFF ? ~bytes[at] : bytes[at] + change);
+            if (!survives(bytes)) failed.push_back(com::fmt("byte %zu changed by %d", at, change).c_str());
+        }
+    }
+    for (std::size_t length = 0; length < bytes_.size(); ++length) {
+        if (!survives(bytes_.substr(0, length))) failed.push_back(com::fmt("cut to %zu bytes", length).c_str());
+    }
+    EXPECT_EQ(failed, std::vector<std::string>{});
+}
+
+// Named objects that reach each other, in a cycle, load whatever the order of their naming, each with a reference
+// word of its own.
+TEST_F(PackLoadTest, NamedObjectsReachedFromObjectsPutBeforeThemLoad) {
+    PackNode first{nullptr, 1, 0};
+    PackNode second{&first, 2, 0};
+    first.next = &second;
+    PackInner root{&second};
+    {
+        pk::DynamicPack pack(nullptr);
+        pack.PutObject(&root, &g_packInnerTable, "root");
+        pack.PutObject(&first, &g_packNodeTable, "first");
+        pack.PutObject(&second, &g_packNodeTable, "second");
+        pack.Finalize();
+        pack.SaveTo("cycle.pak", "Cycle");
+    }
+    EXPECT_EQ(outputs_.TakeErrors(), "");
+    const auto pack = Load("cycle.pak", "Cycle");
+    const auto* loadedRoot = static_cast<const PackInner*>(pack->GetObjectInternal("root", &g_packInnerTable));
+    auto* loadedFirst = static_cast<PackNode*>(pack->GetObjectInternal("first", &g_packNodeTable));
+    auto* loadedSecond = static_cast<PackNode*>(pack->GetObjectInternal("second", &g_packNodeTable));
+    ASSERT_TRUE(loadedRoot && loadedFirst && loadedSecond);
+    EXPECT_EQ(loadedRoot->node, loadedSecond);
+    EXPECT_EQ(loadedSecond->next, loadedFirst);
+    EXPECT_EQ(loadedFirst->next, loadedSecond);
+    EXPECT_EQ(loadedFirst->value + 10 * loadedSecond->value, 21u);
+
+    // Counting one object's uses touches nothing else.
+    for (PackNode* node : {loadedFirst, loadedSecond}) *(reinterpret_cast<std::uint32_t*>(node) - 1) += 1;
+    EXPECT_EQ(std::string(pack->GetCapturedResourcesString()), "first refs: 1\n\rsecond refs: 1\n\r");
+    EXPECT_EQ(loadedRoot->node, loadedSecond);
+    EXPECT_EQ(loadedSecond->next, loadedFirst);
+    pack->ReleaseResource(loadedFirst);
+    pack->ReleaseResource(loadedSecond);
+    EXPECT_FALSE(pack->HaveCapturedResources());
 }
 
 TEST_F(PackLoadTest, LoadsBlocksListedInAnyOrder) {

@@ -173,12 +173,15 @@ void DynamicPack::PutObject(void* object, const meta::Table* table, const com::z
     }
     const auto key = reinterpret_cast<std::uintptr_t>(object);
     if (const auto found = m_blocks.find(key); found != m_blocks.end()) {
-        // Its reference word could only be written over the object before it.
-        if (!found->second.hasWord) {
-            Fault("the object named '" + name + "' was placed before, as the target of a pointer");
+        Block& block = found->second;
+        if (block.table != table && !block.table->IsDerivedFrom(table)) {
+            Fault("the object named '" + name + "' was placed before as a " + block.table->GetName());
             return;
         }
-        m_named.insert_or_assign(name, Named{found->second.offset, 1, table});
+        // An object placed before as the target of a pointer has no room for a reference word: it moves to the
+        // end of the image, with one.
+        if (!block.hasWord && !MoveBehindAReferenceWord(*found, name)) return;
+        m_named.insert_or_assign(name, Named{block.offset, 1, table});
         return;
     }
     const std::uint64_t offset = AlignedEnd(internal::AlignmentOf(table->GetSize()), internal::kReferenceWord);
@@ -194,6 +197,47 @@ void DynamicPack::PutObject(void* object, const meta::Table* table, const com::z
     if (placed == kNullOffset) return;
     m_blocks.find(key)->second.hasWord = true;
     m_named.insert_or_assign(name, Named{placed, 1, table});
+}
+
+bool DynamicPack::MoveBehindAReferenceWord(std::pair<const std::uintptr_t, Block>& placed, const com::zustring& name) {
+    Block& block = placed.second;
+    // The first of several objects cannot leave the others behind.
+    if (block.count != 1) {
+        Fault("the object named '" + name + "' was placed before as the first of " + com::fmt("%u", block.count));
+        return false;
+    }
+    const unsigned size = block.table->GetSize();
+    const std::uint64_t from = block.offset;
+    const std::uint64_t to = AlignedEnd(internal::AlignmentOf(size), internal::kReferenceWord);
+    if (to + size > kLargestImage) {
+        Fault("the image grows beyond 4 GiB with the object named '" + name + "'");
+        return false;
+    }
+    m_image.resize(to + size);
+    std::memcpy(m_image.data() + to, m_image.data() + from, size);
+    std::memset(m_image.data() + from, 0, size);
+    block.offset = to;
+    block.hasWord = true;
+    // Everything placed so far has been walked, so each pointer to the object holds its old offset.
+    for (const auto* other : m_order) {
+        const Block& holder = other->second;
+        const internal::ClassPlan& plan = m_plans->cache.Of(holder.table);
+        const unsigned holderSize = holder.table->GetSize();
+        for (std::uint32_t element = 0; element < holder.count; ++element) {
+            for (const internal::Slot& slot : plan.pointers) {
+                unsigned char* at = m_image.data() + holder.offset + std::uint64_t{holderSize} * element + slot.offset;
+                if (internal::ReadWord(at) != from) continue;
+                internal::WriteWord(at, to);
+                if (slot.kind != meta::kEmbeddedVector) continue;
+                internal::WriteWord(at + internal::kVectorLast, to + size);
+                internal::WriteWord(at + internal::kVectorEnd, to + size);
+            }
+        }
+    }
+    // The image lists its blocks in the order they lie.
+    m_order.erase(std::find(m_order.begin(), m_order.end(), &placed));
+    m_order.push_back(&placed);
+    return true;
 }
 
 // The blocks in address order with the farthest end reached so far, so that the first block holding an address is

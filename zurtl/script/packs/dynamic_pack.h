@@ -28,9 +28,13 @@ class Table;
 /// reference word right before it. Pointers stay native-width in the image, so a pack loads only into a program of
 /// the same pointer width (its class sizes, and so its checksum, differ otherwise).
 ///
+/// A named object may also be reached from objects placed before it, in a cycle too: it then moves to the end of the
+/// image, behind its reference word.
+///
 /// Saving fails with `pk::Exception`, after an error line for each fault, when something placed cannot be packed:
-/// a reference into nothing that the pack holds, a name given to an object placed before without a reference word,
-/// an object placed after `Finalize`, a pointer to a class without a table, or an image beyond 4 GiB. Building
+/// a reference into nothing that the pack holds, a name given to the first of an array placed before or to an
+/// object placed before as an unrelated class, an object placed after `Finalize`, a pointer to a class without a
+/// table, or an image beyond 4 GiB. Building
 /// takes time in n log n of the objects, and deep graphs (a list of a million links) use no stack. Blocks are
 /// listed in the file in image order, runs of one class joined, so that loading walks the image once. The builder
 /// reads the objects it is given while it runs and keeps no pointer to them past `SaveTo`. One thread.
@@ -81,6 +85,9 @@ private:
     void Walk(Work& work);
     void TranslateReferences(const Block& block, std::uintptr_t address, const Holders& holders);
     std::uint64_t AlignedEnd(unsigned alignment, unsigned prefix) const;
+    /// Moves an object placed without a reference word to the end of the image, behind one, and points everything
+    /// placed at it there; false, after a fault, when it cannot move.
+    bool MoveBehindAReferenceWord(std::pair<const std::uintptr_t, Block>& placed, const com::zustring& name);
     void Fault(const com::zustring& text);
     void BuildSaveData(SaveData& data) const;
 

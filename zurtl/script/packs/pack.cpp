@@ -7,6 +7,7 @@
 #include <zurtl/files/streams/base_file.h>
 #include <zurtl/files/streams/raw_archive.h>
 #include <zurtl/script/packs/internal/member_plan.h>
+#include <zurtl/script/packs/internal/object_index.h>
 #include <zurtl/script/packs/internal/pack_format.h>
 #include <zurtl/script/packs/pack_entries.h>
 #include <zurtl/script/packs/pack_exceptions.h>
@@ -25,7 +26,6 @@ using internal::PointerWord;
 namespace {
 
 constexpr int kFromCurrentPosition = 1;
-constexpr unsigned kBitsPerWord = 64;
 // The image is read in pieces of this size, small enough to stay in the cache while its blocks are restored.
 constexpr std::uint64_t kImagePiece = 256 * 1024;
 
@@ -52,34 +52,19 @@ void NeedBytes(io::RawArchive& archive, std::uint64_t bytes, const char* what) {
     if (bytes > BytesLeft(archive)) Bad(archive, com::zustring("the ") + what + " run past the end of the file");
 }
 
-// One bit per image byte, so that blocks that overlap (whose pointers would be restored twice) are refused.
-class Coverage {
-public:
-    explicit Coverage(std::uint64_t bytes) : m_words(bytes / kBitsPerWord + 1) {}
-
-    /// Marks [begin, end); false when any of it was marked before.
-    bool Claim(std::uint64_t begin, std::uint64_t end) {
-        while (begin < end) {
-            const std::uint64_t word = begin / kBitsPerWord;
-            const unsigned from = begin % kBitsPerWord;
-            const std::uint64_t upto = std::min<std::uint64_t>(end, (word + 1) * kBitsPerWord);
-            const unsigned count = static_cast<unsigned>(upto - begin);
-            const std::uint64_t mask = (count == kBitsPerWord ? ~std::uint64_t{0} : ((std::uint64_t{1} << count) - 1))
-                                       << from;
-            if (m_words[word] & mask) return false;
-            m_words[word] |= mask;
-            begin = upto;
-        }
-        return true;
-    }
-
-private:
-    std::vector<std::uint64_t> m_words;
-};
+// Whether a stored pointer leads to `count` objects of the class it expects. A target without a size has no bytes to
+// read, so it needs only to lie in the image.
+bool LeadsToObjects(const internal::ObjectIndex& objects, const internal::Slot& slot, PointerWord value,
+                    std::uint64_t count) {
+    if (slot.targetSize == 0 || count == 0) return objects.InImage(value);
+    // The elements of an array or vector are read at the stride of the class they are declared as.
+    const std::uint32_t stride = slot.kind == meta::kInternalLink ? 0 : slot.targetSize;
+    return objects.HoldsObjects(value, count, slot.Target(), stride);
+}
 
 // `RestoreElements` (below) for a class whose pointers are all links to single objects, its most common case.
-bool RestoreLinks(unsigned char* base, std::uint32_t imageSize, const internal::ClassPlan& plan, std::uint32_t size,
-                  unsigned char* elements, std::uint32_t count) {
+bool RestoreLinks(unsigned char* base, const internal::ObjectIndex& objects, const internal::ClassPlan& plan,
+                  std::uint32_t size, unsigned char* elements, std::uint32_t count) {
     const auto address = reinterpret_cast<PointerWord>(base);
     const internal::Slot* const begin = plan.pointers.data();
     const internal::Slot* const end = begin + plan.pointers.size();
@@ -90,7 +75,7 @@ bool RestoreLinks(unsigned char* base, std::uint32_t imageSize, const internal::
             const PointerWord value = internal::ReadWord(at);
             if (value == kNullOffset) {
                 internal::WriteWord(at, 0);
-            } else if (value <= imageSize && slot->targetSize <= imageSize - value) {
+            } else if (LeadsToObjects(objects, *slot, value, 1)) {
                 internal::WriteWord(at, address + value);
             } else {
                 return false;
@@ -100,16 +85,12 @@ bool RestoreLinks(unsigned char* base, std::uint32_t imageSize, const internal::
     return true;
 }
 
-// Turns the stored offsets of `count` elements into addresses; false at the first that points outside the image.
-// The hot path of loading: one walk over the image, no lookups.
-bool RestoreElements(unsigned char* base, std::uint32_t imageSize, const internal::ClassPlan& plan, std::uint32_t size,
-                     unsigned char* elements, std::uint32_t count) {
-    if (plan.onlyLinks) return RestoreLinks(base, imageSize, plan, size, elements, count);
+// Turns the stored offsets of `count` elements into addresses; false at the first that leads anywhere but to the
+// objects it expects. The hot path of loading: one walk over the image.
+bool RestoreElements(unsigned char* base, const internal::ObjectIndex& objects, const internal::ClassPlan& plan,
+                     std::uint32_t size, unsigned char* elements, std::uint32_t count) {
+    if (plan.onlyLinks) return RestoreLinks(base, objects, plan, size, elements, count);
     const auto address = reinterpret_cast<PointerWord>(base);
-    // Whether `bytes` bytes from `offset` lie in the image.
-    const auto fits = [imageSize](PointerWord offset, std::uint64_t bytes) {
-        return offset <= imageSize && bytes <= imageSize - offset;
-    };
     const internal::Slot* const pointersBegin = plan.pointers.data();
     const internal::Slot* const pointersEnd = pointersBegin + plan.pointers.size();
     const internal::Slot* const referencesBegin = plan.references.data();
@@ -128,8 +109,9 @@ bool RestoreElements(unsigned char* base, std::uint32_t imageSize, const interna
                     continue;
                 }
                 const PointerWord last = internal::ReadWord(at + internal::kVectorLast);
-                if (first > last || !fits(first, last - first) ||
-                    (slot.targetSize && (last - first) % slot.targetSize)) {
+                if (first > last || (slot.targetSize && (last - first) % slot.targetSize) ||
+                    !LeadsToObjects(objects, slot, first, slot.targetSize ? (last - first) / slot.targetSize : 0) ||
+                    !objects.InImage(last)) {
                     return false;
                 }
                 internal::WriteWord(at + internal::kVectorFirst, address + first);
@@ -143,7 +125,7 @@ bool RestoreElements(unsigned char* base, std::uint32_t imageSize, const interna
             }
             const std::uint64_t elementsPointed =
                 slot.kind == meta::kInternalArray ? internal::ReadU32(element + slot.countOffset) : 1;
-            if (!fits(first, std::uint64_t{slot.targetSize} * elementsPointed)) return false;
+            if (!LeadsToObjects(objects, slot, first, elementsPointed)) return false;
             internal::WriteWord(at, address + first);
         }
         for (const internal::Slot* it = referencesBegin; it != referencesEnd; ++it) {
@@ -153,7 +135,8 @@ bool RestoreElements(unsigned char* base, std::uint32_t imageSize, const interna
                 internal::WriteWord(at, 0);
                 continue;
             }
-            if (!fits(value, 0)) return false;
+            // A reference may lead anywhere inside an object, a member say, but never outside every object.
+            if (!objects.InsideAnObject(value)) return false;
             internal::WriteWord(at, address + value);
         }
     }
@@ -164,6 +147,7 @@ bool RestoreElements(unsigned char* base, std::uint32_t imageSize, const interna
 
 struct Pack::Plans {
     internal::PlanCache cache;
+    internal::ObjectIndex objects;
 };
 
 struct Pack::ClassInfo {
@@ -173,11 +157,8 @@ struct Pack::ClassInfo {
     std::uint32_t alignment;
     /// Whether its elements hold anything the loader restores.
     bool followed;
-    /// For the most common class, one with a single link and nothing else to restore: where the link lies, and the
-    /// largest offset it may hold so that its target fits in the image (all ones, null, is larger).
-    bool singleLink;
-    std::uint32_t linkOffset;
-    std::uint64_t linkLimit;
+    /// For the most common class, one with a single link and nothing else to restore: that link.
+    const internal::Slot* singleLink;
 };
 
 Pack::Pack(const com::zustring& fileName, const InitContext* context, const com::zustring& signature)
@@ -235,6 +216,7 @@ void Pack::Load(const com::zustring& signature) {
 
     PackCheckPoint(archive, internal::kBeforeImage, "");
     NeedBytes(archive, imageSize, "image's bytes");
+    IndexBlocks(archive);
     const std::size_t units = (std::size_t{imageSize} + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
     m_image = std::make_unique_for_overwrite<std::max_align_t[]>(units ? units : 1);
     ReadAndRestoreImage(archive);
@@ -274,34 +256,42 @@ void Pack::ReadClasses(io::RawArchive& archive, std::uint32_t count, std::uint32
                        table->GetSize(),
                        internal::AlignmentOf(table->GetSize()),
                        !plan.pointers.empty() || !plan.references.empty(),
-                       false,
-                       0,
-                       0};
-        if (plan.onlyLinks && plan.pointers.size() == 1) {
-            info.linkOffset = plan.pointers.front().offset;
-            const std::uint32_t targetSize = plan.pointers.front().targetSize;
-            // When not even one target fits, the general walk takes the class and refuses every offset.
-            info.singleLink = targetSize <= m_imageSize;
-            info.linkLimit = m_imageSize - targetSize;
-        }
+                       plan.onlyLinks && plan.pointers.size() == 1 ? &plan.pointers.front() : nullptr};
         m_classes.push_back(info);
         m_anyHooks = m_anyHooks || plan.hooks;
         if (plan.custom && plan.custom->m_pass <= internal::kSecondPass) m_anyCustom[plan.custom->m_pass] = true;
     }
 }
 
+void Pack::IndexBlocks(io::RawArchive& archive) {
+    internal::ObjectIndex& objects = m_plans->objects;
+    objects.SetImageSize(m_imageSize);
+    const unsigned char* record = m_blockRecords.data();
+    for (std::uint32_t next = 0; next < BlockCount(); ++next, record += internal::kBlockRecord) {
+        const std::uint32_t offset = internal::ReadU32(record + internal::kBlockOffsetAt);
+        const std::uint32_t elements = internal::ReadU32(record + internal::kBlockCountAt);
+        const std::uint32_t classIndex = internal::ReadU32(record + internal::kBlockClassAt);
+        if (classIndex >= m_classes.size()) Bad(archive, com::fmt("block %u names class %u", next, classIndex));
+        const ClassInfo& info = m_classes[classIndex];
+        const std::uint64_t end = offset + std::uint64_t{info.size} * elements;
+        if (end > m_imageSize || (offset & (info.alignment - 1)) != 0) {
+            Bad(archive, com::fmt("block at 0x%x lies outside the image", offset));
+        }
+        objects.Add(offset, elements, info.size, info.table);
+    }
+    // Overlapping blocks would have their pointers restored twice.
+    if (!objects.Seal()) Bad(archive, "two blocks overlap");
+}
+
 void Pack::ReadAndRestoreImage(io::RawArchive& archive) {
     // The image is read in pieces and each block is restored as soon as it is all there, while its bytes are still
-    // in the cache. A builder lists its blocks in image order, so that overlaps show as a block starting before the
-    // end of the one before; blocks listed in any other order are checked one image byte at a time.
-    std::unique_ptr<Coverage> coverage;
-    std::uint64_t previousEnd = 0;
+    // in the cache. Every block was checked against the image and the others before.
     // Held in locals: the image's bytes may alias anything, so members would be read again after every store.
     unsigned char* const base = Base();
     const auto address = reinterpret_cast<PointerWord>(base);
     const std::uint32_t imageSize = m_imageSize;
     const ClassInfo* const classes = m_classes.data();
-    const std::size_t classCount = m_classes.size();
+    const internal::ObjectIndex& objects = m_plans->objects;
     const unsigned char* record = m_blockRecords.data();
     const std::uint32_t count = BlockCount();
     std::uint32_t next = 0;
@@ -312,40 +302,24 @@ void Pack::ReadAndRestoreImage(io::RawArchive& archive) {
         for (; next < count; ++next, record += internal::kBlockRecord) {
             const std::uint32_t offset = internal::ReadU32(record + internal::kBlockOffsetAt);
             const std::uint32_t elements = internal::ReadU32(record + internal::kBlockCountAt);
-            const std::uint32_t classIndex = internal::ReadU32(record + internal::kBlockClassAt);
-            if (classIndex >= classCount) Bad(archive, com::fmt("block %u names class %u", next, classIndex));
-            const ClassInfo& info = classes[classIndex];
-            const std::uint64_t end = offset + std::uint64_t{info.size} * elements;
-            if (end > imageSize || (offset & (info.alignment - 1)) != 0) {
-                Bad(archive, com::fmt("block at 0x%x lies outside the image", offset));
-            }
-            if (end > read) break;
-            if (offset < previousEnd && !coverage) {
-                coverage = std::make_unique<Coverage>(imageSize);
-                for (std::uint32_t before = 0; before < next; ++before) {
-                    const Block earlier = BlockAt(before);
-                    coverage->Claim(earlier.offset, earlier.offset + std::uint64_t{earlier.info->size} * earlier.count);
-                }
-            }
-            if (coverage && !coverage->Claim(offset, end)) {
-                Bad(archive, com::fmt("block at 0x%x overlaps another", offset));
-            }
-            previousEnd = std::max(previousEnd, end);
-            if (info.singleLink) {
-                unsigned char* at = base + offset + info.linkOffset;
+            const ClassInfo& info = classes[internal::ReadU32(record + internal::kBlockClassAt)];
+            if (offset + std::uint64_t{info.size} * elements > read) break;
+            if (const internal::Slot* link = info.singleLink) {
+                unsigned char* at = base + offset + link->offset;
                 for (std::uint32_t i = 0; i < elements; ++i, at += info.size) {
                     const PointerWord value = internal::ReadWord(at);
-                    if (value <= info.linkLimit) {
-                        internal::WriteWord(at, address + value);
-                    } else if (value == kNullOffset) {
+                    if (value == kNullOffset) {
                         internal::WriteWord(at, 0);
+                    } else if (LeadsToObjects(objects, *link, value, 1)) {
+                        internal::WriteWord(at, address + value);
                     } else {
-                        Bad(archive, com::fmt("a pointer in the block at 0x%x lies outside the image", offset));
+                        Bad(archive,
+                            com::fmt("a pointer in the block at 0x%x leads to no object of its class", offset));
                     }
                 }
             } else if (info.followed &&
-                       !RestoreElements(base, imageSize, *info.plan, info.size, base + offset, elements)) {
-                Bad(archive, com::fmt("a pointer in the block at 0x%x lies outside the image", offset));
+                       !RestoreElements(base, objects, *info.plan, info.size, base + offset, elements)) {
+                Bad(archive, com::fmt("a pointer in the block at 0x%x leads to no object of its class", offset));
             }
         }
         if (read == imageSize) return;
@@ -361,10 +335,12 @@ void Pack::ReadNamedObjects(io::RawArchive& archive, std::uint32_t count) {
         const std::uint32_t classIndex = ReadU32(archive);
         if (classIndex >= m_classes.size()) Bad(archive, "the object '" + name + "' names a class that is not listed");
         const ClassInfo& info = m_classes[classIndex];
-        const std::uint64_t bytes = std::uint64_t{info.size} * elements;
-        if (offset < internal::kReferenceWord || offset > m_imageSize || bytes > m_imageSize - offset ||
-            (offset & (info.alignment - 1)) != 0) {
-            Bad(archive, "the object '" + name + "' lies outside the image");
+        // A named object begins a block of its class, with room for its reference word before it: a word inside
+        // another object would count that object's bytes down.
+        const internal::ObjectIndex& objects = m_plans->objects;
+        if (!objects.BeginsWithRoomBefore(offset, internal::kReferenceWord) ||
+            (info.size && !objects.HoldsObjects(offset, std::max<std::uint32_t>(elements, 1), info.table))) {
+            Bad(archive, "the object '" + name + "' is not where an object of its class begins");
         }
         // A name given twice keeps its first object.
         m_named.emplace(name, Named{offset, elements, info.table});

@@ -26,8 +26,9 @@ class Table;
 ///
 /// The file is checked throughout: a wrong signature, an unregistered class and classes laid out otherwise than
 /// when the pack was built are the three `pk::` exceptions; a damaged structure (a failed check point, a short
-/// file, a class index, offset, count or pointer outside the image, blocks that overlap) is the raw archive's
-/// error, the format error for what lies inside the image. A constructor that throws leaves nothing behind: if
+/// file, a class index, offset or count outside the image, blocks that overlap, a pointer or named object that does
+/// not lead to where an object of its class begins) is the raw archive's error, the format error for what lies
+/// inside the image. A constructor that throws leaves nothing behind: if
 /// after-load hooks had run, the release hooks run too.
 ///
 /// Each named object has a reference word before it: hosts count their uses up in it, `ReleaseResource` counts one
@@ -82,7 +83,9 @@ private:
 
     void Load(const com::zustring& signature);
     void ReadClasses(io::RawArchive& archive, std::uint32_t count, std::uint32_t checksum);
-    /// Reads the image, checks every block against it and the others, and restores its pointers.
+    /// Checks every block against the image and the others, and notes where its objects begin.
+    void IndexBlocks(io::RawArchive& archive);
+    /// Reads the image and restores its pointers.
     void ReadAndRestoreImage(io::RawArchive& archive);
     void ReadNamedObjects(io::RawArchive& archive, std::uint32_t count);
     void RunAfterLoadHooks();
