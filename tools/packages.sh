@@ -1,10 +1,10 @@
 # The Debian packages that the project's commands need, in one list. Sourced by ./run, ./test and ./bench.
 # (clang only recommends its sanitizer and fuzzing run-time, which the installer below leaves out unless named;
-# locales-all gives the decimal-comma locale that the number tests switch to.)
+# locales holds the definitions from which ./test makes the decimal-comma locale that the number tests switch to.)
 
 ZURTL_PACKAGES_BUILD="cmake ninja-build g++ ccache pkg-config liblua5.1-0-dev zlib1g-dev libfltk1.3-dev libx11-dev libiberty-dev"
-ZURTL_PACKAGES_TEST="libgtest-dev libgmock-dev libglm-dev zip python3"
-ZURTL_PACKAGES_TEST_ALL="clang libclang-rt-14-dev clang-format clang-tidy xvfb xdotool x11-apps imagemagick locales-all"
+ZURTL_PACKAGES_TEST="libgtest-dev libgmock-dev libglm-dev zip python3 locales"
+ZURTL_PACKAGES_TEST_ALL="clang libclang-rt-14-dev clang-format clang-tidy xvfb xdotool x11-apps imagemagick"
 ZURTL_PACKAGES_BENCH="libbenchmark-dev libpugixml-dev rapidjson-dev libphysfs-dev libglm-dev libbullet-dev"
 
 # Installs whichever of the named packages are missing; where that is impossible, names them and fails.
@@ -32,10 +32,12 @@ zurtl_require_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# Configures and builds one preset, with a bounded number of parallel jobs.
+# Configures and builds one preset, with a bounded number of parallel jobs; ZURTL_CONFIGURE_OPTIONS adds to the
+# preset's settings.
 zurtl_build() {
     local preset=$1
     shift
-    cmake --preset "$preset" >/dev/null
+    # shellcheck disable=SC2086
+    cmake --preset "$preset" ${ZURTL_CONFIGURE_OPTIONS:-} >/dev/null
     cmake --build --preset "$preset" -j "${ZURTL_JOBS:-$(nproc)}" "$@"
 }

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kStart = "process: load the library and start a headless host";
 
-ZURTL_BENCH_TARGET(kStart, 5.0);
+ZURTL_BENCH_TARGET(kStart, 2.0);
 
 // Runs the program to its end with its output thrown away, in a user folder of the run's own and without a display.
 bool RunToEnd(const std::vector<std::string>& command, const zurtl_bench::ScratchFolder& userFolder) {

@@ -31,7 +31,7 @@ public:
     FppCachePolicyTime(const FppCachePolicyTime&) = delete;
     FppCachePolicyTime& operator=(const FppCachePolicyTime&) = delete;
     /// Lets go of everything held.
-    ~FppCachePolicyTime();
+    virtual ~FppCachePolicyTime();
 
     /// The idle ticks after which a resource goes, and the ticks between sweeps; a sweep already due keeps its time.
     void SetTimes(unsigned lifetime, unsigned period);

@@ -15,6 +15,7 @@ namespace mt {
 /// a step would take it below 0. A frame that is already on its way back past the end keeps going back.
 class ZURTL_API ZuPAnimInverseCycle : public MTAnimEvent {
 public:
+    virtual ~ZuPAnimInverseCycle() = default;
     void OnEvent(AnimFrame* frame, int code) override;
 };
 
@@ -22,6 +23,7 @@ public:
 /// last move, so a frame driven by a running clock loops.
 class ZURTL_API ZuPAnimNewCycle : public MTAnimEvent {
 public:
+    virtual ~ZuPAnimNewCycle() = default;
     void OnEvent(AnimFrame* frame, int code) override;
 };
 

@@ -30,6 +30,7 @@ struct ZURTL_API LuaTableItem {
 class ZURTL_API LuaEnumeratorImpl : public lua::TableEnumerator {
 public:
     explicit LuaEnumeratorImpl(std::vector<LuaTableItem>& items) : m_items(&items) {}
+    virtual ~LuaEnumeratorImpl() = default;
     void OnField(const com::zustring& key, lua::BaseType kind) override;
 
 private:

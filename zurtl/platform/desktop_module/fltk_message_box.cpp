@@ -1,4 +1,4 @@
-#include <zurtl/platform/fltk_desktop.h>
+#include <zurtl/platform/desktop_module/fltk_desktop.h>
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>

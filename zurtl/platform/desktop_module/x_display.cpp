@@ -1,4 +1,4 @@
-#include <zurtl/platform/x_display.h>
+#include <zurtl/platform/desktop_module/x_display.h>
 
 #include <X11/Xlib.h>
 
