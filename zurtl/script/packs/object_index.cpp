@@ -8,7 +8,7 @@ namespace pk::internal {
 
 void ObjectIndex::Add(std::uint64_t offset, std::uint32_t count, std::uint32_t size, const meta::Table* table) {
     const std::uint64_t end = offset + std::uint64_t{size} * count;
-    if (end > offset) m_spans.push_back({offset, end, size, table});
+    if (end > offset) m_spans.push_back({offset, end, size, table, ~std::uint64_t{0} / size + 1});
 }
 
 bool ObjectIndex::Seal() {
@@ -31,14 +31,12 @@ const ObjectIndex::Span* ObjectIndex::Holding(std::uint64_t offset) const {
     return span;
 }
 
-bool ObjectIndex::HoldsObjects(std::uint64_t offset, std::uint64_t count, const meta::Table* expected,
-                               std::uint32_t stride) const {
+bool ObjectIndex::HoldsObjectsSlowly(std::uint64_t offset, std::uint64_t count, const meta::Table* expected,
+                                     std::uint32_t stride) const {
     const Span* span = Holding(offset);
     if (!span || (stride && span->size != stride)) return false;
-    const std::uint64_t into = offset - span->begin;
-    // Most blocks hold one object, and most pointers lead to the start of a block.
-    if (into != 0 && into % span->size != 0) return false;
-    if (count == 1 ? span->end - offset < span->size : count > (span->end - offset) / span->size) return false;
+    if (!span->IsMultiple(offset - span->begin)) return false;
+    if (count > (span->end - offset) / span->size) return false;
     return span->table == expected || !expected || span->table->IsDerivedFrom(expected);
 }
 

@@ -306,11 +306,18 @@ void Pack::ReadAndRestoreImage(io::RawArchive& archive) {
             if (offset + std::uint64_t{info.size} * elements > read) break;
             if (const internal::Slot* link = info.singleLink) {
                 unsigned char* at = base + offset + link->offset;
+                // The block that the last link led to, held here so that it stays in registers: links mostly lead
+                // into one block, a list's to the next object of its own.
+                internal::ObjectIndex::Span near;
                 for (std::uint32_t i = 0; i < elements; ++i, at += info.size) {
                     const PointerWord value = internal::ReadWord(at);
-                    if (value == kNullOffset) {
+                    if (near.BeginsObjectAt(value)) {
+                        internal::WriteWord(at, address + value);
+                    } else if (value == kNullOffset) {
                         internal::WriteWord(at, 0);
                     } else if (LeadsToObjects(objects, *link, value, 1)) {
+                        if (link->targetSize) near = objects.SpanHolding(value);
+                        if (near.table != link->Target()) near = {};
                         internal::WriteWord(at, address + value);
                     } else {
                         Bad(archive,
