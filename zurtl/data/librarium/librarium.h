@@ -107,4 +107,6 @@ private:
     Alias m_aliases;
     /// The types being built, to stop at a type that contains itself.
     mutable std::set<com::zustring> m_building;
+    // How many types and parts are being built one inside the other.
+    mutable int m_nesting = 0;
 };
