@@ -71,12 +71,13 @@ TEST_F(BrowsIntersect, AppliesNodeChangesBelowTheTop) {
     sub->Add("gone", true);
     sub->m_browsList = true;
     sub->DeleteNode("gone", true);             // added and deleted: nothing to do
-    common_.GetTopNode()->Add("direct", true); // under the top node: not announced, not applied
+    common_.GetTopNode()->Add("direct", true); // under the top node: not announced, found by Apply
     EXPECT_EQ(edit_.Apply(common_), 0);
     EXPECT_EQ(first_.GetItem("sub/added/n")->GetInt32(), 3);
     EXPECT_EQ(second_.GetItem("sub/added/n")->GetInt32(), 3);
     EXPECT_TRUE(first_.GetNode("sub/gone")->IsPlaceholder());
-    EXPECT_TRUE(first_.GetNode("direct")->IsPlaceholder());
+    EXPECT_FALSE(first_.GetNode("direct")->IsPlaceholder());
+    EXPECT_FALSE(second_.GetNode("direct")->IsPlaceholder());
 
     // Deleting a node that exists everywhere deletes it everywhere; renaming renames.
     edit_.GetIntersect(common_);

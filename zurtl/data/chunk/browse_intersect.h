@@ -7,6 +7,7 @@
 #include <zurtl/data/chunk/chunk.h>
 
 #include <list>
+#include <vector>
 
 /// Edits several selected chunk nodes at once. It builds their common part (the items and children that all of
 /// them have, with the ranges that all allow) in an edit chunk, records what the user changes there, and applies
@@ -54,6 +55,7 @@ private:
     struct ItemChange {
         com::zustring path;
         ZuVariant oldValue;
+        bool deleted = false; // the item went; otherwise its value was set
     };
     struct NodeChange {
         Action action;
@@ -64,6 +66,11 @@ private:
     static void Intersect(ZuChunkNode* result, const ZuChunkNode* other, std::list<ZuChunkItem*>& white);
     static void Combine(ZuChunkItem* result, const ZuChunkItem* other, std::list<ZuChunkItem*>& white);
     static com::zustring Joined(const ZuChunkNode* selected, const com::zustring& path);
+    [[nodiscard]] bool LiesInDeletedNode(const com::zustring& path) const;
+    void ForgetRecordsBelow(const com::zustring& path);
+    void FollowRename(const com::zustring& oldPath, const com::zustring& newPath);
+    std::list<NodeChange>::iterator LiveRecord(const com::zustring& path);
+    void RecordUnannouncedTopChildren(const ZuChunk& editChunk);
     static rtl::Status ApplyNodeChange(ZuChunk& editChunk, ZuChunkNode* selected, const NodeChange& change);
     static rtl::Status ApplyItemChange(ZuChunk& editChunk, ZuChunkNode* selected, const ItemChange& change);
 
@@ -72,4 +79,7 @@ private:
     std::list<ZuChunkItem*> m_whiteItems;
     std::list<ItemChange> m_itemChanges;
     std::list<NodeChange> m_nodeChanges;
+    // The names of the edit chunk's top children as the records know them: children added directly under the top
+    // node are not announced, and are found by their absence here.
+    std::vector<com::zustring> m_topNames;
 };
