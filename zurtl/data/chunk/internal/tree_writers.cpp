@@ -65,6 +65,16 @@ com::zustring LostMessage(const char* what, Owner owner) {
            " saved without characters the file cannot hold";
 }
 
+// What a file cannot say of an access that differs from the usual one: a value without a name is not saved, and
+// readers take likeParent on the top node (whose usual access is public) as public. Empty when it is held.
+com::zustring AccessLoss(ZuChunkBrowsAccess access, ZuChunkBrowsAccess usual, Owner owner) {
+    if (!IsVisibleAccess(access))
+        return "\nAccess " + itos(static_cast<int>(access)) + " of " + owner.Path() + " not saved";
+    if (access == ZuChunkBrowsAccess::kLikeParent && usual == ZuChunkBrowsAccess::kPublic)
+        return "\nAccess likeParent of the top node loads as public";
+    return {};
+}
+
 // The shortest text that reads back as `value`. Readers take it as a double first and then narrow it, so a text
 // that reads back through that second rounding is checked; the shortest text of the double is exact.
 char* WriteShortest(char* first, char* last, float value) {
@@ -159,10 +169,9 @@ void TextWriter::WriteBrowsType(const com::zustring& browsType, Owner owner) {
 
 void TextWriter::WriteAccess(ZuChunkBrowsAccess access, ZuChunkBrowsAccess usual, Owner owner) {
     if (access == usual) return;
-    if (!IsVisibleAccess(access)) {
-        chunk_.ThrowException("\nAccess " + itos(static_cast<int>(access)) + " of " + owner.Path() + " not saved");
-        return;
-    }
+    const com::zustring loss = AccessLoss(access, usual, owner);
+    if (!loss.empty()) chunk_.ThrowException(loss);
+    if (!IsVisibleAccess(access)) return;
     out_.Put(" <", 2);
     out_.Put(BrowsAccessName(access));
     out_.Put('>');
@@ -357,10 +366,9 @@ void BinaryWriter::WriteText(const com::zustring& text, const char* what, Owner 
 
 void BinaryWriter::WriteAccess(ZuChunkBrowsAccess access, ZuChunkBrowsAccess usual, Owner owner) {
     if (access == usual) return;
-    if (!IsVisibleAccess(access)) {
-        chunk_.ThrowException("\nAccess " + itos(static_cast<int>(access)) + " of " + owner.Path() + " not saved");
-        return;
-    }
+    const com::zustring loss = AccessLoss(access, usual, owner);
+    if (!loss.empty()) chunk_.ThrowException(loss);
+    if (!IsVisibleAccess(access)) return;
     out_.Put(kAccessTag);
     out_.Put(static_cast<char>(access));
 }
