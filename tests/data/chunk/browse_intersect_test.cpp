@@ -125,3 +125,22 @@ TEST_F(BrowsIntersect, AnEmptyIntersectionStopsEarly) {
     edit_.GetIntersect(common_);
     EXPECT_EQ(Describe(common_.GetTopNode()), "Top()<2>[|]{}");
 }
+
+TEST_F(BrowsIntersect, IntersectsTreesAHundredThousandLevelsDeep) {
+    constexpr int kDepth = 100'000;
+    ZuChunkNode* one = first_.GetNode("sub");
+    ZuChunkNode* other = second_.GetNode("sub");
+    for (int level = 0; level < kDepth; ++level) {
+        one = one->Add("n", false);
+        other = other->Add("n", false);
+    }
+    one->Add("v", 1, false);
+    other->Add("v", 2, false);
+    one->Add("gone", false)->Add("w", 1, false);
+    edit_.GetIntersect(common_);
+    const ZuChunkNode* node = common_.GetNode("sub");
+    for (int level = 0; level < kDepth; ++level) node = node->GetFirstChild();
+    ASSERT_FALSE(node->IsPlaceholder());
+    EXPECT_TRUE(edit_.isWhite(node->GetFirstItem()));
+    EXPECT_TRUE(node->GetFirstChild()->IsPlaceholder());
+}

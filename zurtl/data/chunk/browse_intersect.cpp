@@ -75,10 +75,16 @@ void ForgetWhite(std::list<ZuChunkItem*>& white, const ZuChunkItem* item) {
 
 void ForgetWhite(std::list<ZuChunkItem*>& white, const ZuChunkNode* node) {
     if (white.empty()) return;
-    for (const ZuChunkItem* item = node->GetFirstItem(); !item->IsPlaceholder(); item = item->GetNext())
-        ForgetWhite(white, item);
-    for (const ZuChunkNode* child = node->GetFirstChild(); !child->IsPlaceholder(); child = child->GetNext())
-        ForgetWhite(white, child);
+    // A list of nodes to visit rather than the stack: trees nest deeper than it could follow.
+    std::vector<const ZuChunkNode*> pending{node};
+    while (!pending.empty()) {
+        const ZuChunkNode* visited = pending.back();
+        pending.pop_back();
+        for (const ZuChunkItem* item = visited->GetFirstItem(); !item->IsPlaceholder(); item = item->GetNext())
+            ForgetWhite(white, item);
+        for (const ZuChunkNode* child = visited->GetFirstChild(); !child->IsPlaceholder(); child = child->GetNext())
+            pending.push_back(child);
+    }
 }
 
 } // namespace
@@ -136,7 +142,7 @@ void ZuBrowsIntersect::Combine(ZuChunkItem* result, const ZuChunkItem* other, st
     if (result->GetComment().isEmpty()) result->SetComment(other->GetComment());
 }
 
-void ZuBrowsIntersect::Intersect(ZuChunkNode* result, const ZuChunkNode* other, std::list<ZuChunkItem*>& white) {
+void ZuBrowsIntersect::IntersectItems(ZuChunkNode* result, const ZuChunkNode* other, std::list<ZuChunkItem*>& white) {
     for (ZuChunkItem* item = result->GetFirstItem(); !item->IsPlaceholder();) {
         ZuChunkItem* const next = item->GetNext();
         const ZuChunkItem* counterpart = other->findItem(item->GetName().c_str());
@@ -149,22 +155,41 @@ void ZuBrowsIntersect::Intersect(ZuChunkNode* result, const ZuChunkNode* other, 
         }
         item = next;
     }
-    for (ZuChunkNode* child = result->GetFirstChild(); !child->IsPlaceholder();) {
-        ZuChunkNode* const next = child->GetNext();
+}
+
+// Trees nest deeper than the stack could follow, so the levels being intersected are kept in a list of their own.
+void ZuBrowsIntersect::Intersect(ZuChunkNode* result, const ZuChunkNode* other, std::list<ZuChunkItem*>& white) {
+    struct Level {
+        ZuChunkNode* result;
+        const ZuChunkNode* other;
+        ZuChunkNode* next; // the next child of `result` to visit
+    };
+    IntersectItems(result, other, white);
+    std::vector<Level> levels{{result, other, result->GetFirstChild()}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        ZuChunkNode* const child = level.next;
+        if (child->IsPlaceholder()) {
+            const Level done = levels.back();
+            levels.pop_back();
+            done.result->m_access = std::min(done.result->m_access, done.other->m_access);
+            if (levels.empty()) break;
+            done.result->m_browsList = done.result->m_browsList && done.other->m_browsList;
+            if (done.result->GetComment().isEmpty()) done.result->SetComment(done.other->GetComment());
+            continue;
+        }
+        level.next = child->GetNext();
         const com::zustring& name = child->GetName();
-        const ZuChunkNode* counterpart = other->findNode(name.data(), name.data() + name.length());
+        const ZuChunkNode* counterpart = level.other->findNode(name.data(), name.data() + name.length());
         if (counterpart->IsPlaceholder()) {
             // The first child of that name lies before this one or is it, so `next` stays.
-            ForgetWhite(white, result->findNode(name.data(), name.data() + name.length()));
-            result->DeleteNode(com::zustring(name), false);
-        } else {
-            Intersect(child, counterpart, white);
-            child->m_browsList = child->m_browsList && counterpart->m_browsList;
-            if (child->GetComment().isEmpty()) child->SetComment(counterpart->GetComment());
+            ForgetWhite(white, level.result->findNode(name.data(), name.data() + name.length()));
+            level.result->DeleteNode(com::zustring(name), false);
+            continue;
         }
-        child = next;
+        IntersectItems(child, counterpart, white);
+        levels.push_back({child, counterpart, child->GetFirstChild()});
     }
-    result->m_access = std::min(result->m_access, other->m_access);
 }
 
 void ZuBrowsIntersect::GetIntersect(ZuChunk& editChunk) {

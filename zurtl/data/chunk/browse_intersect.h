@@ -64,6 +64,7 @@ private:
     };
 
     static void Intersect(ZuChunkNode* result, const ZuChunkNode* other, std::list<ZuChunkItem*>& white);
+    static void IntersectItems(ZuChunkNode* result, const ZuChunkNode* other, std::list<ZuChunkItem*>& white);
     static void Combine(ZuChunkItem* result, const ZuChunkItem* other, std::list<ZuChunkItem*>& white);
     static com::zustring Joined(const ZuChunkNode* selected, const com::zustring& path);
     [[nodiscard]] bool LiesInDeletedNode(const com::zustring& path) const;
