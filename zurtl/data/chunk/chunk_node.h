@@ -166,6 +166,7 @@ private:
     template <typename T>
     ZuChunkItem* AddValue(const com::zustring& name, T value, ZuChunkItemType type, bool notify);
     ZuChunkNode* AddChild(const char* begin, const char* end, bool lookUp, bool notify);
+    bool FreeItemsAnnounced();
     ZuChunkNode* CloneInto(ZuChunkNode* parent, const com::zustring& name, bool alwaysNew) const;
     ZuChunkNode* CloneOwnPart(ZuChunkNode* parent, const com::zustring& name, bool alwaysNew, bool& created) const;
 
