@@ -47,8 +47,11 @@ public:
     /// Record what changes in the edit chunk; they never refuse.
     rtl::Status OnItemChange(ZuChunkItem* item, Action action, const ZuVariant& oldValue) override;
     rtl::Status OnNodeChange(ZuChunkNode* node, Action action, const com::zustring& text) override;
-    /// Applies the recorded changes to every selected node and forgets them. 0, or `rtl::kFail` when a change
-    /// failed somewhere (it is then undone everywhere).
+    /// Applies the recorded changes to every selected node and forgets them: values set, nodes added (also those
+    /// added directly under the top node, which the edit chunk does not announce), renamed, and deleted from lists,
+    /// and items deleted from lists, with later edits following earlier renames. 0, or `rtl::kFail` when a change
+    /// failed somewhere or cannot be applied (an item added to a node that the selected nodes have, a node or item
+    /// that left the edit chunk without a word); a failed value or addition is undone everywhere.
     rtl::Status Apply(ZuChunk& editChunk);
 
 private:
