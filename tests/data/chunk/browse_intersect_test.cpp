@@ -100,6 +100,16 @@ TEST_F(BrowsIntersect, ARefusedChangeIsUndoneEverywhere) {
     EXPECT_EQ(edit_.Apply(common_), rtl::kFail);
     EXPECT_EQ(first_.GetItem("a")->GetInt32(), 1);
     EXPECT_EQ(second_.GetItem("a")->GetInt32(), 1);
+
+    // A white item: each selected node gets back its own value.
+    edit_.GetIntersect(common_);
+    common_.GetItem("b")->Set(5, true);
+    common_.GetItem("s")->Set(com::zustring("new"), true);
+    EXPECT_EQ(edit_.Apply(common_), rtl::kFail);
+    EXPECT_EQ(first_.GetItem("b")->GetInt32(), 1);
+    EXPECT_EQ(second_.GetItem("b")->GetInt32(), 2);
+    EXPECT_EQ(first_.GetItem("s")->GetString(), "x");
+    EXPECT_EQ(second_.GetItem("s")->GetString(), "y");
 }
 
 TEST_F(BrowsIntersect, TheSelectionWarnsAboutMistakes) {

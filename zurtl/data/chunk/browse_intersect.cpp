@@ -4,6 +4,7 @@
 #include <zurtl/core/text/global_outputs.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -371,7 +372,8 @@ rtl::Status ZuBrowsIntersect::ApplyNodeChange(ZuChunk& editChunk, ZuChunkNode* s
     }
 }
 
-rtl::Status ZuBrowsIntersect::ApplyItemChange(ZuChunk& editChunk, ZuChunkNode* selected, const ItemChange& change) {
+rtl::Status ZuBrowsIntersect::ApplyItemChange(ZuChunk& editChunk, ZuChunkNode* selected, const ItemChange& change,
+                                              ZuVariant& before) {
     ZuChunk* const chunk = selected->GetChunk();
     ZuChunkItem* target = chunk->GetItem(Joined(selected, change.path));
     if (target->IsPlaceholder()) return rtl::kFail;
@@ -381,6 +383,7 @@ rtl::Status ZuBrowsIntersect::ApplyItemChange(ZuChunk& editChunk, ZuChunkNode* s
     if (edited->IsPlaceholder()) return rtl::kFail;
     if (!chunk->NotifyItemChanging(target, edited->GetValue())) return rtl::kFail;
     const ZuVariant old = target->GetValue();
+    before = old;
     target->Set(edited->GetValue(), false);
     if (ZuChunkUser* user = chunk->GetUser()) {
         if (user->OnItemChange(target, kValueSet, old) < 0) {
@@ -397,6 +400,7 @@ rtl::Status ZuBrowsIntersect::Apply(ZuChunk& editChunk) {
     std::set<com::zustring> failedItemPaths;
     std::list<NodeChange> failedNodes;
     std::list<ItemChange> failedItems;
+    std::map<com::zustring, std::vector<std::pair<ZuChunkNode*, ZuVariant>>> valuesBefore;
     RecordUnannouncedTopChildren(editChunk);
     // Every path is one of the edit chunk as it is now. Level by level from the top, deletions, whose last name is
     // one that the selected nodes know, go before renames; nodes are added once every rename is done.
@@ -420,16 +424,21 @@ rtl::Status ZuBrowsIntersect::Apply(ZuChunk& editChunk) {
         }
         for (const ItemChange& change : m_itemChanges) {
             if (failedItemPaths.count(change.path)) continue;
-            if (ApplyItemChange(editChunk, selected, change) < 0) {
+            ZuVariant before;
+            if (ApplyItemChange(editChunk, selected, change, before) < 0) {
                 failedItemPaths.insert(change.path);
                 failedItems.push_back(change);
+            } else if (!change.deleted) {
+                valuesBefore[change.path].emplace_back(selected, before);
             }
         }
     }
+    // Each selected node gets back its own value: the edit chunk's old value is one of them at most, and for a
+    // white item it is none.
     for (const ItemChange& change : failedItems) {
-        for (ZuChunkNode* selected : m_selection) {
+        for (const auto& [selected, value] : valuesBefore[change.path]) {
             ZuChunkItem* item = selected->GetChunk()->GetItem(Joined(selected, change.path));
-            if (!item->IsPlaceholder()) item->Set(change.oldValue, false);
+            if (!item->IsPlaceholder()) item->Set(value, false);
         }
     }
     for (const NodeChange& change : failedNodes) {

@@ -76,7 +76,8 @@ private:
     std::list<NodeChange>::iterator LiveRecord(const com::zustring& path);
     void RecordUnannouncedTopChildren(const ZuChunk& editChunk);
     static rtl::Status ApplyNodeChange(ZuChunk& editChunk, ZuChunkNode* selected, const NodeChange& change);
-    static rtl::Status ApplyItemChange(ZuChunk& editChunk, ZuChunkNode* selected, const ItemChange& change);
+    static rtl::Status ApplyItemChange(ZuChunk& editChunk, ZuChunkNode* selected, const ItemChange& change,
+                                       ZuVariant& before);
 
     ZuChunk m_chunk;
     std::list<ZuChunkNode*> m_selection;
