@@ -16,6 +16,13 @@ public:
     rtl::Status OnItemChange(ZuChunkItem*, Action, const ZuVariant&) override { return -1; }
 };
 
+class AdditionRefuser : public ZuChunkUser {
+public:
+    rtl::Status OnNodeChange(ZuChunkNode*, Action action, const com::zustring&) override {
+        return action == kNodeAdded ? -1 : 0;
+    }
+};
+
 class BrowsIntersect : public testing::Test {
 protected:
     void SetUp() override {
@@ -110,6 +117,17 @@ TEST_F(BrowsIntersect, ARefusedChangeIsUndoneEverywhere) {
     EXPECT_EQ(second_.GetItem("b")->GetInt32(), 2);
     EXPECT_EQ(first_.GetItem("s")->GetString(), "x");
     EXPECT_EQ(second_.GetItem("s")->GetString(), "y");
+}
+
+// A refused addition takes back the nodes that it made, and leaves a node of that name that a selected node had.
+TEST_F(BrowsIntersect, ARefusedAdditionRemovesOnlyWhatItMade) {
+    AdditionRefuser refuser;
+    ASSERT_EQ(second_.SetUser(&refuser), 0);
+    first_.GetNode("only")->Add("kept", 1, false);
+    common_.GetTopNode()->Add("only", false)->Add("n", 1, false);
+    EXPECT_EQ(edit_.Apply(common_), rtl::kFail);
+    EXPECT_EQ(first_.GetItem("only/kept")->GetInt32(), 1);
+    EXPECT_TRUE(second_.GetNode("only")->IsPlaceholder());
 }
 
 TEST_F(BrowsIntersect, TheSelectionWarnsAboutMistakes) {

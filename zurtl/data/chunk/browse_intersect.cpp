@@ -401,6 +401,7 @@ rtl::Status ZuBrowsIntersect::Apply(ZuChunk& editChunk) {
     std::list<NodeChange> failedNodes;
     std::list<ItemChange> failedItems;
     std::map<com::zustring, std::vector<std::pair<ZuChunkNode*, ZuVariant>>> valuesBefore;
+    std::map<com::zustring, std::vector<ZuChunkNode*>> made;
     RecordUnannouncedTopChildren(editChunk);
     // Every path is one of the edit chunk as it is now. Level by level from the top, deletions, whose last name is
     // one that the selected nodes know, go before renames; nodes are added once every rename is done.
@@ -417,10 +418,13 @@ rtl::Status ZuBrowsIntersect::Apply(ZuChunk& editChunk) {
         for (const NodeChange* record : order) {
             const NodeChange& change = *record;
             if (failedNodePaths.count(change.path)) continue;
+            const bool existed = change.action == kNodeAdded &&
+                                 !selected->GetChunk()->GetNode(Joined(selected, change.path))->IsPlaceholder();
             if (ApplyNodeChange(editChunk, selected, change) < 0) {
                 failedNodePaths.insert(change.path);
                 failedNodes.push_back(change);
             }
+            if (change.action == kNodeAdded && !existed) made[change.path].push_back(selected);
         }
         for (const ItemChange& change : m_itemChanges) {
             if (failedItemPaths.count(change.path)) continue;
@@ -441,9 +445,10 @@ rtl::Status ZuBrowsIntersect::Apply(ZuChunk& editChunk) {
             if (!item->IsPlaceholder()) item->Set(value, false);
         }
     }
+    // An addition that failed takes back the nodes that it made, not those that a selected node had already.
     for (const NodeChange& change : failedNodes) {
         if (change.action != kNodeAdded) continue;
-        for (ZuChunkNode* selected : m_selection) selected->GetChunk()->DeleteNode(Joined(selected, change.path));
+        for (ZuChunkNode* selected : made[change.path]) selected->GetChunk()->DeleteNode(Joined(selected, change.path));
     }
     m_nodeChanges.clear();
     m_itemChanges.clear();
