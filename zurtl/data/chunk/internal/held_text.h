@@ -1,5 +1,7 @@
 #pragma once
 
+#include <zurtl/core/text/zustring.h>
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -31,6 +33,8 @@ public:
         text_ = kept_;
         lost_ = true;
     }
+    // The text is not copied: it must outlive this.
+    HeldText(com::zustring&&, const ByteSet&) = delete;
     HeldText(const HeldText&) = delete;
     HeldText& operator=(const HeldText&) = delete;
 

@@ -57,11 +57,15 @@ constexpr ByteSet kTextBrowsTypeCannotHold = MakeByteSet("\r)");
 constexpr ByteSet kTextCommentCannotHold = MakeByteSet("\r]");
 constexpr ByteSet kBinaryCannotHold = MakeByteSet("");
 
+// The owner's path for a warning, which is printed as a terminated text: a zero byte of a name would cut it short.
+com::zustring PrintablePath(Owner owner) {
+    const com::zustring full = owner.Path();
+    const HeldText path(full, kBinaryCannotHold);
+    return {path.Text().data(), path.Text().data() + path.Text().size()};
+}
+
 com::zustring LostMessage(const char* what, Owner owner) {
-    // The warning is printed as a terminated text, so a zero byte of a name would cut it short.
-    const HeldText path(owner.Path(), kBinaryCannotHold);
-    return com::zustring("\n") + what + " of " +
-           com::zustring(path.Text().data(), path.Text().data() + path.Text().size()) +
+    return com::zustring("\n") + what + " of " + PrintablePath(owner) +
            " saved without characters the file cannot hold";
 }
 
@@ -69,7 +73,7 @@ com::zustring LostMessage(const char* what, Owner owner) {
 // readers take likeParent on the top node (whose usual access is public) as public. Empty when it is held.
 com::zustring AccessLoss(ZuChunkBrowsAccess access, ZuChunkBrowsAccess usual, Owner owner) {
     if (!IsVisibleAccess(access))
-        return "\nAccess " + itos(static_cast<int>(access)) + " of " + owner.Path() + " not saved";
+        return "\nAccess " + itos(static_cast<int>(access)) + " of " + PrintablePath(owner) + " not saved";
     if (access == ZuChunkBrowsAccess::kLikeParent && usual == ZuChunkBrowsAccess::kPublic)
         return "\nAccess likeParent of the top node loads as public";
     return {};
