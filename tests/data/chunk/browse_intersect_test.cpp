@@ -16,6 +16,13 @@ public:
     rtl::Status OnItemChange(ZuChunkItem*, Action, const ZuVariant&) override { return -1; }
 };
 
+class AdditionRefuser : public ZuChunkUser {
+public:
+    rtl::Status OnNodeChange(ZuChunkNode*, Action action, const com::zustring&) override {
+        return action == kNodeAdded ? -1 : 0;
+    }
+};
+
 class BrowsIntersect : public testing::Test {
 protected:
     void SetUp() override {
@@ -71,12 +78,13 @@ TEST_F(BrowsIntersect, AppliesNodeChangesBelowTheTop) {
     sub->Add("gone", true);
     sub->m_browsList = true;
     sub->DeleteNode("gone", true);             // added and deleted: nothing to do
-    common_.GetTopNode()->Add("direct", true); // under the top node: not announced, not applied
+    common_.GetTopNode()->Add("direct", true); // under the top node: not announced, found by Apply
     EXPECT_EQ(edit_.Apply(common_), 0);
     EXPECT_EQ(first_.GetItem("sub/added/n")->GetInt32(), 3);
     EXPECT_EQ(second_.GetItem("sub/added/n")->GetInt32(), 3);
     EXPECT_TRUE(first_.GetNode("sub/gone")->IsPlaceholder());
-    EXPECT_TRUE(first_.GetNode("direct")->IsPlaceholder());
+    EXPECT_FALSE(first_.GetNode("direct")->IsPlaceholder());
+    EXPECT_FALSE(second_.GetNode("direct")->IsPlaceholder());
 
     // Deleting a node that exists everywhere deletes it everywhere; renaming renames.
     edit_.GetIntersect(common_);
@@ -99,6 +107,27 @@ TEST_F(BrowsIntersect, ARefusedChangeIsUndoneEverywhere) {
     EXPECT_EQ(edit_.Apply(common_), rtl::kFail);
     EXPECT_EQ(first_.GetItem("a")->GetInt32(), 1);
     EXPECT_EQ(second_.GetItem("a")->GetInt32(), 1);
+
+    // A white item: each selected node gets back its own value.
+    edit_.GetIntersect(common_);
+    common_.GetItem("b")->Set(5, true);
+    common_.GetItem("s")->Set(com::zustring("new"), true);
+    EXPECT_EQ(edit_.Apply(common_), rtl::kFail);
+    EXPECT_EQ(first_.GetItem("b")->GetInt32(), 1);
+    EXPECT_EQ(second_.GetItem("b")->GetInt32(), 2);
+    EXPECT_EQ(first_.GetItem("s")->GetString(), "x");
+    EXPECT_EQ(second_.GetItem("s")->GetString(), "y");
+}
+
+// A refused addition takes back the nodes that it made, and leaves a node of that name that a selected node had.
+TEST_F(BrowsIntersect, ARefusedAdditionRemovesOnlyWhatItMade) {
+    AdditionRefuser refuser;
+    ASSERT_EQ(second_.SetUser(&refuser), 0);
+    first_.GetNode("only")->Add("kept", 1, false);
+    common_.GetTopNode()->Add("only", false)->Add("n", 1, false);
+    EXPECT_EQ(edit_.Apply(common_), rtl::kFail);
+    EXPECT_EQ(first_.GetItem("only/kept")->GetInt32(), 1);
+    EXPECT_TRUE(second_.GetNode("only")->IsPlaceholder());
 }
 
 TEST_F(BrowsIntersect, TheSelectionWarnsAboutMistakes) {
@@ -123,4 +152,23 @@ TEST_F(BrowsIntersect, AnEmptyIntersectionStopsEarly) {
     edit_.AddChunk(fourth.GetTopNode());
     edit_.GetIntersect(common_);
     EXPECT_EQ(Describe(common_.GetTopNode()), "Top()<2>[|]{}");
+}
+
+TEST_F(BrowsIntersect, IntersectsTreesAHundredThousandLevelsDeep) {
+    constexpr int kDepth = 100'000;
+    ZuChunkNode* one = first_.GetNode("sub");
+    ZuChunkNode* other = second_.GetNode("sub");
+    for (int level = 0; level < kDepth; ++level) {
+        one = one->Add("n", false);
+        other = other->Add("n", false);
+    }
+    one->Add("v", 1, false);
+    other->Add("v", 2, false);
+    one->Add("gone", false)->Add("w", 1, false);
+    edit_.GetIntersect(common_);
+    const ZuChunkNode* node = common_.GetNode("sub");
+    for (int level = 0; level < kDepth; ++level) node = node->GetFirstChild();
+    ASSERT_FALSE(node->IsPlaceholder());
+    EXPECT_TRUE(edit_.isWhite(node->GetFirstItem()));
+    EXPECT_TRUE(node->GetFirstChild()->IsPlaceholder());
 }

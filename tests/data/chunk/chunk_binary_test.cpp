@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using zurtl_test::Describe;
@@ -71,6 +72,40 @@ TEST_F(ChunkBinary, SavedTreesLoadExactly) {
     EXPECT_FALSE(compact.GetNode("units")->m_browsList);
     EXPECT_EQ(compact.GetNode("units")->GetNodeCount(), 2);
     EXPECT_EQ(compact.GetItem("pi")->GetFloat(), 3.14159274f);
+}
+
+// The binary form holds every byte but zero, and comments as the text form spells them.
+TEST_F(ChunkBinary, KeepsEveryByteButZeroAndSaysWhereAZeroWentMissing) {
+    const std::string zero("a\0b", 3);
+    ZuChunkNode* node = top_->Add(com::zustring(zero.data(), zero.data() + 3), false);
+    node->SetBrowsType("t\r\n)");
+    ZuChunkItem* returns = node->Add("r\r", com::zustring("v\r\n"), false);
+    returns->SetComment({"", "(see below) x\r"});
+    node->Add("f", 1.0f, false)->SetFloatStep(-0.0f);
+    ZuChunkItem* item = top_->Add("s", com::zustring(zero.data(), zero.data() + 3), false);
+    item->SetComment({"a)b", "  text"});
+    ZuChunk loaded;
+    ASSERT_EQ(LoadBinary(loaded, SaveBinary(chunk_)), 0);
+
+    const ZuChunkNode* back = loaded.GetTopNode()->GetFirstChild();
+    EXPECT_EQ(back->GetName(), "ab");
+    EXPECT_EQ(back->GetBrowsType(), "t\r\n)");
+    EXPECT_EQ(back->GetFirstItem()->GetName(), "r\r");
+    EXPECT_EQ(back->GetFirstItem()->GetValue().GetString(), "v\r\n");
+    EXPECT_EQ(back->GetFirstItem()->GetComment().browsName, "");
+    EXPECT_EQ(back->GetFirstItem()->GetComment().comment, "(see below) x\r");
+    float step = 1;
+    back->GetFirstItem()->GetNext()->GetFloatStep(step);
+    EXPECT_TRUE(std::signbit(step));
+    EXPECT_EQ(loaded.GetItem("s")->GetValue().GetString(), "ab");
+    EXPECT_EQ(loaded.GetItem("s")->GetComment().browsName, "ab");
+    EXPECT_EQ(loaded.GetItem("s")->GetComment().comment, "text");
+
+    const std::string warnings = outputs_.Warnings();
+    EXPECT_NE(warnings.find("Name of ab saved without"), std::string::npos);
+    EXPECT_NE(warnings.find("Value of /s saved without"), std::string::npos);
+    EXPECT_NE(warnings.find("Comment of /s saved without"), std::string::npos);
+    EXPECT_EQ(warnings.find("/r"), std::string::npos) << warnings;
 }
 
 TEST_F(ChunkBinary, TimeMarkedNodesAreDroppedOnLoading) {

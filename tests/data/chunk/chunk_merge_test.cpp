@@ -140,3 +140,37 @@ TEST_F(ChunkMerge, ItemClonesKeepAStricterAccess) {
     target_.GetTopNode()->Add("f", 1.0f, false);
     EXPECT_TRUE(source->CloneMe(target_.GetTopNode(), "f")->IsPlaceholder());
 }
+
+// Deeper than the stack could follow: copying, cloning and merging keep their levels in a list.
+TEST_F(ChunkMerge, CopiesAndMergesTreesAHundredThousandLevelsDeep) {
+    constexpr int kDepth = 100'000;
+    ZuChunkNode* node = source_.GetTopNode();
+    for (int level = 0; level < kDepth; ++level) node = node->DangerousAdd("n", false);
+    node->Add("v", 7, false);
+    node->m_browsList = true;
+    node->SetBrowsType("Leaf");
+    node->DangerousAdd("leaf", false)->SetBrowsType("Leaf");
+
+    const ZuChunk copy(source_);
+    source_.GetTopNode()->CloneMe(target_.GetTopNode(), "clone");
+    const ZuChunkNode* copied = copy.GetTopNode();
+    const ZuChunkNode* cloned = target_.GetNode("clone");
+    for (int level = 0; level < kDepth; ++level) {
+        copied = copied->GetFirstChild();
+        cloned = cloned->GetFirstChild();
+    }
+    ASSERT_FALSE(copied->IsPlaceholder());
+    ASSERT_FALSE(cloned->IsPlaceholder());
+    EXPECT_EQ(copied->GetFirstChild()->GetName(), "leaf");
+    EXPECT_EQ(copied->GetFirstItem()->GetInt32(), 7);
+    EXPECT_EQ(cloned->GetFirstItem()->GetInt32(), 7);
+
+    // The deepest item differs, and the deepest list lacks its child: both follow the source.
+    ZuChunkNode* last = target_.GetNode("clone");
+    for (int level = 0; level < kDepth; ++level) last = last->GetFirstChild();
+    last->GetFirstItem()->Set(1, false);
+    last->DeleteNode("leaf", false);
+    EXPECT_EQ(target_.GetNode("clone")->Merge(source_.GetTopNode(), nullptr, nullptr, false), 0);
+    EXPECT_EQ(last->GetFirstItem()->GetInt32(), 7);
+    EXPECT_EQ(last->GetFirstChild()->GetName(), "leaf");
+}

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <string>
 
 using zurtl_test::Describe;
@@ -122,23 +127,117 @@ TEST_F(ChunkText, LeavesOutWhatCommentsAndBrowseTypesCannotHold) {
     EXPECT_EQ(loaded.GetItem("x")->GetBrowsType(), "f(x");
     EXPECT_EQ(loaded.GetNode("n")->GetBrowsType(), "not a comment");
     EXPECT_EQ(loaded.GetItem("x")->GetValue().GetInt32(), 1);
-    EXPECT_NE(outputs_.Warnings().find("Comment of /x saved without ']'"), std::string::npos);
+    EXPECT_NE(outputs_.Warnings().find("Comment of /x saved without"), std::string::npos);
     EXPECT_NE(outputs_.Warnings().find("Browse type of /x saved"), std::string::npos);
     EXPECT_NE(outputs_.Warnings().find("Browse type of n saved"), std::string::npos);
 }
 
-TEST_F(ChunkText, FloatsKeepSixDigits) {
-    top_->Add("pi", 3.14159274f, false);
-    top_->Add("big", 1e20f, false);
-    const std::string body = SaveBody(chunk_);
-    EXPECT_NE(body.find("float pi = 3.14159;"), std::string::npos);
-    EXPECT_NE(body.find("float big = 1e+20;"), std::string::npos);
-    ZuChunk loaded;
-    ASSERT_EQ(LoadText(loaded, SaveText(chunk_)), 0);
-    EXPECT_EQ(loaded.GetItem("pi")->GetFloat(), 3.14159f);
+// Zero bytes end every text of a file, and the text reader drops carriage returns: such texts lose those bytes,
+// and the save says which.
+TEST_F(ChunkText, WarnsForZeroBytesAndCarriageReturnsItCannotHold) {
+    const std::string zero("a\0b", 3);
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {{"Name", zero},        {"Name", "a\rb"},        {"Value", zero},   {"Value", "a\r\nb"},
+                 {"Browse type", zero}, {"Browse type", "a\rb"}, {"Comment", zero}, {"Comment", "a\rb"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.text.size()));
+        ZuChunk chunk;
+        const com::zustring text(c.text.data(), c.text.data() + c.text.size());
+        const bool name = std::string(c.what) == "Name";
+        ZuChunkItem* item = chunk.GetTopNode()->Add(name ? text : com::zustring("i"), com::zustring("v"), false);
+        if (std::string(c.what) == "Value") item->Set(text, false);
+        if (std::string(c.what) == "Browse type") item->SetBrowsType(text);
+        if (std::string(c.what) == "Comment") item->SetComment({"", text});
+        zurtl_test::CapturedOutputs outputs;
+        const std::string saved = SaveText(chunk);
+        ZuChunk loaded;
+        ASSERT_EQ(LoadText(loaded, saved), 0);
+        const ZuChunkItem* back = loaded.GetTopNode()->GetFirstItem();
+        std::string expected = c.text;
+        std::erase(expected, '\0');
+        std::erase(expected, '\r');
+        const com::zustring held = name                                   ? back->GetName()
+                                   : std::string(c.what) == "Value"       ? back->GetValue().GetString()
+                                   : std::string(c.what) == "Browse type" ? back->GetBrowsType()
+                                                                          : back->GetComment().comment;
+        EXPECT_EQ(std::string(held.data(), held.length()), expected);
+        EXPECT_NE(outputs.Warnings().find(std::string(c.what) + " of "), std::string::npos);
+        EXPECT_NE(outputs.Warnings().find("saved without characters the file cannot hold"), std::string::npos);
+    }
+}
+
+// A comment text that would read back as a browse name gets an empty one before it; what the form cannot say, a
+// browse name holding ')' or a comment text beginning with blanks after a browse name, is reported.
+TEST_F(ChunkText, WritesCommentsThatReadBackTheSame) {
+    const struct {
+        ZuBrowsComment comment, loaded;
+        bool warned;
+    } cases[] = {
+        {{"", "(see below) x"}, {"", "(see below) x"}, false},
+        {{"", "  (see below) x"}, {"", "(see below) x"}, true},
+        {{"", "  x"}, {"", "x"}, true},
+        {{"", "  (x"}, {"", "  (x"}, false},
+        {{"a)b", "text"}, {"ab", "text"}, true},
+        {{"name", "  x"}, {"name", "x"}, true},
+        {{" a ", "(b) c"}, {" a ", "(b) c"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.comment.browsName.c_str()) + "|" + c.comment.comment.c_str());
+        ZuChunk chunk;
+        chunk.GetTopNode()->Add("x", 1, false)->SetComment(c.comment);
+        zurtl_test::CapturedOutputs outputs;
+        ZuChunk loaded;
+        ASSERT_EQ(LoadText(loaded, SaveText(chunk)), 0);
+        EXPECT_EQ(loaded.GetItem("x")->GetComment().browsName, c.loaded.browsName);
+        EXPECT_EQ(loaded.GetItem("x")->GetComment().comment, c.loaded.comment);
+        EXPECT_EQ(outputs.Warnings().find("Comment of /x") != std::string::npos, c.warned);
+    }
+}
+
+TEST_F(ChunkText, FloatsReadBackExactlyInTheShortestText) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {3.14159274f, "3.1415927"},
+        {1.2345678f, "1.2345678"},
+        {1e20f, "1e+20"},
+        {0.1f, "0.1"},
+        {-0.0f, "-0"},
+        {std::numeric_limits<float>::max(), "3.4028235e+38"},
+        {std::numeric_limits<float>::denorm_min(), "1e-45"},
+        {std::numeric_limits<float>::infinity(), "inf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ZuChunk chunk;
+        chunk.GetTopNode()->Add("f", c.value, false);
+        EXPECT_NE(SaveBody(chunk).find(std::string("float f = ") + c.text + ";"), std::string::npos);
+        ZuChunk loaded;
+        ASSERT_EQ(LoadText(loaded, SaveText(chunk)), 0);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(loaded.GetItem("f")->GetFloat()), std::bit_cast<std::uint32_t>(c.value));
+        // Readers that take the text with the C library's strtod and narrow it read the same.
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(std::strtod(c.text, nullptr))),
+                  std::bit_cast<std::uint32_t>(c.value));
+    }
     // Written elsewhere with three exponent digits.
+    ZuChunk loaded;
     ASSERT_EQ(LoadText(loaded, "Top{\nfloat big=1e+020;}"), 0);
     EXPECT_EQ(loaded.GetItem("big")->GetFloat(), 1e20f);
+}
+
+TEST_F(ChunkText, KeepsAFloatStepOfMinusZero) {
+    top_->Add("f", 1.0f, false)->SetFloatStep(-0.0f);
+    top_->Add("g", 1.0f, false)->SetFloatRange(0.0f, 2.0f)->SetFloatStep(-0.0f);
+    ZuChunk loaded;
+    ASSERT_EQ(LoadText(loaded, SaveText(chunk_)), 0);
+    for (const char* name : {"f", "g"}) {
+        float step = 1;
+        loaded.GetItem(name)->GetFloatStep(step);
+        EXPECT_TRUE(std::signbit(step)) << name;
+    }
 }
 
 TEST_F(ChunkText, ReadsAndWritesTheSameUnderADecimalComma) {

@@ -205,6 +205,28 @@ TEST_F(ChunkUsers, DeletingAllChildrenOfAListAnnouncesEach) {
     EXPECT_EQ(single.log_, (Log{"single:item 2 n 1"}));
 }
 
+TEST_F(ChunkUsers, DeletingAllChildrenAnnouncesEachLevelOfADeepTree) {
+    constexpr int kDepth = 100'000;
+    ZuChunkNode* node = top_->Add("list", false);
+    ZuChunkNode* const list = node;
+    for (int level = 0; level < kDepth; ++level) {
+        node->m_browsList = true;
+        node = node->Add("n", false);
+    }
+    node->m_browsList = true;
+    node->Add("v", 1, false);
+    Recorder single;
+    chunk_.SetUser(&single);
+    single.keep_ = list;
+    list->DeleteAllChild(true);
+    // Each list announces its child's deletion and then its own emptying; the deepest list, its item.
+    ASSERT_EQ(single.log_.size(), 2u * kDepth + 1);
+    EXPECT_EQ(single.log_[0], "user:node 2 n");
+    EXPECT_EQ(single.log_[kDepth], "user:item 2 v 1");
+    EXPECT_EQ(single.log_.back(), "user:node 3 list");
+    EXPECT_TRUE(list->GetFirstChild()->IsPlaceholder());
+}
+
 TEST_F(ChunkUsers, ReadersAnnounceTheNodesTheyMake) {
     Recorder single;
     chunk_.SetUser(&single);

@@ -127,3 +127,41 @@ TEST_F(TypeLibrary, IncludesEachFileOnceAndKeepsTheFirstOfATypeName) {
     EXPECT_EQ(library_.Include(ZuFileName("missing.chk")), rtl::kFail);
     EXPECT_NE(outputs_.Warnings().find("LBR: Can't load module (missing.chk)\n"), std::string::npos);
 }
+
+// A type file is flat, so a chain of super-types can be as long as its file: it is followed to a depth limit.
+TEST_F(TypeLibrary, ChainsOfSuperTypesEndAtTheNestingLimit) {
+    const auto chain = [](Librarium& library, int length) {
+        ZuChunk types;
+        for (int i = 0; i < length; ++i) {
+            ZuChunkNode* record = types.GetTopNode()->DangerousAdd(("T" + std::to_string(i)).c_str(), false);
+            record = record->Add("struct", false);
+            if (i + 1 < length)
+                record->SetBrowsType(("T" + std::to_string(i + 1)).c_str());
+            else
+                record->Add("deepest", 1, false);
+        }
+        EXPECT_EQ(library.Include(types.GetTopNode()), 0);
+    };
+    Librarium shortChain;
+    chain(shortChain, 500);
+    EXPECT_EQ(shortChain.CreateType("T0", level_.GetTopNode(), "short"), 0);
+    EXPECT_EQ(level_.GetItem("short/deepest")->GetInt32(), 1);
+
+    Librarium longChain;
+    chain(longChain, 50'000);
+    outputs_.Clear();
+    EXPECT_EQ(longChain.CreateType("T0", level_.GetTopNode(), "long"), rtl::kFail);
+    EXPECT_NE(outputs_.Warnings().find("nests deeper than"), std::string::npos) << outputs_.Warnings();
+}
+
+TEST_F(TypeLibrary, BuildingNothingFails) {
+    ZuChunkNode* nowhere = level_.GetNode("missing");
+    ASSERT_TRUE(nowhere->IsPlaceholder());
+    EXPECT_EQ(library_.CreateType("Level", nowhere, "x"), rtl::kFail);
+    EXPECT_EQ(library_.CreateType("Base", nowhere, "x"), rtl::kFail);
+    EXPECT_EQ(library_.CreateType("Base", nowhere, ""), rtl::kFail);
+    // The scalar's item would take the name of an item of another type.
+    level_.GetTopNode()->Add("x", com::zustring("text"), false);
+    EXPECT_EQ(library_.CreateType("Level", level_.GetTopNode(), "x"), rtl::kFail);
+    EXPECT_EQ(level_.GetItem("x")->GetString(), "text");
+}

@@ -178,3 +178,20 @@ TEST_F(ArchiveTest, RefusesAFileThatIsNoChunk) {
 }
 
 } // namespace
+
+TEST_F(ArchiveTest, TheTextFormKeepsFloatsExactly) {
+    {
+        rtl::Archive archive(true);
+        archive.Open(&disk_, "floats.sav", true);
+        ASSERT_TRUE(archive.TryGotoSubNode("Player"));
+        archive.GetCurrentNode()->Add("speed", 1.2345678f, false);
+        ASSERT_TRUE(archive.Flush());
+    }
+    ASSERT_NE(zurtl_test::ReadWholeFile(folder_.path() / "floats.sav")[0], '$');
+    rtl::Archive archive;
+    archive.Open(&disk_, "floats.sav", false);
+    ASSERT_TRUE(archive.TryGotoSubNode("Player"));
+    float speed = 0;
+    rtl::ReadChunkFloat(archive.GetCurrentNode(), "speed", speed, nullptr);
+    EXPECT_EQ(speed, 1.2345678f);
+}

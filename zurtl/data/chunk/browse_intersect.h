@@ -7,6 +7,7 @@
 #include <zurtl/data/chunk/chunk.h>
 
 #include <list>
+#include <vector>
 
 /// Edits several selected chunk nodes at once. It builds their common part (the items and children that all of
 /// them have, with the ranges that all allow) in an edit chunk, records what the user changes there, and applies
@@ -46,14 +47,18 @@ public:
     /// Record what changes in the edit chunk; they never refuse.
     rtl::Status OnItemChange(ZuChunkItem* item, Action action, const ZuVariant& oldValue) override;
     rtl::Status OnNodeChange(ZuChunkNode* node, Action action, const com::zustring& text) override;
-    /// Applies the recorded changes to every selected node and forgets them. 0, or `rtl::kFail` when a change
-    /// failed somewhere (it is then undone everywhere).
+    /// Applies the recorded changes to every selected node and forgets them: values set, nodes added (also those
+    /// added directly under the top node, which the edit chunk does not announce), renamed, and deleted from lists,
+    /// and items deleted from lists, with later edits following earlier renames. 0, or `rtl::kFail` when a change
+    /// failed somewhere or cannot be applied (an item added to a node that the selected nodes have, a node or item
+    /// that left the edit chunk without a word); a failed value or addition is undone everywhere.
     rtl::Status Apply(ZuChunk& editChunk);
 
 private:
     struct ItemChange {
         com::zustring path;
         ZuVariant oldValue;
+        bool deleted = false; // the item went; otherwise its value was set
     };
     struct NodeChange {
         Action action;
@@ -62,14 +67,24 @@ private:
     };
 
     static void Intersect(ZuChunkNode* result, const ZuChunkNode* other, std::list<ZuChunkItem*>& white);
+    static void IntersectItems(ZuChunkNode* result, const ZuChunkNode* other, std::list<ZuChunkItem*>& white);
     static void Combine(ZuChunkItem* result, const ZuChunkItem* other, std::list<ZuChunkItem*>& white);
     static com::zustring Joined(const ZuChunkNode* selected, const com::zustring& path);
+    [[nodiscard]] bool LiesInDeletedNode(const com::zustring& path) const;
+    void ForgetRecordsBelow(const com::zustring& path);
+    void FollowRename(const com::zustring& oldPath, const com::zustring& newPath);
+    std::list<NodeChange>::iterator LiveRecord(const com::zustring& path);
+    void RecordUnannouncedTopChildren(const ZuChunk& editChunk);
     static rtl::Status ApplyNodeChange(ZuChunk& editChunk, ZuChunkNode* selected, const NodeChange& change);
-    static rtl::Status ApplyItemChange(ZuChunk& editChunk, ZuChunkNode* selected, const ItemChange& change);
+    static rtl::Status ApplyItemChange(ZuChunk& editChunk, ZuChunkNode* selected, const ItemChange& change,
+                                       ZuVariant& before);
 
     ZuChunk m_chunk;
     std::list<ZuChunkNode*> m_selection;
     std::list<ZuChunkItem*> m_whiteItems;
     std::list<ItemChange> m_itemChanges;
     std::list<NodeChange> m_nodeChanges;
+    // The names of the edit chunk's top children as the records know them: children added directly under the top
+    // node are not announced, and are found by their absence here.
+    std::vector<com::zustring> m_topNames;
 };

@@ -332,7 +332,8 @@ bool ZuChunkItem::StepIsDefault() const {
         case ZuChunkItemType::kInt64:
             return m_extras->range.int64.step == 0;
         case ZuChunkItemType::kFloat:
-            return m_extras->range.real.step == 0;
+            // A step of -0 is a step of its own: it is saved and copied.
+            return std::bit_cast<std::uint32_t>(m_extras->range.real.step) == 0;
         case ZuChunkItemType::kString:
             return true;
     }

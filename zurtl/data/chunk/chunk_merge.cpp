@@ -4,6 +4,8 @@
 #include <zurtl/data/librarium/librarium.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 using rtl::chunk_detail::SameName;
 
@@ -73,9 +75,12 @@ ZuChunkItem* ZuChunkItem::CloneMe(ZuChunkNode* parent, const com::zustring& name
     return target;
 }
 
-ZuChunkNode* ZuChunkNode::CloneInto(ZuChunkNode* parent, const com::zustring& name, bool alwaysNew) const {
+// The node itself with its attributes and items, under `parent`: into the child of that name unless `alwaysNew`,
+// or into `parent` itself for an empty name.
+ZuChunkNode* ZuChunkNode::CloneOwnPart(ZuChunkNode* parent, const com::zustring& name, bool alwaysNew,
+                                       bool& created) const {
     ZuChunkNode* target = parent;
-    bool created = false;
+    created = false;
     if (!name.empty()) {
         if (!alwaysNew) target = parent->findNode(name.data(), name.data() + name.length());
         if (alwaysNew || target->IsPlaceholder()) {
@@ -91,9 +96,33 @@ ZuChunkNode* ZuChunkNode::CloneInto(ZuChunkNode* parent, const com::zustring& na
     target->m_browsList = m_browsList;
     for (const ZuChunkItem* item = m_firstItem; !item->IsPlaceholder(); item = item->m_next)
         item->CloneMe(target, com::zustring());
-    for (const ZuChunkNode* child = m_firstChild; !child->IsPlaceholder(); child = child->m_next)
-        child->CloneInto(target, child->m_name, alwaysNew || created);
     return target;
+}
+
+// Trees nest deeper than the stack could follow, so the levels being copied are kept in a list of their own.
+ZuChunkNode* ZuChunkNode::CloneInto(ZuChunkNode* parent, const com::zustring& name, bool alwaysNew) const {
+    bool created = false;
+    ZuChunkNode* const root = CloneOwnPart(parent, name, alwaysNew, created);
+    if (root->IsPlaceholder()) return root;
+    struct Level {
+        const ZuChunkNode* next; // the next child to copy
+        ZuChunkNode* target;
+        bool alwaysNew; // below a node that was just made, every child is new
+    };
+    std::vector<Level> levels{{m_firstChild, root, alwaysNew || created}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        const ZuChunkNode* const source = level.next;
+        if (source->IsPlaceholder()) {
+            levels.pop_back();
+            continue;
+        }
+        level.next = source->m_next;
+        const bool childrenNew = level.alwaysNew;
+        ZuChunkNode* const copy = source->CloneOwnPart(level.target, source->m_name, childrenNew, created);
+        if (!copy->IsPlaceholder()) levels.push_back({source->m_firstChild, copy, childrenNew || created});
+    }
+    return root;
 }
 
 namespace {
@@ -153,13 +182,11 @@ rtl::Status ZuChunkNode::mergeItem(ZuChunkItem* target, const ZuChunkItem* sourc
     return target->Set(source->m_value, true) < 0 ? rtl::kFail : rtl::kOk;
 }
 
-rtl::Status ZuChunkNode::mergeNode(ZuChunkNode* target, const ZuChunkNode* source, std::list<ZuChunkItem*>* items,
-                                   bool listMode, const Librarium* library, bool force) {
+rtl::Status ZuChunkNode::mergeOwnPart(ZuChunkNode* target, const ZuChunkNode* source, std::list<ZuChunkItem*>* items,
+                                      bool listMode, const Librarium* library, bool force) {
     rtl::Status result = rtl::kOk;
-    if (target->IsPlaceholder()) return rtl::kStructureViolation;
     ZuChunk* const chunk = target->m_chunk;
     if (SameName(target->m_name, source->m_name)) target->m_name = source->m_name;
-    listMode = listMode || source->m_browsList;
 
     // Items: those that share a name pair up in order.
     if (!source->m_firstItem->IsPlaceholder()) {
@@ -204,40 +231,76 @@ rtl::Status ZuChunkNode::mergeNode(ZuChunkNode* target, const ZuChunkNode* sourc
             child = next;
         }
     }
-
-    // Children: matching ones merge; under a list, listed ones that the target lacks are made.
-    ZuChunkNode* matched = nullptr;
-    for (const ZuChunkNode* child = source->m_firstChild; !child->IsPlaceholder(); child = child->m_next) {
-        ZuChunkNode* counterpart =
-            matched ? matched->GetBrother(child->m_name)
-                    : target->findNode(child->m_name.data(), child->m_name.data() + child->m_name.length());
-        if (!counterpart->IsPlaceholder()) {
-            matched = counterpart;
-            const rtl::Status merged = mergeNode(counterpart, child, items, listMode, library, force);
-            if (merged != rtl::kOk) result = merged;
-            continue;
-        }
-        if (!listMode) {
-            result = rtl::kStructureViolation;
-            continue;
-        }
-        if (!IsListed(target, child)) continue;
-        chunk->NotifyNodeChanging(target, child->m_name, nullptr, false);
-        ZuChunkNode* created = nullptr;
-        if (library) {
-            const ZuChunkNode* before = target->m_lastChild;
-            library->CreateType(child->GetBrowsType(), target, child->m_name);
-            // The type library links a record type's instance last; a type that made no node gives nothing.
-            if (target->m_lastChild != before) {
-                created = target->m_lastChild;
-                mergeNode(created, child, items, false, library, force);
-            }
-        } else {
-            created = child->DangerousCloneMe(target, child->m_name);
-        }
-        if (!created || created->IsPlaceholder()) continue;
-        if (ZuChunkUser* user = chunk->GetUser()) user->OnNodeChange(created, ZuChunkUser::kNodeAdded, EMPTY_STRING);
-        chunk->NotifyNodeChanged(target, created->m_name, created, false);
-    }
     return result;
+}
+
+void ZuChunkNode::announceListChild(ZuChunkNode* list, ZuChunkNode* created) {
+    ZuChunk* const chunk = list->m_chunk;
+    if (ZuChunkUser* user = chunk->GetUser()) user->OnNodeChange(created, ZuChunkUser::kNodeAdded, EMPTY_STRING);
+    chunk->NotifyNodeChanged(list, created->m_name, created, false);
+}
+
+// Trees nest deeper than the stack could follow, so the levels being merged are kept in a list of their own. Each
+// level's code is the last non-zero one met in it or in a child level that counts.
+rtl::Status ZuChunkNode::mergeNode(ZuChunkNode* target, const ZuChunkNode* source, std::list<ZuChunkItem*>* items,
+                                   bool listMode, const Librarium* library, bool force) {
+    if (target->IsPlaceholder()) return rtl::kStructureViolation;
+    struct Level {
+        ZuChunkNode* target;
+        const ZuChunkNode* source;
+        bool listMode;
+        bool counts;             // whether the level's code reaches its parent
+        const ZuChunkNode* next; // the next source child
+        ZuChunkNode* matched;    // the last target child matched
+        ZuChunkNode* created;    // a list child made by the library, announced once merged
+        rtl::Status result;
+    };
+    std::vector<Level> levels;
+    const auto enter = [&](ZuChunkNode* into, const ZuChunkNode* from, bool list, bool counts) {
+        list = list || from->m_browsList;
+        const rtl::Status own = mergeOwnPart(into, from, items, list, library, force);
+        levels.push_back({into, from, list, counts, from->m_firstChild, nullptr, nullptr, own});
+    };
+    enter(target, source, listMode, true);
+    for (;;) {
+        Level& level = levels.back();
+        const ZuChunkNode* const child = level.next;
+        if (child->IsPlaceholder()) {
+            const Level done = level;
+            levels.pop_back();
+            if (levels.empty()) return done.result;
+            Level& parent = levels.back();
+            if (done.counts && done.result != rtl::kOk) parent.result = done.result;
+            if (parent.created) announceListChild(parent.target, std::exchange(parent.created, nullptr));
+            continue;
+        }
+        level.next = child->m_next;
+        ZuChunkNode* const into = level.target;
+        ZuChunkNode* counterpart =
+            level.matched ? level.matched->GetBrother(child->m_name)
+                          : into->findNode(child->m_name.data(), child->m_name.data() + child->m_name.length());
+        if (!counterpart->IsPlaceholder()) {
+            level.matched = counterpart;
+            enter(counterpart, child, level.listMode, true);
+            continue;
+        }
+        if (!level.listMode) {
+            level.result = rtl::kStructureViolation;
+            continue;
+        }
+        if (!IsListed(into, child)) continue;
+        into->m_chunk->NotifyNodeChanging(into, child->m_name, nullptr, false);
+        if (!library) {
+            ZuChunkNode* const created = child->DangerousCloneMe(into, child->m_name);
+            if (!created->IsPlaceholder()) announceListChild(into, created);
+            continue;
+        }
+        const ZuChunkNode* const before = into->m_lastChild;
+        library->CreateType(child->GetBrowsType(), into, child->m_name);
+        // The type library links a record type's instance last; a type that made no node gives nothing. The new
+        // child takes the source's values, and how that went does not count.
+        if (into->m_lastChild == before) continue;
+        level.created = into->m_lastChild;
+        enter(level.created, child, false, false);
+    }
 }

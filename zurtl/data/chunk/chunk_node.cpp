@@ -213,15 +213,10 @@ rtl::Status ZuChunkNode::DeleteNode(const com::zustring& name, bool notify) {
     return result;
 }
 
-rtl::Status ZuChunkNode::DeleteAllChild(bool notify) {
-    if (IsPlaceholder()) return rtl::kBadItem;
-    if (!notify) {
-        FreeContent();
-        return rtl::kOk;
-    }
+// Frees the items, each announced first under a list; true when children remain.
+bool ZuChunkNode::FreeItemsAnnounced() {
     const bool announce = m_browsList;
     ZuChunkItem* const noItem = m_chunk->m_bedItem;
-    ZuChunkNode* const noNode = &m_chunk->m_bedNode;
     for (ZuChunkItem* item = m_firstItem; item != noItem;) {
         ZuChunkItem* const next = item->m_next;
         if (announce) {
@@ -232,21 +227,48 @@ rtl::Status ZuChunkNode::DeleteAllChild(bool notify) {
     }
     m_firstItem = m_lastItem = noItem;
     m_itemCount = 0;
-    if (m_firstChild == noNode) return rtl::kOk;
-    for (ZuChunkNode* child = m_firstChild; child != noNode;) {
-        ZuChunkNode* const next = child->m_next;
-        if (announce) {
-            if (ZuChunkUser* user = m_chunk->GetUser()) user->OnNodeChange(child, ZuChunkUser::kDeleting, EMPTY_STRING);
-            m_chunk->NotifyNodeChanging(this, child->m_name, child, true);
-        }
-        child->DeleteAllChild(true);
-        m_chunk->freeNode(child);
-        child = next;
+    return m_firstChild != &m_chunk->m_bedNode;
+}
+
+rtl::Status ZuChunkNode::DeleteAllChild(bool notify) {
+    if (IsPlaceholder()) return rtl::kBadItem;
+    if (!notify) {
+        FreeContent();
+        return rtl::kOk;
     }
-    m_firstChild = m_lastChild = noNode;
-    if (announce) {
-        if (ZuChunkUser* user = m_chunk->GetUser()) user->OnNodeChange(this, ZuChunkUser::kDeleted, EMPTY_STRING);
-        m_chunk->NotifyNodeChanged(this, com::zustring(), nullptr, true);
+    if (!FreeItemsAnnounced()) return rtl::kOk;
+    // Each child is emptied the same way before it is freed. Trees nest deeper than the stack could follow, so the
+    // nodes being emptied are kept in a list of their own.
+    ZuChunkNode* const noNode = &m_chunk->m_bedNode;
+    struct Level {
+        ZuChunkNode* node;
+        ZuChunkNode* next; // the next child to empty and free
+    };
+    std::vector<Level> levels{{this, m_firstChild}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        ZuChunkNode* const node = level.node;
+        ZuChunkNode* const child = level.next;
+        if (child == noNode) {
+            node->m_firstChild = node->m_lastChild = noNode;
+            if (node->m_browsList) {
+                if (ZuChunkUser* user = m_chunk->GetUser())
+                    user->OnNodeChange(node, ZuChunkUser::kDeleted, EMPTY_STRING);
+                m_chunk->NotifyNodeChanged(node, com::zustring(), nullptr, true);
+            }
+            levels.pop_back();
+            if (!levels.empty()) m_chunk->freeNode(node);
+            continue;
+        }
+        level.next = child->m_next;
+        if (node->m_browsList) {
+            if (ZuChunkUser* user = m_chunk->GetUser()) user->OnNodeChange(child, ZuChunkUser::kDeleting, EMPTY_STRING);
+            m_chunk->NotifyNodeChanging(node, child->m_name, child, true);
+        }
+        if (child->FreeItemsAnnounced())
+            levels.push_back({child, child->m_firstChild});
+        else
+            m_chunk->freeNode(child);
     }
     return rtl::kOk;
 }

@@ -166,10 +166,15 @@ private:
     template <typename T>
     ZuChunkItem* AddValue(const com::zustring& name, T value, ZuChunkItemType type, bool notify);
     ZuChunkNode* AddChild(const char* begin, const char* end, bool lookUp, bool notify);
+    bool FreeItemsAnnounced();
     ZuChunkNode* CloneInto(ZuChunkNode* parent, const com::zustring& name, bool alwaysNew) const;
+    ZuChunkNode* CloneOwnPart(ZuChunkNode* parent, const com::zustring& name, bool alwaysNew, bool& created) const;
 
     static rtl::Status mergeNode(ZuChunkNode* target, const ZuChunkNode* source, std::list<ZuChunkItem*>* items,
                                  bool listMode, const Librarium* library, bool force);
+    static rtl::Status mergeOwnPart(ZuChunkNode* target, const ZuChunkNode* source, std::list<ZuChunkItem*>* items,
+                                    bool listMode, const Librarium* library, bool force);
+    static void announceListChild(ZuChunkNode* list, ZuChunkNode* created);
     static rtl::Status mergeItem(ZuChunkItem* target, const ZuChunkItem* source, std::list<ZuChunkItem*>* items,
                                  const Librarium* library, bool force);
 

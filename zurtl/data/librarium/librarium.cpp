@@ -69,6 +69,26 @@ ZuChunkNode* PartNode(ZuChunkNode* target, const com::zustring& name, bool hadCh
 }
 
 // Removes a type from the set of those being built when its building ends, however it ends.
+// Types build their super-types and parts by calling themselves; a type library is a flat file, so nothing else
+// bounds how deep that goes.
+constexpr int kMaxNesting = ZuChunk::kMaxDepth;
+
+class NestingGuard {
+public:
+    explicit NestingGuard(int& nesting) : nesting_(nesting) { ++nesting_; }
+    ~NestingGuard() { --nesting_; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+    [[nodiscard]] bool TooDeep() const { return nesting_ > kMaxNesting; }
+
+private:
+    int& nesting_;
+};
+
+void WarnTooDeep(const char* what) {
+    rtl::g_pWarning->Printf("Librarium: Type <%s> nests deeper than %d levels\n", what, kMaxNesting);
+}
+
 class BuildingGuard {
 public:
     BuildingGuard(std::set<com::zustring>& building, const com::zustring& type) : building_(building), type_(type) {
@@ -235,14 +255,22 @@ rtl::Status Librarium::CreateType(const com::zustring& typeName, ZuChunkNode* pa
     const ZuChunkNode* type = GetTypeDef(typeName);
     const ZuChunkNode* values = type->findNode(kEnum);
     if (!values->IsPlaceholder() && !values->GetFirstItem()->IsPlaceholder()) {
+        // A placeholder parent, or an item of another type under that name, leaves nothing built.
         ZuChunkItem* value = values->GetFirstItem()->CloneMe(parent, name);
-        if (!value->IsPlaceholder()) value->SetBrowsType(typeName);
+        if (value->IsPlaceholder()) return rtl::kFail;
+        value->SetBrowsType(typeName);
         return rtl::kOk;
     }
     ZuChunkNode* target = name.empty() ? parent : parent->Add(name, false);
     const ZuChunkNode* record = type->findNode(kStruct);
     if (record->IsPlaceholder()) {
         rtl::g_pWarning->Printf("Librarium: Can't find brows type <%s>\n", typeName.c_str());
+        return rtl::kFail;
+    }
+    if (target->IsPlaceholder()) return rtl::kFail;
+    const NestingGuard nesting(m_nesting);
+    if (nesting.TooDeep()) {
+        WarnTooDeep(typeName.c_str());
         return rtl::kFail;
     }
     if (m_building.count(typeName)) {
@@ -274,6 +302,11 @@ rtl::Status Librarium::CreateType(const com::zustring& typeName, ZuChunkNode* pa
 }
 
 rtl::Status Librarium::createTypeNode(const ZuChunkNode* source, ZuChunkNode* destination) const {
+    const NestingGuard nesting(m_nesting);
+    if (nesting.TooDeep()) {
+        WarnTooDeep(source->GetName().c_str());
+        return rtl::kFail;
+    }
     if (source->m_browsList) {
         // A list only names the types of its future children.
         destination->SetBrowsType(source->GetBrowsType());

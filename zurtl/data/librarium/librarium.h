@@ -87,7 +87,8 @@ public:
 
     /// Builds an instance of the type under `parent`: an item named `name` for a scalar type, a child node `name`
     /// (made when missing) for a record type, or `parent` itself when `name` is empty. Whatever was built before
-    /// a failure stays.
+    /// a failure stays. Fails when nothing could be built (a placeholder parent, or an item of another type under
+    /// `name`), and when super-types and parts nest deeper than `ZuChunk::kMaxDepth`.
     rtl::Status CreateType(const com::zustring& typeName, ZuChunkNode* parent, const com::zustring& name) const;
 
 private:
@@ -107,4 +108,6 @@ private:
     Alias m_aliases;
     /// The types being built, to stop at a type that contains itself.
     mutable std::set<com::zustring> m_building;
+    // How many types and parts are being built one inside the other.
+    mutable int m_nesting = 0;
 };

@@ -13,14 +13,24 @@ com::zustring ToZuString(std::string_view text) { return com::zustring(text.data
 
 } // namespace
 
-std::string CommentText(const ZuBrowsComment& comment) {
+std::string CommentText(const ZuBrowsComment& comment, const ByteSet& cannotHold, bool& exact) {
+    ByteSet browsNameCannotHold = cannotHold;
+    browsNameCannotHold[')'] = true;
+    const HeldText browsName(comment.browsName, browsNameCannotHold);
+    const HeldText body(comment.comment, cannotHold);
+    const std::string_view trimmed = SkipBlanksAndTabs(body.Text());
+    const bool readsAsBrowsName =
+        !trimmed.empty() && trimmed.front() == '(' && trimmed.find(')') != std::string_view::npos;
     std::string text;
-    if (!comment.browsName.empty()) {
+    if (!browsName.Text().empty() || readsAsBrowsName) {
         text += '(';
-        text += std::string_view(comment.browsName);
+        text += browsName.Text();
         text += ") ";
     }
-    text += std::string_view(comment.comment);
+    text += body.Text();
+    ZuBrowsComment readBack;
+    ApplyComment(text, readBack);
+    exact = readBack.browsName == comment.browsName && readBack.comment == comment.comment;
     return text;
 }
 

@@ -4,9 +4,14 @@
 #include <zurtl/data/chunk/chunk_exception.h>
 #include <zurtl/data/chunk/internal/binary_tags.h>
 #include <zurtl/data/chunk/internal/comment_text.h>
+#include <zurtl/data/chunk/internal/held_text.h>
 #include <zurtl/data/chunk/internal/names.h>
+#include <zurtl/data/chunk/internal/value_conversion.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -45,20 +50,51 @@ void CheckDepth(int depth) {
 
 bool IsVisibleAccess(ZuChunkBrowsAccess access) { return IsKnownAccess(access); }
 
-} // namespace
+// A zero byte ends every text of both forms. The text reader drops carriage returns, ends a browse type at the
+// first ')' and a comment at the first ']'; the binary form holds everything else.
+constexpr ByteSet kTextCannotHold = MakeByteSet("\r");
+constexpr ByteSet kTextBrowsTypeCannotHold = MakeByteSet("\r)");
+constexpr ByteSet kTextCommentCannotHold = MakeByteSet("\r]");
+constexpr ByteSet kBinaryCannotHold = MakeByteSet("");
 
-std::string_view Visible(const com::zustring& text) {
-    constexpr std::size_t kShort = 32; // names and short values: a plain scan beats a call
-    const char* const chars = text.data();
-    const std::size_t length = text.length();
-    if (length <= kShort) {
-        for (std::size_t i = 0; i < length; ++i)
-            if (chars[i] == '\0') return {chars, i};
-        return {chars, length};
-    }
-    const void* zero = std::memchr(chars, 0, length);
-    return {chars, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - chars) : length};
+// The owner's path for a warning, which is printed as a terminated text: a zero byte of a name would cut it short.
+com::zustring PrintablePath(Owner owner) {
+    const com::zustring full = owner.Path();
+    const HeldText path(full, kBinaryCannotHold);
+    return {path.Text().data(), path.Text().data() + path.Text().size()};
 }
+
+com::zustring LostMessage(const char* what, Owner owner) {
+    return com::zustring("\n") + what + " of " + PrintablePath(owner) +
+           " saved without characters the file cannot hold";
+}
+
+// What a file cannot say of an access that differs from the usual one: a value without a name is not saved, and
+// readers take likeParent on the top node (whose usual access is public) as public. Empty when it is held.
+com::zustring AccessLoss(ZuChunkBrowsAccess access, ZuChunkBrowsAccess usual, Owner owner) {
+    if (!IsVisibleAccess(access))
+        return "\nAccess " + itos(static_cast<int>(access)) + " of " + PrintablePath(owner) + " not saved";
+    if (access == ZuChunkBrowsAccess::kLikeParent && usual == ZuChunkBrowsAccess::kPublic)
+        return "\nAccess likeParent of the top node loads as public";
+    return {};
+}
+
+// The shortest text that reads back as `value`. Readers take it as a double first and then narrow it, so a text
+// that reads back through that second rounding is checked; the shortest text of the double is exact.
+char* WriteShortest(char* first, char* last, float value) {
+    char* const end = std::to_chars(first, last, value).ptr;
+    if (value != value) return end; // not a number: the text keeps only that and the sign
+    char text[kLongestNumber + 1];
+    const auto length = std::min(static_cast<std::size_t>(end - first), kLongestNumber);
+    std::memcpy(text, first, length);
+    text[length] = '\0';
+    double read = 0;
+    ReadNumber(text, read);
+    if (std::bit_cast<std::uint32_t>(NarrowToFloat(read)) == std::bit_cast<std::uint32_t>(value)) return end;
+    return std::to_chars(first, last, static_cast<double>(value)).ptr;
+}
+
+} // namespace
 
 // The text form.
 
@@ -73,8 +109,8 @@ void TextWriter::Write() {
 
 void TextWriter::WriteHeader(ZuFile& file) {
     // The name stands in a comment line: a line end inside it would end the comment.
-    std::string_view name = Visible(file.GetFileName());
-    name = name.substr(0, name.find_first_of("\r\n"));
+    std::string_view name = file.GetFileName();
+    name = name.substr(0, name.find_first_of(std::string_view("\0\r\n", 3)));
     out_.Put(kHeaderStart);
     out_.Put(std::string(kHeaderWidth - std::strlen(kHeaderStart), '#'));
     out_.Put("\n# \n# Chunk-script file:\n#   ");
@@ -108,18 +144,20 @@ void TextWriter::WriteQuoted(std::string_view text) {
     out_.Put('"');
 }
 
-void TextWriter::WriteName(const com::zustring& name, bool isNode) {
-    const std::string_view text = Visible(name);
-    if (NeedsQuotes(text, isNode))
-        WriteQuoted(text);
+void TextWriter::WriteName(const com::zustring& name, Owner owner) {
+    const HeldText held(name, kTextCannotHold);
+    if (held.Lost()) chunk_.ThrowException(LostMessage("Name", owner));
+    if (NeedsQuotes(held.Text(), owner.item == nullptr))
+        WriteQuoted(held.Text());
     else
-        out_.Put(text);
+        out_.Put(held.Text());
 }
 
 void TextWriter::WriteBrowsType(const com::zustring& browsType, Owner owner) {
     if (browsType.empty()) return;
-    // The reader ends the type at the first ')' and skips blanks and comments before it, so neither can be kept.
-    std::string text(Visible(browsType));
+    // The reader skips blanks and comments before the type, so they cannot be kept either.
+    const HeldText held(browsType, kTextBrowsTypeCannotHold);
+    const std::string_view text = held.Text();
     std::size_t start = 0;
     while (start < text.size()) {
         const auto c = static_cast<unsigned char>(text[start]);
@@ -127,23 +165,17 @@ void TextWriter::WriteBrowsType(const com::zustring& browsType, Owner owner) {
         if (c > ' ' && !comment) break;
         ++start;
     }
-    std::string kept;
-    kept.reserve(text.size() - start);
-    for (std::size_t i = start; i < text.size(); ++i)
-        if (text[i] != ')') kept += text[i];
-    if (kept.size() != text.size())
-        chunk_.ThrowException("\nBrowse type of " + owner.Path() + " saved without characters the file cannot hold");
+    if (held.Lost() || start != 0) chunk_.ThrowException(LostMessage("Browse type", owner));
     out_.Put(" (", 2);
-    out_.Put(kept);
+    out_.Put(text.substr(start));
     out_.Put(')');
 }
 
 void TextWriter::WriteAccess(ZuChunkBrowsAccess access, ZuChunkBrowsAccess usual, Owner owner) {
     if (access == usual) return;
-    if (!IsVisibleAccess(access)) {
-        chunk_.ThrowException("\nAccess " + itos(static_cast<int>(access)) + " of " + owner.Path() + " not saved");
-        return;
-    }
+    const com::zustring loss = AccessLoss(access, usual, owner);
+    if (!loss.empty()) chunk_.ThrowException(loss);
+    if (!IsVisibleAccess(access)) return;
     out_.Put(" <", 2);
     out_.Put(BrowsAccessName(access));
     out_.Put('>');
@@ -151,14 +183,10 @@ void TextWriter::WriteAccess(ZuChunkBrowsAccess access, ZuChunkBrowsAccess usual
 
 void TextWriter::WriteComment(const ZuBrowsComment& comment, Owner owner) {
     if (comment.isEmpty()) return;
-    std::string text = CommentText(comment);
+    bool exact = true;
+    const std::string text = CommentText(comment, kTextCommentCannotHold, exact);
+    if (!exact) chunk_.ThrowException(LostMessage("Comment", owner));
     if (text.empty()) return;
-    // The reader ends the comment at the first ']'.
-    if (text.find(']') != std::string::npos) {
-        std::erase(text, ']');
-        chunk_.ThrowException("\nComment of " + owner.Path() + " saved without ']'");
-    }
-    text.erase(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
     out_.Put(" [", 2);
     out_.Put(text);
     out_.Put(']');
@@ -171,10 +199,10 @@ void TextWriter::PutInteger(std::int64_t value) {
 
 void TextWriter::PutReal(float value) {
     char* const start = out_.Reserve(kLongestNumber);
-    out_.Commit(WriteNumber(start, start + kLongestNumber, value, RealForm::kGeneral, kGeneralPrecision));
+    out_.Commit(WriteShortest(start, start + kLongestNumber, value));
 }
 
-void TextWriter::WriteValue(const ZuChunkItem* item) {
+void TextWriter::WriteValue(const ZuChunkItem* item, Owner owner) {
     const ZuVariant& value = item->GetValue();
     switch (item->GetType()) {
         case ZuChunkItemType::kByte:
@@ -189,9 +217,11 @@ void TextWriter::WriteValue(const ZuChunkItem* item) {
         case ZuChunkItemType::kFloat:
             PutReal(value.GetFloat());
             break;
-        case ZuChunkItemType::kString:
-            WriteQuoted(Visible(value.GetString()));
-            break;
+        case ZuChunkItemType::kString: {
+            const HeldText held(value.GetString(), kTextCannotHold);
+            if (held.Lost()) chunk_.ThrowException(LostMessage("Value", owner));
+            WriteQuoted(held.Text());
+        } break;
     }
 }
 
@@ -232,7 +262,7 @@ void TextWriter::WriteRange(const ZuChunkItem* item) {
             float by;
             item->GetFloatRange(realMin, realMax);
             item->GetFloatStep(by);
-            stepEnd = WriteNumber(step, step + sizeof step, by, RealForm::kGeneral, kGeneralPrecision);
+            stepEnd = WriteShortest(step, step + sizeof step, by);
             break;
         }
         case ZuChunkItemType::kString: {
@@ -272,15 +302,15 @@ void TextWriter::WriteItem(const ZuChunkItem* item, int level) {
     out_.Put(ItemTypeKeyword(item->GetType()));
     out_.Put(' ');
     if (full_ && item->m_browsTime) out_.Put('@');
-    WriteName(item->GetName(), false);
+    const Owner owner{nullptr, item};
+    WriteName(item->GetName(), owner);
     if (full_)
         out_.Put(" =", 2);
     else
         out_.Put('=');
-    const Owner owner{nullptr, item};
     WriteBrowsType(item->GetBrowsType(), owner);
     if (full_) out_.Put(' ');
-    WriteValue(item);
+    WriteValue(item, owner);
     if (full_) {
         if (!item->HasDefaultRange() || !item->HasDefaultStep()) WriteRange(item);
         WriteAccess(item->m_access, ZuChunkBrowsAccess::kLikeParent, owner);
@@ -296,7 +326,7 @@ void TextWriter::WriteNode(const ZuChunkNode* node, int level) {
     StartLine(level);
     if (full_ && node->m_browsTime) out_.Put('@');
     if (!isTop && node->m_browsList) out_.Put('%');
-    WriteName(node->GetName(), true);
+    WriteName(node->GetName(), owner);
     WriteBrowsType(node->GetBrowsType(), owner);
     if (full_) {
         WriteAccess(node->m_access, isTop ? ZuChunkBrowsAccess::kPublic : ZuChunkBrowsAccess::kLikeParent, owner);
@@ -332,14 +362,17 @@ void BinaryWriter::WriteText(std::string_view text) {
     out_.Put('\0');
 }
 
-void BinaryWriter::WriteText(const com::zustring& text) { WriteText(Visible(text)); }
+void BinaryWriter::WriteText(const com::zustring& text, const char* what, Owner owner) {
+    const HeldText held(text, kBinaryCannotHold);
+    if (held.Lost()) chunk_.ThrowException(LostMessage(what, owner));
+    WriteText(held.Text());
+}
 
 void BinaryWriter::WriteAccess(ZuChunkBrowsAccess access, ZuChunkBrowsAccess usual, Owner owner) {
     if (access == usual) return;
-    if (!IsVisibleAccess(access)) {
-        chunk_.ThrowException("\nAccess " + itos(static_cast<int>(access)) + " of " + owner.Path() + " not saved");
-        return;
-    }
+    const com::zustring loss = AccessLoss(access, usual, owner);
+    if (!loss.empty()) chunk_.ThrowException(loss);
+    if (!IsVisibleAccess(access)) return;
     out_.Put(kAccessTag);
     out_.Put(static_cast<char>(access));
 }
@@ -347,18 +380,18 @@ void BinaryWriter::WriteAccess(ZuChunkBrowsAccess access, ZuChunkBrowsAccess usu
 void BinaryWriter::WriteNode(const ZuChunkNode* node, int depth) {
     CheckDepth(depth);
     const bool isTop = node == chunk_.GetTopNode();
+    const Owner owner{node, nullptr};
     out_.Put(kNodeTag);
-    WriteText(node->GetName());
+    WriteText(node->GetName(), "Name", owner);
     if (full_ && node->m_browsTime) out_.Put(kTimeTag);
     if (full_ && node->m_browsList && !isTop) out_.Put(kListTag);
     if (!node->GetBrowsType().empty()) {
         out_.Put(kBrowsTypeTag);
-        WriteText(node->GetBrowsType());
+        WriteText(node->GetBrowsType(), "Browse type", owner);
     }
     if (full_) {
-        WriteAccess(node->m_access, isTop ? ZuChunkBrowsAccess::kPublic : ZuChunkBrowsAccess::kLikeParent,
-                    Owner{node, nullptr});
-        if (!node->GetComment().isEmpty()) WriteComment(node->GetComment());
+        WriteAccess(node->m_access, isTop ? ZuChunkBrowsAccess::kPublic : ZuChunkBrowsAccess::kLikeParent, owner);
+        if (!node->GetComment().isEmpty()) WriteComment(node->GetComment(), owner);
     }
     out_.Put(kBodyStart);
     for (const ZuChunkItem* item = node->GetFirstItem(); !item->IsPlaceholder(); item = item->GetNext())
@@ -415,12 +448,13 @@ void BinaryWriter::WriteRangeAndStep(const ZuChunkItem* item) {
 }
 
 void BinaryWriter::WriteItem(const ZuChunkItem* item) {
+    const Owner owner{nullptr, item};
     out_.Put(static_cast<char>(item->GetType()));
-    WriteText(item->GetName());
+    WriteText(item->GetName(), "Name", owner);
     if (full_ && item->m_browsTime) out_.Put(kTimeTag);
     if (!item->GetBrowsType().empty()) {
         out_.Put(kBrowsTypeTag);
-        WriteText(item->GetBrowsType());
+        WriteText(item->GetBrowsType(), "Browse type", owner);
     }
     out_.Put(kValueTag);
     const ZuVariant& value = item->GetValue();
@@ -438,19 +472,22 @@ void BinaryWriter::WriteItem(const ZuChunkItem* item) {
             WriteValue(value.GetFloat());
             break;
         case ZuChunkItemType::kString:
-            WriteText(value.GetString());
+            WriteText(value.GetString(), "Value", owner);
             break;
     }
     if (!full_) return;
     WriteRangeAndStep(item);
-    WriteAccess(item->m_access, ZuChunkBrowsAccess::kLikeParent, Owner{nullptr, item});
-    if (!item->GetComment().isEmpty()) WriteComment(item->GetComment());
+    WriteAccess(item->m_access, ZuChunkBrowsAccess::kLikeParent, owner);
+    if (!item->GetComment().isEmpty()) WriteComment(item->GetComment(), owner);
 }
 
-void BinaryWriter::WriteComment(const ZuBrowsComment& comment) {
-    const std::string text = CommentText(comment);
+void BinaryWriter::WriteComment(const ZuBrowsComment& comment, Owner owner) {
+    bool exact = true;
+    const std::string text = CommentText(comment, kBinaryCannotHold, exact);
+    if (!exact) chunk_.ThrowException(LostMessage("Comment", owner));
+    if (text.empty()) return;
     out_.Put(kCommentTag);
-    WriteText(std::string_view(text.c_str()));
+    WriteText(text);
 }
 
 } // namespace rtl::chunk_detail

@@ -30,12 +30,12 @@ private:
     void WriteItem(const ZuChunkItem* item, int level);
     void StartLine(int level);
     void Indent(int level);
-    void WriteName(const com::zustring& name, bool isNode);
+    void WriteName(const com::zustring& name, Owner owner);
     void WriteQuoted(std::string_view text);
     void WriteBrowsType(const com::zustring& browsType, Owner owner);
     void WriteAccess(ZuChunkBrowsAccess access, ZuChunkBrowsAccess usual, Owner owner);
     void WriteComment(const ZuBrowsComment& comment, Owner owner);
-    void WriteValue(const ZuChunkItem* item);
+    void WriteValue(const ZuChunkItem* item, Owner owner);
     void WriteRange(const ZuChunkItem* item);
     void PutInteger(std::int64_t value);
     void PutReal(float value);
@@ -55,8 +55,8 @@ public:
 private:
     void WriteNode(const ZuChunkNode* node, int depth);
     void WriteItem(const ZuChunkItem* item);
-    void WriteComment(const ZuBrowsComment& comment);
-    void WriteText(const com::zustring& text);
+    void WriteComment(const ZuBrowsComment& comment, Owner owner);
+    void WriteText(const com::zustring& text, const char* what, Owner owner);
     void WriteText(std::string_view text);
     template <typename T>
     void WriteValue(T value) {
@@ -69,8 +69,5 @@ private:
     OutputBlock out_;
     bool full_;
 };
-
-/// The text of a string up to a zero byte, which no chunk file can hold.
-std::string_view Visible(const com::zustring& text);
 
 } // namespace rtl::chunk_detail

@@ -8,9 +8,10 @@
 namespace rtl::chunk_detail {
 
 float NarrowToFloat(double value) {
-    constexpr double kLargest = std::numeric_limits<float>::max();
-    if (value > kLargest) return std::numeric_limits<float>::infinity();
-    if (value < -kLargest) return -std::numeric_limits<float>::infinity();
+    // Half a unit beyond the largest float: what lies below rounds to the largest, as a conversion would.
+    constexpr double kOverflow = 0x1.ffffffp+127;
+    if (value >= kOverflow) return std::numeric_limits<float>::infinity();
+    if (value <= -kOverflow) return -std::numeric_limits<float>::infinity();
     return static_cast<float>(value);
 }
 
