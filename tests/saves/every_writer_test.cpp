@@ -159,7 +159,12 @@ std::vector<Writer> EveryWriter::Writers() {
              return !archive.Flush();
          }},
         {"script cache", "cache/script.luc",
-         [](int g) { WriteWholeFile("script.lua", "local journal = [[" + Document(g, "script") + "]]\n"); },
+         [](int g) {
+             WriteWholeFile("script.lua", "local journal = [[" + Document(g, "script") + "]]\n");
+             // The cache records when its source was written: a fixed time for each generation keeps the
+             // generations' files the same however slowly the test runs.
+             std::filesystem::last_write_time("script.lua", std::filesystem::file_time_type(std::chrono::hours(g)));
+         },
          [this] {
              try {
                  lua::LuaCache(&disk_).Precompile("script.lua");
