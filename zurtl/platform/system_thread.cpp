@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +13,9 @@
 
 namespace platform {
 namespace {
+
+constexpr long long kNanosecondsPerMillisecond = 1'000'000;
+constexpr long long kNanosecondsPerSecond = 1'000'000'000;
 
 // What the new thread needs until it has told its id.
 struct Launch {
@@ -64,15 +68,32 @@ bool SystemThread::Start(Entry entry, void* argument) {
 }
 
 void SystemThread::StopAndJoin() {
-    if (!started_) return;
-    if (!finished_.load()) ::pthread_cancel(static_cast<pthread_t>(handle_));
+    RequestStop();
     Join();
+}
+
+void SystemThread::RequestStop() {
+    if (!started_) return;
+    stopRequested_.store(true, std::memory_order_relaxed);
+    if (!finished_.load()) ::pthread_cancel(static_cast<pthread_t>(handle_));
 }
 
 void SystemThread::Join() {
     if (!started_) return;
     ::pthread_join(static_cast<pthread_t>(handle_), nullptr);
     started_ = false;
+}
+
+bool SystemThread::JoinWithin(unsigned milliseconds) {
+    if (!started_) return true;
+    timespec deadline{};
+    ::clock_gettime(CLOCK_REALTIME, &deadline); // the clock that the timed join measures by
+    const long long nanoseconds = deadline.tv_nsec + static_cast<long long>(milliseconds) * kNanosecondsPerMillisecond;
+    deadline.tv_sec += static_cast<time_t>(nanoseconds / kNanosecondsPerSecond);
+    deadline.tv_nsec = static_cast<long>(nanoseconds % kNanosecondsPerSecond);
+    if (::pthread_timedjoin_np(static_cast<pthread_t>(handle_), nullptr, &deadline) != 0) return false;
+    started_ = false;
+    return true;
 }
 
 } // namespace platform

@@ -1,10 +1,15 @@
 #include <zurtl/core/threads/thread.h>
 
+#include <tests/support/captured_outputs.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -71,6 +76,54 @@ TEST(Thread, ThreadThatReturnsIsJoinedAndNeverStartedOneIsLeftAlone) {
     { Counter unstarted; }
     while (counter.runs.load() == 0) std::this_thread::yield();
     EXPECT_EQ(counter.runs.load(), 1);
+}
+
+// Counts without ever waiting; it ends only when asked to, or when released.
+class Spinner : public rtl::Thread {
+public:
+    explicit Spinner(bool polls) : polls_(polls) {}
+    ~Spinner() override { Stop(); }
+
+    std::atomic<bool> released{false};
+    std::atomic<long> count{0};
+
+protected:
+    void Run() override {
+        while (!released.load() && !(polls_ && IsStopRequested())) count.fetch_add(1, std::memory_order_relaxed);
+    }
+
+private:
+    const bool polls_;
+};
+
+TEST(Thread, ARunThatNeverWaitsEndsOnAskingOrIsWaitedForWithOneLine) {
+    for (const bool polls : {true, false}) {
+        SCOPED_TRACE(polls ? "polls" : "only spins");
+        zurtl_test::CapturedOutputs outputs;
+        auto spinner = std::make_unique<Spinner>(polls);
+        ASSERT_TRUE(spinner->Start());
+        const std::string id = std::to_string(spinner->GetSystemID());
+        while (spinner->count.load() == 0) std::this_thread::yield();
+        // Long after any grace the destructor gives, a spinner that does not poll is let go; the destructor waits
+        // for that, so the spinner outlives the releaser's touch.
+        std::thread releaser;
+        if (!polls)
+            releaser = std::thread([raw = spinner.get()] {
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                raw->released = true;
+            });
+        const auto start = std::chrono::steady_clock::now();
+        spinner.reset();
+        if (polls) { EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200)); }
+        if (releaser.joinable()) releaser.join();
+        const std::string errors = outputs.TakeErrors();
+        if (polls) {
+            EXPECT_EQ(errors, "");
+        } else {
+            EXPECT_EQ(errors, "rtl::Thread: waiting for thread " + id +
+                                  " to end: its Run neither returns, nor waits, nor checks IsStopRequested\n");
+        }
+    }
 }
 
 } // namespace
