@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace platform {
 
@@ -21,7 +22,7 @@ public:
     /// Starts `entry(argument)` on a new thread with an alternate signal stack of its own; false when the thread
     /// cannot be made or one was started already. The thread's id is known when this returns.
     bool Start(Entry entry, void* argument);
-    /// `RequestStop`, then `Join`. Never call it from the thread itself.
+    /// `RequestStop`, then `Join`. Called on the thread itself, it only lets the thread go (`Detach`).
     void StopAndJoin();
     /// Asks the thread to stop at its next wait or sleep, and raises the flag that `IsStopRequested` reads. Nothing
     /// for a thread that never started or has ended.
@@ -30,6 +31,10 @@ public:
     void Join();
     /// `Join`, giving up after `milliseconds`; true when the thread has ended (or never started).
     bool JoinWithin(unsigned milliseconds);
+    /// Lets the thread end by itself, when its entry returns; this object no longer knows it.
+    void Detach();
+    /// True on the thread itself.
+    [[nodiscard]] bool IsCaller() const;
 
     [[nodiscard]] bool IsStarted() const { return started_; }
     /// True once a stop has been asked for; the thread may poll it where it never waits.
@@ -41,7 +46,7 @@ private:
     unsigned long handle_ = 0;
     std::atomic<std::uint32_t> id_{0};
     bool started_ = false;
-    std::atomic<bool> finished_{false}; // set when the entry has returned
+    std::shared_ptr<std::atomic<bool>> finished_; // set when the entry has returned
     std::atomic<bool> stopRequested_{false};
 };
 

@@ -1,12 +1,15 @@
 #include <zurtl/core/threads/thread.h>
 
 #include <tests/support/captured_outputs.h>
+#include <tests/support/child_process.h>
+#include <tests/support/temp_user_folder.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -124,6 +127,44 @@ TEST(Thread, ARunThatNeverWaitsEndsOnAskingOrIsWaitedForWithOneLine) {
                                   " to end: its Run neither returns, nor waits, nor checks IsStopRequested\n");
         }
     }
+}
+
+// Child processes of the self-destroying test are this program started again with this variable set: a load-time
+// object below runs the case and ends the process before any test would run.
+constexpr const char* kSelfDestroyingVariable = "ZURTL_SELF_DESTROYING_THREAD";
+std::atomic<bool> g_destroyedByItself{false};
+
+class SelfDestroying : public rtl::Thread {
+public:
+    ~SelfDestroying() override { Stop(); }
+
+protected:
+    void Run() override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // long after Start has returned
+        delete this;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1)); // where a pending stop would end the thread
+        g_destroyedByItself = true;
+    }
+};
+
+int RunSelfDestroyingIfAsked() {
+    if (!std::getenv(kSelfDestroyingVariable)) return 0;
+    auto* thread = new SelfDestroying;
+    if (!thread->Start()) std::_Exit(2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!g_destroyedByItself && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    std::_Exit(g_destroyedByItself ? 0 : 1);
+}
+
+const int g_selfDestroying = RunSelfDestroyingIfAsked();
+
+TEST(Thread, ARunMayDestroyItsOwnObject) {
+    const zurtl_test::TempUserFolder folder;
+    const zurtl_test::ChildOutcome outcome =
+        zurtl_test::RunThisProgramAgain(kSelfDestroyingVariable, "1", folder.path());
+    EXPECT_EQ(outcome.signal, 0) << outcome.output;
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_EQ(outcome.output.find("rtl::Thread"), std::string::npos) << outcome.output;
 }
 
 } // namespace

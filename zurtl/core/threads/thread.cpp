@@ -25,6 +25,11 @@ unsigned long Thread::GetSystemID() const { return thread_->Id(); }
 // ever, and the object half used: a thread that neither waits nor polls is waited for, and told about.
 void Thread::Stop() {
     if (!thread_->IsStarted()) return;
+    // Destroyed by its own Run: the thread ends when Run returns.
+    if (thread_->IsCaller()) {
+        thread_->Detach();
+        return;
+    }
     thread_->RequestStop();
     if (thread_->JoinWithin(kStopGraceMilliseconds)) return;
     g_pError->Printf("rtl::Thread: waiting for thread %lu to end: its Run neither returns, nor waits, nor checks "

@@ -23,7 +23,8 @@ namespace rtl {
 /// returns keeps the destructor waiting, and it says so once on the error output, naming the thread.
 ///
 /// By the time this base's destructor runs, the derived part is gone, so a derived class whose `Run` uses its own
-/// members calls `Stop()` first thing in its own destructor.
+/// members calls `Stop()` first thing in its own destructor. A `Run` may destroy its own object (`delete this`) and
+/// return: the thread then ends by itself.
 ///
 ///     class Loader : public rtl::Thread {
 ///     public:
@@ -53,7 +54,7 @@ protected:
     virtual void Run() = 0;
 
     /// Stops the thread as the destructor would and waits until it has ended; nothing when it never started or has
-    /// been stopped. Never call it from `Run`.
+    /// been stopped. Called from `Run`, it only lets the thread end by itself when `Run` returns.
     void Stop();
 
     /// True once a stop has been asked for. `Run` polls it where it never waits.
