@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,12 +29,20 @@ int AcquireOnOtherThread(SyncObject& lock, unsigned timeout, bool releaseAfter =
     return result;
 }
 
-// Runs `body` in a child process and returns its exit code.
+// Runs `body` in a child process and returns its exit code; -1 for a child that crashed, or hung for ten seconds.
 int InChildProcess(const std::function<int()>& body) {
     const pid_t child = fork();
     if (child == 0) _exit(body());
     int status = 0;
-    waitpid(child, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -180,4 +189,25 @@ TEST(ThreadSharedGlobalMutex, ThreadsWithHandlesOfTheirOwnLoseNothing) {
     EXPECT_EQ(guarded, kThreads * kRounds);
     EXPECT_EQ(refusedReleases.load(), kThreads * kRounds);
     EXPECT_FALSE(std::filesystem::exists("/dev/shm/zurtl-mutex." + name));
+}
+
+TEST(ThreadSharedGlobalMutex, AProcessForkedWhileThreadsOpenHandlesOpensItsOwn) {
+    const std::string name = UniqueName("ThreadFork");
+    std::atomic<bool> done{false};
+    std::vector<std::thread> openers;
+    for (int t = 0; t < 3; ++t)
+        openers.emplace_back([&] {
+            while (!done) rtl::GlobalMutex passing(name.c_str());
+        });
+    int failures = 0;
+    for (int round = 0; round < 50 && failures == 0; ++round) {
+        if (InChildProcess([&] {
+                rtl::GlobalMutex mine(name.c_str());
+                return mine.Acquire(0) == SyncObject::kAcquired ? 0 : 1;
+            }) != 0)
+            ++failures;
+    }
+    done = true;
+    for (std::thread& opener : openers) opener.join();
+    EXPECT_EQ(failures, 0);
 }

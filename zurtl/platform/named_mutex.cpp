@@ -110,8 +110,16 @@ struct NamedMutex::Registry {
     std::vector<Mapping*> heldNameless;
 
     static Registry& Get() {
-        static Registry* registry = new Registry; // NOLINT(cppcoreguidelines-owning-memory): outlives unload
+        static Registry* registry = Make();
         return *registry;
+    }
+
+private:
+    // A process forked while another thread holds the lock would inherit it held for ever: forking waits for it.
+    static Registry* Make() {
+        auto* registry = new Registry; // NOLINT(cppcoreguidelines-owning-memory): outlives unload
+        pthread_atfork([] { Get().lock.lock(); }, [] { Get().lock.unlock(); }, [] { Get().lock.unlock(); });
+        return registry;
     }
 };
 
