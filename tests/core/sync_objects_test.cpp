@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,8 +10,10 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 using rtl::SyncObject;
 
@@ -26,12 +29,20 @@ int AcquireOnOtherThread(SyncObject& lock, unsigned timeout, bool releaseAfter =
     return result;
 }
 
-// Runs `body` in a child process and returns its exit code.
+// Runs `body` in a child process and returns its exit code; -1 for a child that crashed, or hung for ten seconds.
 int InChildProcess(const std::function<int()>& body) {
     const pid_t child = fork();
     if (child == 0) _exit(body());
     int status = 0;
-    waitpid(child, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -134,4 +145,69 @@ TEST(GlobalMutex, OnlyTheHolderReleasesAndNamesStayDistinct) {
     EXPECT_EQ(AcquireOnOtherThread(nameless, 0), SyncObject::kTimedOut);
     EXPECT_TRUE(nameless.Release());
     EXPECT_TRUE(one.Release());
+}
+
+TEST(ThreadSharedGlobalMutex, AThreadThatEndsHoldingItLeavesItAbandoned) {
+    const std::string name = UniqueName("ThreadEnded");
+    rtl::GlobalMutex mine(name.c_str());
+    std::thread([&] {
+        auto theirs = std::make_unique<rtl::GlobalMutex>(name.c_str());
+        ASSERT_EQ(theirs->Acquire(SyncObject::kInfinite), SyncObject::kAcquired);
+        ASSERT_EQ(theirs->Acquire(SyncObject::kInfinite), SyncObject::kAcquired);
+        theirs.reset(); // gives up one hold; the thread ends holding the other
+    }).join();
+    EXPECT_EQ(mine.Acquire(0), SyncObject::kAbandonedOrFailed);
+    EXPECT_EQ(AcquireOnOtherThread(mine, 0), SyncObject::kTimedOut);
+    EXPECT_TRUE(mine.Release());
+    EXPECT_EQ(AcquireOnOtherThread(mine, 0), SyncObject::kAcquired);
+}
+
+// Threads with handles of their own take turns, hold twice, release through another handle of the name, and let
+// handles go that they do not hold; a count kept under the lock loses nothing.
+TEST(ThreadSharedGlobalMutex, ThreadsWithHandlesOfTheirOwnLoseNothing) {
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 500;
+    const std::string name = UniqueName("ThreadTurns");
+    long guarded = 0;
+    std::atomic<int> refusedReleases{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            rtl::GlobalMutex taking(name.c_str()), releasing(name.c_str());
+            for (int round = 0; round < kRounds; ++round) {
+                if (!releasing.Release()) ++refusedReleases; // held by nobody here
+                rtl::GlobalMutex passing(name.c_str());      // gone again unheld
+                ASSERT_EQ(taking.Acquire(SyncObject::kInfinite), SyncObject::kAcquired);
+                ASSERT_EQ(taking.Acquire(0), SyncObject::kAcquired);
+                ++guarded;
+                ASSERT_TRUE(releasing.Release());
+                ASSERT_TRUE(taking.Release());
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(guarded, kThreads * kRounds);
+    EXPECT_EQ(refusedReleases.load(), kThreads * kRounds);
+    EXPECT_FALSE(std::filesystem::exists("/dev/shm/zurtl-mutex." + name));
+}
+
+TEST(ThreadSharedGlobalMutex, AProcessForkedWhileThreadsOpenHandlesOpensItsOwn) {
+    const std::string name = UniqueName("ThreadFork");
+    std::atomic<bool> done{false};
+    std::vector<std::thread> openers;
+    for (int t = 0; t < 3; ++t)
+        openers.emplace_back([&] {
+            while (!done) rtl::GlobalMutex passing(name.c_str());
+        });
+    int failures = 0;
+    for (int round = 0; round < 50 && failures == 0; ++round) {
+        if (InChildProcess([&] {
+                rtl::GlobalMutex mine(name.c_str());
+                return mine.Acquire(0) == SyncObject::kAcquired ? 0 : 1;
+            }) != 0)
+            ++failures;
+    }
+    done = true;
+    for (std::thread& opener : openers) opener.join();
+    EXPECT_EQ(failures, 0);
 }

@@ -19,7 +19,7 @@ public:
     /// Opens the mutex of this name, creating it not held when it does not exist; null when that fails.
     static std::unique_ptr<NamedMutex> Open(const std::string& name);
 
-    /// Closes the handle. It does not release holds.
+    /// Closes the handle. It does not release holds: a thread that ends holding the mutex leaves it abandoned.
     ~NamedMutex();
     NamedMutex(const NamedMutex&) = delete;
     NamedMutex& operator=(const NamedMutex&) = delete;
@@ -27,16 +27,18 @@ public:
     /// Waits at most `milliseconds` (`kWaitForever`: without limit; 0: one try). After `kAbandoned` the caller holds
     /// the mutex, as after `kAcquired`.
     Wait Acquire(unsigned milliseconds);
-    /// Releases one hold; false when the caller holds none.
+    /// Releases one hold, through whichever handle of the name; false when the calling thread holds none.
     bool Release();
 
 private:
     struct Shared;
-    NamedMutex(Shared* shared, int descriptor, std::string objectName);
+    struct Mapping;
+    struct Registry;
+    explicit NamedMutex(Mapping* mapping);
+    static Mapping* MapObject(const std::string& objectName);
+    void NoteAcquired();
 
-    Shared* shared_;
-    int descriptor_; // -1 for a mutex without a name
-    std::string objectName_;
+    Mapping* mapping_;
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace platform {
 
@@ -21,13 +22,23 @@ public:
     /// Starts `entry(argument)` on a new thread with an alternate signal stack of its own; false when the thread
     /// cannot be made or one was started already. The thread's id is known when this returns.
     bool Start(Entry entry, void* argument);
-    /// Asks the thread to stop at its next wait or sleep and waits until it has ended; a thread that has ended
-    /// already is only waited for. Nothing for a thread that never started. Never call it from the thread itself.
+    /// `RequestStop`, then `Join`. Called on the thread itself, it only lets the thread go (`Detach`).
     void StopAndJoin();
-    /// Waits until the thread has returned from its entry.
+    /// Asks the thread to stop at its next wait or sleep, and raises the flag that `IsStopRequested` reads. Nothing
+    /// for a thread that never started or has ended.
+    void RequestStop();
+    /// Waits until the thread has returned from its entry or has been stopped; nothing for one never started.
     void Join();
+    /// `Join`, giving up after `milliseconds`; true when the thread has ended (or never started).
+    bool JoinWithin(unsigned milliseconds);
+    /// Lets the thread end by itself, when its entry returns; this object no longer knows it.
+    void Detach();
+    /// True on the thread itself.
+    [[nodiscard]] bool IsCaller() const;
 
     [[nodiscard]] bool IsStarted() const { return started_; }
+    /// True once a stop has been asked for; the thread may poll it where it never waits.
+    [[nodiscard]] bool IsStopRequested() const { return stopRequested_.load(std::memory_order_relaxed); }
     /// The kernel's id of the thread; 0 before `Start`. The thread itself may ask from its first instruction on.
     [[nodiscard]] std::uint32_t Id() const { return id_.load(); }
 
@@ -35,7 +46,8 @@ private:
     unsigned long handle_ = 0;
     std::atomic<std::uint32_t> id_{0};
     bool started_ = false;
-    std::atomic<bool> finished_{false}; // set when the entry has returned
+    std::shared_ptr<std::atomic<bool>> finished_; // set when the entry has returned
+    std::atomic<bool> stopRequested_{false};
 };
 
 } // namespace platform

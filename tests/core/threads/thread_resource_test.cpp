@@ -1,9 +1,18 @@
 #include <zurtl/core/threads/thread_resource.h>
 
+#include <tests/support/child_process.h>
+#include <tests/support/temp_user_folder.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -52,10 +61,17 @@ class Blocker : public rtl::ThreadResource {
 public:
     void Load() override {
         std::unique_lock<std::mutex> guard(lock_);
+        ++loads_;
         started_ = true;
         changed_.notify_all();
         changed_.wait(guard, [this] { return released_; });
+        if (then_) then_();
         finished_ = true;
+    }
+    // What its Load does once released, on the thread that loads it.
+    void Then(std::function<void()> then) {
+        const std::lock_guard<std::mutex> guard(lock_);
+        then_ = std::move(then);
     }
     void WaitUntilLoading() {
         std::unique_lock<std::mutex> guard(lock_);
@@ -70,12 +86,81 @@ public:
         const std::lock_guard<std::mutex> guard(lock_);
         return finished_;
     }
+    int Loads() {
+        const std::lock_guard<std::mutex> guard(lock_);
+        return loads_;
+    }
 
 private:
     std::mutex lock_;
     std::condition_variable changed_;
     bool started_ = false, released_ = false, finished_ = false;
+    int loads_ = 0;
+    std::function<void()> then_;
 };
+
+// Child processes of the nested-load test are this program started again with this variable set: a load-time object
+// below runs the case it names and ends the process before any test would run. A deadlock shows as a hung child.
+constexpr const char* kNestedCaseVariable = "ZURTL_NESTED_LOAD_CASE";
+constexpr const char* kSelfWaitLine = "would wait for itself";
+
+// Possesses what it needs from inside its own Load; with nothing given, itself.
+class Needy : public rtl::ThreadResource {
+public:
+    explicit Needy(rtl::ThreadObj* needs = nullptr) : needs_(needs ? needs : this) {}
+    void Load() override {
+        rtl::ThreadResource::SafePossessInternal(needs_);
+        needLoaded_ = needs_ == this || needs_->IsLoaded();
+    }
+    bool NeedLoaded() const { return needLoaded_; }
+
+private:
+    rtl::ThreadObj* needs_;
+    std::atomic<bool> needLoaded_{false};
+};
+
+void WaitUntilLoaded(const rtl::ThreadObj& object) {
+    while (!object.IsLoaded()) std::this_thread::yield();
+}
+
+int RunNestedCaseIfAsked() {
+    const char* name = std::getenv(kNestedCaseVariable);
+    if (!name) return 0;
+    const std::string which = name;
+    Journal journal;
+    Item inner(journal, "inner");
+    Needy outer(&inner), itself;
+    Needy* loaded = which.find("itself") == std::string::npos ? &outer : &itself;
+    rtl::ThreadResource::EnableThreading(which.find("worker") != std::string::npos ||
+                                         which.find("possessed") != std::string::npos);
+    if (which.find("possessed") != std::string::npos)
+        rtl::ThreadResource::SafePossessInternal(loaded);
+    else
+        rtl::ThreadResource::DeferedLoadInternal(loaded);
+    WaitUntilLoaded(*loaded);
+    std::fflush(stderr);
+    std::_Exit(loaded->NeedLoaded() ? 0 : 1);
+}
+
+const int g_nestedCase = RunNestedCaseIfAsked();
+
+TEST(ThreadResourceNesting, ALoadLoadsWhatItNeedsAndNeverWaitsForItself) {
+    const struct {
+        const char* name;
+        bool waitsForItself;
+    } cases[] = {
+        {"loaded at once", false},        {"possessed here", false},        {"on the worker", false},
+        {"itself, loaded at once", true}, {"itself, possessed here", true}, {"itself, on the worker", true},
+    };
+    const zurtl_test::TempUserFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const zurtl_test::ChildOutcome outcome =
+            zurtl_test::RunThisProgramAgain(kNestedCaseVariable, c.name, folder.path());
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+        EXPECT_EQ(outcome.output.find(kSelfWaitLine) != std::string::npos, c.waitsForItself) << outcome.output;
+    }
+}
 
 class ThreadResource : public testing::Test {
 protected:
@@ -165,6 +250,167 @@ TEST_F(ThreadResource, AFailedLoadOnTheWorkerIsRetriedByTheCaller) {
     Item failing(journal_, "failing", 1);
     rtl::ThreadResource::EnableThreading(false);
     EXPECT_THROW(rtl::ThreadResource::DeferedLoadInternal(&failing), std::runtime_error);
+}
+
+// Room for one item at a time, so that an item made after another was destroyed stands at its address: a request
+// left behind for the first would load the second.
+class ReusedStorage {
+public:
+    ~ReusedStorage() { Destroy(); }
+    Item& Make(Journal& journal, const std::string& name) {
+        Destroy();
+        item_ = new (storage_) Item(journal, name);
+        return *item_;
+    }
+    void Destroy() {
+        if (item_) item_->~Item();
+        item_ = nullptr;
+    }
+
+private:
+    alignas(Item) unsigned char storage_[sizeof(Item)];
+    Item* item_ = nullptr;
+};
+
+TEST_F(ThreadResource, AnObjectLetGoLeavesNoRequestBehindWhenQueuedTwice) {
+    enum class LetGo { kPossessFromALoad, kPossessOnceLoaded, kRefuseOnceLoaded, kDestroy };
+    const struct {
+        const char* name;
+        LetGo letGo;
+    } cases[] = {
+        {"possessed once an earlier request loaded it", LetGo::kPossessOnceLoaded},
+        {"refused once an earlier request loaded it", LetGo::kRefuseOnceLoaded},
+        {"destroyed without a word", LetGo::kDestroy},
+        {"possessed by a load on the worker", LetGo::kPossessFromALoad}, // needs nested loads: last
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journal journal;
+        ReusedStorage storage;
+        Blocker first, second;
+        Item marker(journal, "marker");
+        Item* gone = &storage.Make(journal, "gone");
+        Item* successor = nullptr;
+        const auto replace = [&] { successor = &storage.Make(journal, "successor"); };
+        rtl::ThreadResource::DeferedLoadInternal(&first);
+        first.WaitUntilLoading();
+        // The worker takes the newest request first, so it reaches the marker after whatever is left of "gone".
+        rtl::ThreadResource::DeferedLoadInternal(&marker);
+        if (c.letGo == LetGo::kPossessOnceLoaded || c.letGo == LetGo::kRefuseOnceLoaded) {
+            for (rtl::ThreadObj* object : {static_cast<rtl::ThreadObj*>(gone), static_cast<rtl::ThreadObj*>(&second),
+                                           static_cast<rtl::ThreadObj*>(gone)})
+                rtl::ThreadResource::DeferedLoadInternal(object);
+            first.Release();
+            second.WaitUntilLoading();
+            ASSERT_TRUE(gone->IsLoaded());
+            if (c.letGo == LetGo::kPossessOnceLoaded)
+                rtl::ThreadResource::SafePossessInternal(gone);
+            else
+                rtl::ThreadResource::RefuseLoadingInternal(gone);
+            replace();
+            second.Release();
+        } else {
+            rtl::ThreadResource::DeferedLoadInternal(gone);
+            rtl::ThreadResource::DeferedLoadInternal(gone);
+            if (c.letGo == LetGo::kPossessFromALoad) {
+                first.Then([&] {
+                    rtl::ThreadResource::SafePossessInternal(gone);
+                    replace();
+                });
+            } else {
+                replace();
+            }
+            first.Release();
+        }
+        while (!marker.IsLoaded()) std::this_thread::yield();
+        ASSERT_NE(successor, nullptr);
+        EXPECT_FALSE(successor->IsLoaded());
+        const auto loads = journal.Loads();
+        EXPECT_EQ(std::count(loads.begin(), loads.end(), "successor"), 0);
+    }
+}
+
+// Loads "blocker" on a host thread of its own, as threading on and off do it, and refuses or possesses it from
+// another while that load runs.
+TEST_F(ThreadResource, LoadedMeansFinishedWhicheverThreadLoads) {
+    const struct {
+        const char* name;
+        bool threading;
+        void (*load)(rtl::ThreadObj*);
+        void (*meanwhile)(rtl::ThreadObj*);
+    } cases[] = {
+        {"refused while possessed elsewhere", true,
+         [](rtl::ThreadObj* o) { rtl::ThreadResource::SafePossessInternal(o); },
+         rtl::ThreadResource::RefuseLoadingInternal},
+        {"refused while loaded at once elsewhere", false, rtl::ThreadResource::DeferedLoadInternal,
+         rtl::ThreadResource::RefuseLoadingInternal},
+        {"possessed while loaded at once elsewhere", false, rtl::ThreadResource::DeferedLoadInternal,
+         [](rtl::ThreadObj* o) { rtl::ThreadResource::SafePossessInternal(o); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rtl::ThreadResource::EnableThreading(c.threading);
+        Blocker blocker;
+        std::thread loader([&] { c.load(&blocker); });
+        blocker.WaitUntilLoading();
+        EXPECT_FALSE(blocker.IsLoaded());
+        std::thread releaser([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            blocker.Release();
+        });
+        c.meanwhile(&blocker);
+        EXPECT_TRUE(blocker.Finished());
+        releaser.join();
+        loader.join();
+        EXPECT_EQ(blocker.Loads(), 1);
+    }
+}
+
+// Counts every Load of an object that was already destroyed.
+std::atomic<int> g_loadsOfTheDead{0};
+
+class Checked : public rtl::ThreadResource {
+public:
+    ~Checked() override { alive_ = kDead; }
+    void Load() override {
+        if (alive_ != kAlive) ++g_loadsOfTheDead;
+    }
+
+private:
+    static constexpr unsigned kAlive = 0xA11FE, kDead = 0xDEAD;
+    volatile unsigned alive_ = kAlive;
+};
+
+TEST_F(ThreadResource, HostThreadsShareTheWorkerWhileThreadingIsSwitched) {
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 300;
+    std::atomic<int> finished{0};
+    std::atomic<int> possessedUnloaded{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < kRounds; ++round) {
+                auto item = std::make_unique<Checked>();
+                rtl::ThreadResource::DeferedLoadInternal(item.get());
+                rtl::ThreadResource::DeferedLoadInternal(item.get());
+                if (round % 2 == 0) {
+                    rtl::ThreadResource::SafePossessInternal(item.get());
+                    if (!item->IsLoaded()) ++possessedUnloaded;
+                } else {
+                    rtl::ThreadResource::RefuseLoadingInternal(item.get());
+                }
+            }
+            ++finished;
+        });
+    }
+    // The console's thread switches the setting that the loading threads read.
+    for (bool on = false; finished.load() < kThreads; on = !on) rtl::ThreadResource::EnableThreading(on);
+    for (std::thread& thread : threads) thread.join();
+    rtl::ThreadResource::EnableThreading(true);
+    HoldTheWorker();
+    FreeTheWorker(); // everything queued before has been taken
+    EXPECT_EQ(possessedUnloaded.load(), 0);
+    EXPECT_EQ(g_loadsOfTheDead.load(), 0);
 }
 
 } // namespace

@@ -50,8 +50,8 @@ void ZuBBVar::Set(float value) { Set(rtl::ftos(value)); }
 void ZuBBVar::NotifyUpdate(const com::zustring& text) {
     m_changed = true;
     m_text = text;
-    m_int = rtl::stoi(m_text.c_str());
-    m_float = static_cast<float>(rtl::stod(m_text.c_str()));
+    m_int.store(rtl::stoi(m_text.c_str()), std::memory_order_relaxed);
+    m_float.store(static_cast<float>(rtl::stod(m_text.c_str())), std::memory_order_relaxed);
 }
 
 ZuBBVarDeclarator::ZuBBVarDeclarator(const com::zustring& name, const com::zustring& defaultValue,

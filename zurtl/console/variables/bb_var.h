@@ -3,13 +3,15 @@
 #include <zurtl/core/export.h>
 #include <zurtl/core/text/zustring.h>
 
+#include <atomic>
 #include <map>
 #include <vector>
 
 /// Console variables: named text values that any unit declares where it reads them, that console lines read and
 /// change, and that the variables file keeps between runs when they carry flag A. A variable exists once per process
 /// (`rtl::ZuBBMasterVar`); code holds handles (`rtl::ZuBBVar`) that keep the value ready as text, integer and float,
-/// and subscribers (`rtl::BBVarSubscriber`) may watch a variable's changes. Used by the host's thread only.
+/// and subscribers (`rtl::BBVarSubscriber`) may watch a variable's changes. Used by the host's thread only, except
+/// that any thread may read a handle's `GetInt` and `GetFloat` while the host's thread changes the variable.
 ///
 ///     static rtl::ZuBBVar s_fogDensity("r_fogDensity", "0.5", "A", "Density of the fog", true);
 ///     if (s_fogDensity.IsChanged()) { ApplyFog(s_fogDensity.GetFloat()); s_fogDensity.MarkUnchanged(true); }
@@ -58,8 +60,8 @@ public:
     void Set(bool value);
     void Set(float value);
 
-    [[nodiscard]] int GetInt() const { return m_int; }
-    [[nodiscard]] float GetFloat() const { return m_float; }
+    [[nodiscard]] int GetInt() const { return m_int.load(std::memory_order_relaxed); }
+    [[nodiscard]] float GetFloat() const { return m_float.load(std::memory_order_relaxed); }
     [[nodiscard]] const com::zustring& GetText() const { return m_text; }
     [[nodiscard]] bool IsChanged() const { return m_changed; }
     /// Clears the changed mark when `unchanged` is set, sets it otherwise.
@@ -74,8 +76,9 @@ private:
     void SetMaster(ZuBBMasterVar* master) { m_master = master; }
     void NotifyUpdate(const com::zustring& text);
 
-    int m_int = 0;
-    float m_float = 0.0f;
+    // Read by other threads: a setting such as "rtl_enableThreading" decides what a loading thread does.
+    std::atomic<int> m_int{0};
+    std::atomic<float> m_float{0.0f};
     com::zustring m_text;
     bool m_changed = false;
     ZuBBMasterVar* m_master = nullptr;

@@ -14,11 +14,17 @@ namespace rtl {
 /// A thread of the host's: derive, override `Run`, construct, then `Start`. `Run` is never called before `Start`,
 /// so it always meets a fully built object.
 ///
-/// Stopping: the destructor asks the thread to stop where it next waits or sleeps, then waits until it has ended; a
-/// `Run` that returns by itself is only waited for. By the time this base's destructor runs, the derived part is
-/// gone, so a derived class whose `Run` uses its own members calls `Stop()` (or makes `Run` return and calls
-/// `Stop()`) first thing in its own destructor. A stop unwinds the thread's stack: destructors run, and `Run` must
-/// not swallow the unwinding with a `catch (...)` that does not rethrow.
+/// Stopping: the destructor asks the thread to stop where it next waits or sleeps (a wait on a condition, a sleep, a
+/// blocking read), raises the flag that `IsStopRequested` reads, then waits until it has ended; a `Run` that returns
+/// by itself is only waited for. A stop unwinds the thread's stack: destructors run, and `Run` must not swallow the
+/// unwinding with a `catch (...)` that does not rethrow. Taking a `std::mutex` and computing are not places where a
+/// thread stops: a `Run` that loops without waiting checks `IsStopRequested` and returns. The thread is never ended
+/// between two arbitrary instructions, since that could leave a lock held for ever; a `Run` that neither waits nor
+/// returns keeps the destructor waiting, and it says so once on the error output, naming the thread.
+///
+/// By the time this base's destructor runs, the derived part is gone, so a derived class whose `Run` uses its own
+/// members calls `Stop()` first thing in its own destructor. A `Run` may destroy its own object (`delete this`) and
+/// return: the thread then ends by itself.
 ///
 ///     class Loader : public rtl::Thread {
 ///     public:
@@ -48,8 +54,11 @@ protected:
     virtual void Run() = 0;
 
     /// Stops the thread as the destructor would and waits until it has ended; nothing when it never started or has
-    /// been stopped. Never call it from `Run`.
+    /// been stopped. Called from `Run`, it only lets the thread end by itself when `Run` returns.
     void Stop();
+
+    /// True once a stop has been asked for. `Run` polls it where it never waits.
+    [[nodiscard]] bool IsStopRequested() const;
 
 private:
     static unsigned long ThreadProc(void* object);

@@ -1,10 +1,13 @@
 #include <zurtl/core/threads/thread_resource.h>
 
+#include <zurtl/core/text/global_outputs.h>
+#include <zurtl/platform/critical_section.h>
 #include <zurtl/platform/debug_output.h>
 #include <zurtl/platform/system_thread.h>
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -15,19 +18,60 @@ namespace {
 
 constexpr std::size_t kReservedRequests = 100;
 
-void RemoveAll(std::vector<ThreadObj*>& queue, const ThreadObj* object, bool onlyFirst) {
-    if (onlyFirst) {
-        const auto found = std::find(queue.begin(), queue.end(), object);
-        if (found != queue.end()) queue.erase(found);
-        return;
-    }
-    queue.erase(std::remove(queue.begin(), queue.end(), object), queue.end());
+// The loads running on this thread, innermost first. A load of one of them from inside itself would wait for itself.
+struct LoadInProgress {
+    const ThreadObj* object;
+    const LoadInProgress* outer;
+};
+thread_local const LoadInProgress* t_innermostLoad = nullptr;
+thread_local bool t_isWorker = false;
+
+bool IsLoadingOnThisThread(const ThreadObj* object) {
+    for (const LoadInProgress* load = t_innermostLoad; load; load = load->outer)
+        if (load->object == object) return true;
+    return false;
 }
+
+// Notes a load on this thread for as long as it lives, so that an exception from `Load` takes the note along.
+class LoadScope {
+public:
+    explicit LoadScope(const ThreadObj* object) : entry_{object, t_innermostLoad} { t_innermostLoad = &entry_; }
+    ~LoadScope() { t_innermostLoad = entry_.outer; }
+    LoadScope(const LoadScope&) = delete;
+    LoadScope& operator=(const LoadScope&) = delete;
+
+private:
+    LoadInProgress entry_;
+};
+
+// The outputs belong to the host's threads; the worker writes to the debugger output instead.
+void ReportWaitForItself(const char* operation, const ThreadObj* object) {
+    char line[160];
+    std::snprintf(line, sizeof line, "rtl::ThreadResource::%s: the load of %p would wait for itself\n", operation,
+                  static_cast<const void*>(object));
+    if (t_isWorker)
+        platform::WriteDebugOutput(line);
+    else
+        g_pError->Printf("%s", line);
+}
+
+// Holds a critical section for as long as it lives.
+class SectionGuard {
+public:
+    explicit SectionGuard(platform::CriticalSection& section) : section_(section) { section_.Enter(); }
+    ~SectionGuard() { section_.Leave(); }
+    SectionGuard(const SectionGuard&) = delete;
+    SectionGuard& operator=(const SectionGuard&) = delete;
+
+private:
+    platform::CriticalSection& section_;
+};
 
 } // namespace
 
 // The worker and what it shares with the callers. The load lock is always taken before the queue lock; the event's
-// own lock is taken last of all.
+// own lock is taken last of all. The load lock is re-entrant, so that a `Load` may load what it needs: every load of
+// the process, nested ones included, runs on the thread that holds it.
 class ThreadResource::Worker {
 public:
     static Worker& Get() {
@@ -37,19 +81,39 @@ public:
 
     void EnsureStarted() {
         const std::lock_guard<std::mutex> guard(queueLock);
-        if (thread_.IsStarted()) return;
-        queue.reserve(kReservedRequests);
-        thread_.Start([](void* self) { static_cast<Worker*>(self)->Loop(); }, this);
+        StartWhileQueueLocked();
     }
 
-    // Set while the queue may hold work.
-    void Signal() {
-        const std::lock_guard<std::mutex> guard(eventLock_);
-        signalled_ = true;
-        event_.notify_one();
+    void Queue(ThreadObj* object) {
+        {
+            const std::lock_guard<std::mutex> guard(queueLock);
+            StartWhileQueueLocked();
+            object->m_loaded.store(0, std::memory_order_release);
+            queue.push_back(object);
+            object->m_requests.fetch_add(1, std::memory_order_relaxed);
+        }
+        Signal();
     }
 
-    std::mutex loadLock;
+    // Removes every request for the object; true when there was one. Called with the queue lock held.
+    bool WithdrawWhileQueueLocked(const ThreadObj* object) {
+        const auto kept = std::remove(queue.begin(), queue.end(), object);
+        const bool found = kept != queue.end();
+        queue.erase(kept, queue.end());
+        object->m_requests.store(0, std::memory_order_relaxed);
+        return found;
+    }
+
+    // Loads the object on the caller's thread, with the load lock held, and marks it loaded once `Load` has
+    // returned. Nothing when it is loaded by then.
+    static void LoadHere(ThreadObj* object) {
+        if (object->IsLoaded()) return;
+        const LoadScope scope(object);
+        object->Load();
+        object->m_loaded.fetch_add(1, std::memory_order_acq_rel);
+    }
+
+    platform::CriticalSection loadLock;
     std::mutex queueLock;
     std::vector<ThreadObj*> queue;
     ThreadObj* loading = nullptr; // the object the worker has taken, guarded by the queue lock
@@ -66,28 +130,53 @@ private:
         thread_.Join();
     }
 
+    void StartWhileQueueLocked() {
+        if (thread_.IsStarted()) return;
+        queue.reserve(kReservedRequests);
+        thread_.Start([](void* self) { static_cast<Worker*>(self)->Loop(); }, this);
+    }
+
+    // Set while the queue may hold work.
+    void Signal() {
+        const std::lock_guard<std::mutex> guard(eventLock_);
+        signalled_ = true;
+        event_.notify_one();
+    }
+
     void Loop() {
+        t_isWorker = true;
         for (;;) {
             {
                 std::unique_lock<std::mutex> guard(eventLock_);
                 event_.wait(guard, [this] { return signalled_ || stopping_; });
                 if (stopping_) return;
             }
-            const std::lock_guard<std::mutex> load(loadLock);
-            std::unique_lock<std::mutex> guard(queueLock);
-            if (queue.empty()) {
-                const std::lock_guard<std::mutex> event(eventLock_);
-                signalled_ = false;
-                continue;
-            }
-            ThreadObj* object = queue.back(); // the newest request first
-            queue.pop_back();
-            loading = object;
-            guard.unlock();
-            if (!object->IsLoaded()) LoadOnWorker(*object);
-            guard.lock();
+            const SectionGuard load(loadLock);
+            ThreadObj* object = Take();
+            if (!object) continue;
+            LoadOnWorker(*object);
+            const std::lock_guard<std::mutex> guard(queueLock);
             loading = nullptr;
         }
+    }
+
+    // The newest request whose object still needs loading, or null. Nothing else changes whether it is loaded while
+    // the worker holds both locks.
+    ThreadObj* Take() {
+        const std::lock_guard<std::mutex> guard(queueLock);
+        if (queue.empty()) {
+            const std::lock_guard<std::mutex> event(eventLock_);
+            signalled_ = false;
+            return nullptr;
+        }
+        ThreadObj* object = queue.back();
+        queue.pop_back();
+        const bool loaded = object->IsLoaded(); // by an earlier request
+        // The last touch of a loaded object: from here on its owner may see it loaded and without requests.
+        object->m_requests.fetch_sub(1, std::memory_order_release);
+        if (loaded) return nullptr;
+        loading = object;
+        return object;
     }
 
     static void LoadOnWorker(ThreadObj& object);
@@ -102,63 +191,78 @@ private:
 // A failed load leaves the object unloaded: the caller that needs it next loads it and meets the exception.
 void ThreadResource::Worker::LoadOnWorker(ThreadObj& object) {
     try {
-        object.Load();
+        LoadHere(&object);
     } catch (const std::exception& error) {
         platform::WriteDebugOutput(("ThreadResource: loading failed: " + std::string(error.what()) + "\n").c_str());
-        return;
     } catch (...) { // NOLINT: whatever a host throws must not end the worker
         platform::WriteDebugOutput("ThreadResource: loading failed\n");
-        return;
     }
-    object.m_loaded.fetch_add(1, std::memory_order_acq_rel);
 }
 
 ThreadObj::~ThreadObj() = default;
 
 ThreadResource::ThreadResource() { Worker::Get().EnsureStarted(); }
 
-ThreadResource::~ThreadResource() = default;
+// An owner that forgot to withdraw the object leaves no request behind for the worker to follow.
+ThreadResource::~ThreadResource() {
+    if (!HasRequests()) return;
+    Worker& worker = Worker::Get();
+    const std::lock_guard<std::mutex> guard(worker.queueLock);
+    worker.WithdrawWhileQueueLocked(this);
+}
 
 void ThreadResource::DeferedLoadInternal(ThreadObj* object) {
-    if (!IsThreadingEnabled()) {
-        object->m_loaded.store(1, std::memory_order_release);
-        object->Load();
+    Worker& worker = Worker::Get();
+    if (IsThreadingEnabled()) {
+        worker.Queue(object);
         return;
     }
-    Worker& worker = Worker::Get();
-    {
-        const std::lock_guard<std::mutex> guard(worker.queueLock);
-        object->m_loaded.store(0, std::memory_order_release);
-        worker.queue.push_back(object);
+    if (IsLoadingOnThisThread(object)) {
+        ReportWaitForItself("DeferedLoadInternal", object);
+        return;
     }
-    worker.Signal();
+    // Loaded means finished, for other threads too: the mark comes after `Load`, under the load lock.
+    const SectionGuard load(worker.loadLock);
+    object->m_loaded.store(0, std::memory_order_release);
+    Worker::LoadHere(object);
 }
 
 void ThreadResource::SafePossessInternal(const ThreadObj* object) {
-    if (object->IsLoaded()) return;
+    if (object->IsLoaded() && !object->HasRequests()) return;
     Worker& worker = Worker::Get();
     {
         const std::lock_guard<std::mutex> guard(worker.queueLock);
-        RemoveAll(worker.queue, object, true);
+        worker.WithdrawWhileQueueLocked(object);
     }
-    const std::lock_guard<std::mutex> load(worker.loadLock);
-    if (object->IsLoaded()) return; // the worker finished it meanwhile
-    auto* loading = const_cast<ThreadObj*>(object);
-    loading->Load();
-    loading->m_loaded.fetch_add(1, std::memory_order_acq_rel);
+    if (object->IsLoaded()) return;
+    if (IsLoadingOnThisThread(object)) {
+        ReportWaitForItself("SafePossessInternal", object);
+        return;
+    }
+    const SectionGuard load(worker.loadLock);
+    // Hosts possess what they only read; loading it is the one change this makes.
+    Worker::LoadHere(const_cast<ThreadObj*>(object));
 }
 
 void ThreadResource::RefuseLoadingInternal(ThreadObj* object) {
-    if (object->IsLoaded()) return;
+    if (object->IsLoaded() && !object->HasRequests()) return;
     Worker& worker = Worker::Get();
-    bool beingLoaded = false;
+    bool withdrawn = false;
+    bool workerHasIt = false;
     {
         const std::lock_guard<std::mutex> guard(worker.queueLock);
-        RemoveAll(worker.queue, object, false);
-        beingLoaded = worker.loading == object;
+        withdrawn = worker.WithdrawWhileQueueLocked(object);
+        workerHasIt = worker.loading == object;
     }
-    // The worker took an earlier request of it: wait for that load to end.
-    if (beingLoaded) const std::lock_guard<std::mutex> load(worker.loadLock);
+    // Loaded means that no load of it runs; a request still queued means that none had begun, unless the worker
+    // took an earlier one.
+    if (object->IsLoaded() || (withdrawn && !workerHasIt)) return;
+    if (IsLoadingOnThisThread(object)) {
+        ReportWaitForItself("RefuseLoadingInternal", object);
+        return;
+    }
+    // Whoever loads it, the worker or another thread possessing it, holds the load lock until that load has ended.
+    const SectionGuard load(worker.loadLock);
 }
 
 } // namespace rtl
