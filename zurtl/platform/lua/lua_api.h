@@ -179,7 +179,13 @@ using ChunkWriter = int (*)(lua_State* state, const void* data, std::size_t size
 bool DumpFunction(lua_State* state, ChunkWriter writer, void* user);
 /// The text of the error value at the top, also when a script raised something other than a string.
 std::string ErrorText(lua_State* state);
-/// Whether this interpreter loads the bytes (source text or a compiled chunk), tried in a state of its own.
+/// Whether this interpreter loads the bytes (source text or a compiled chunk), tried in a state of its own. A compiled
+/// chunk must pass `ChunkStructureIsSound` first.
 bool AcceptsChunk(const char* bytes, std::size_t length);
+/// Whether the bytes are a compiled chunk of this interpreter whose every count and length fits in the bytes that
+/// follow it, with functions nested no deeper than the loader allows and nothing after the main function. The walk
+/// allocates nothing; the loader, which makes each array at the size its count says before reading it, then needs
+/// no more memory than the bytes justify. A chunk that passes may still be refused by the loader's own checks.
+bool ChunkStructureIsSound(const char* bytes, std::size_t length);
 
 } // namespace platform::lua
