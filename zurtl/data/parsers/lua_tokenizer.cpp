@@ -10,19 +10,28 @@ constexpr bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
 LuaTokenizerError::~LuaTokenizerError() = default;
 
-const char* LuaTokenizerError::Describe() const noexcept {
-    switch (m_reason) {
-        case Reason::kUnfinishedLongComment:
-            return "Unfinished long comment.";
-        case Reason::kUnfinishedString:
-            return "Unfinished string.";
-        case Reason::kUnfinishedLongString:
-            return "Unfinished long string.";
-        case Reason::kMalformedNumber:
-            return "Malformed number.";
-    }
-    return "Malformed text.";
+namespace {
+
+// Each reason's sentence after the class name, which `what()` gives whole and `Describe` without the name; in the
+// order of the reasons.
+constexpr const char* kReasonTexts[] = {
+    "LuaTokenizerError: Unfinished long comment.",
+    "LuaTokenizerError: Unfinished string.",
+    "LuaTokenizerError: Unfinished long string.",
+    "LuaTokenizerError: Malformed number.",
+};
+
+const char* ReasonText(LuaTokenizerError::Reason reason) noexcept {
+    return kReasonTexts[static_cast<std::size_t>(reason)];
 }
+
+constexpr std::size_t kClassNamePrefix = std::char_traits<char>::length("LuaTokenizerError: ");
+
+} // namespace
+
+const char* LuaTokenizerError::Describe() const noexcept { return ReasonText(m_reason) + kClassNamePrefix; }
+
+const char* LuaTokenizerError::what() const noexcept { return ReasonText(m_reason); }
 
 // The end, comments, strings, numbers and the characters that may pair up with the next one.
 const char* LuaTokenizer::ScanOther(const char* p) {

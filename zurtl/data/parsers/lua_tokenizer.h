@@ -10,8 +10,8 @@
 
 namespace rtl {
 
-/// A malformed string, comment or number. It carries no message (`what()` is the class name); `GetReason` says
-/// what was wrong, for those who report it.
+/// A malformed string, comment or number. `GetReason` says what was wrong, for those who report it, and `what()`
+/// says it after the class name: "LuaTokenizerError: Unfinished string.".
 class ZURTL_API LuaTokenizerError : public ZuException {
 public:
     enum class Reason { kUnfinishedLongComment, kUnfinishedString, kUnfinishedLongString, kMalformedNumber };
@@ -23,6 +23,7 @@ public:
     [[nodiscard]] Reason GetReason() const noexcept { return m_reason; }
     /// A short sentence for `GetReason`, such as "Unfinished string.".
     [[nodiscard]] const char* Describe() const noexcept;
+    const char* what() const noexcept override;
 
 private:
     Reason m_reason;

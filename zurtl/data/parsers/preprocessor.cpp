@@ -598,10 +598,11 @@ std::string Preprocessor::Load(const com::zustring& name) {
         }
     }
     if (loaded) return text;
-    *g_pError << "Can't load <" << name << ">.\n";
+    const com::zustring message = "Can't load <" + name + ">.";
+    *g_pError << message << "\n";
     // An include also names the line that asked for it.
     if (m_includeLevel > 0) ParserError("Included file not loaded.");
-    throw PreprocessorError();
+    throw PreprocessorError(message);
 }
 
 void Preprocessor::CountInnerLines(const LuaTokenizer& scan) noexcept {
@@ -622,7 +623,8 @@ void Preprocessor::ParserWarning(const com::zustring& message) const {
 
 void Preprocessor::ParserError(const com::zustring& message) const {
     Report(*g_pError, "Error!!! File <", message);
-    throw PreprocessorError();
+    throw PreprocessorError(
+        com::fmt("File <%s> line %d: %s", m_currentFile.c_str(), m_currentLine + 1, message.c_str()));
 }
 
 } // namespace rtl

@@ -20,12 +20,18 @@ class ZuOutput;
 namespace rtl {
 
 /// A preprocessing run that failed. The message (file, line and reason) was printed on `rtl::g_pError` before it
-/// was raised; `what()` is the class name.
+/// was raised; `what()` is "PreprocessorError: " and that message, for those who report the failure again.
 class ZURTL_API PreprocessorError : public ZuException {
 public:
     PreprocessorError() = default;
+    explicit PreprocessorError(const com::zustring& message) : m_text("PreprocessorError: " + message) {}
     PreprocessorError(const PreprocessorError&) = default;
     ~PreprocessorError() override;
+
+    const char* what() const noexcept override { return m_text.empty() ? ZuException::what() : m_text.c_str(); }
+
+private:
+    com::zustring m_text;
 };
 
 /// Prepares Lua source with a C-like preprocessor. Lines that begin with '#' are directives: define, undef, include,

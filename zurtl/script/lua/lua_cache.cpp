@@ -41,9 +41,14 @@ std::unique_ptr<LuaCache::Defines>& DefinesSlot() {
     return defines;
 }
 
+// Prints the message and raises it, on one line, as the error's cause.
 [[noreturn]] void Fail(const com::zustring& message) {
-    if (!message.empty()) *rtl::g_pError << message;
-    throw LuaCacheError();
+    *rtl::g_pError << message;
+    com::zustring cause = message;
+    while (!cause.empty() && cause[cause.length() - 1] == '\n') cause.resize(cause.length() - 1);
+    for (std::size_t i = 0; i < cause.length(); ++i)
+        if (cause[i] == '\n') cause[i] = ' ';
+    throw LuaCacheError(cause);
 }
 
 // Releases a file however the block that opened it ends.
@@ -116,7 +121,7 @@ com::zustring ChunkName(ZuFileManager& manager, const com::zustring& name) {
 com::zustring CacheFolderName(ZuFileManager& manager, const com::zustring& name, const char* extension) {
     ZuFileName file(name);
     // The extension is compared as it stands: "LUA" is not a script name.
-    if (file.GetExt() != kScriptExtension) Fail(com::zustring());
+    if (file.GetExt() != kScriptExtension) throw LuaCacheError("<" + name + "> is not named *." + kScriptExtension);
     file.SetExt(extension, true);
     return manager.GetCachedFilename(file.GetFullName(), com::zustring());
 }

@@ -13,12 +13,19 @@
 
 class ZuFileManager;
 
-/// A failure of the compiled-script cache; its message was printed on the error output.
+/// A failure of the compiled-script cache; its message was printed on the error output. `what()` is
+/// "LuaCacheError" and, after ": ", that message on one line.
 class ZURTL_API LuaCacheError : public ZuException {
 public:
     LuaCacheError() = default;
+    explicit LuaCacheError(const com::zustring& message) : m_text("LuaCacheError: " + message) {}
     LuaCacheError(const LuaCacheError&) = default;
     ~LuaCacheError() override;
+
+    const char* what() const noexcept override { return m_text.empty() ? ZuException::what() : m_text.c_str(); }
+
+private:
+    com::zustring m_text;
 };
 
 namespace lua {

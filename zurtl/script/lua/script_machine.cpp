@@ -80,13 +80,15 @@ void ScriptMachine::CollectGarbage() { api::CollectGarbage(m_state); }
 
 void ScriptMachine::ExecuteString(const char* text, const std::vector<xti::variant>* params) {
     const ParamsScope scope(m_params, params);
-    if (api::DoString(m_state, text) != api::kOk) throw LuaError();
+    std::string cause;
+    if (api::DoString(m_state, text, &cause) != api::kOk) throw LuaError(cause.c_str());
 }
 
 void ScriptMachine::ExecuteFile(ZuFileManager* fileManager, const ZuFileName& name,
                                 const std::vector<xti::variant>* params) {
     const ParamsScope scope(m_params, params);
-    if (!RunScriptFile(fileManager, m_state, name)) throw LuaError();
+    std::string cause;
+    if (!RunScriptFile(fileManager, m_state, name, &cause)) throw LuaError(cause.c_str());
 }
 
 com::zustring ScriptMachine::GetRestoreString() const {
@@ -189,9 +191,10 @@ void Define(const com::zustring& name, const com::zustring& value) { LuaCache::D
 
 void Undef(const com::zustring& name) { LuaCache::Undef(name); }
 
-bool RunScriptFile(ZuFileManager* fileManager, lua_State* state, const ZuFileName& name) {
+bool RunScriptFile(ZuFileManager* fileManager, lua_State* state, const ZuFileName& name, std::string* cause) {
     if (!fileManager) {
         *rtl::g_pError << "LUA: No file manager to load the script <" << name.GetFullName() << "> from." << endl;
+        if (cause) *cause = "no file manager";
         return false;
     }
     LuaCache cache(fileManager);
@@ -200,7 +203,7 @@ bool RunScriptFile(ZuFileManager* fileManager, lua_State* state, const ZuFileNam
         if (chunkName[i] == '/') chunkName.replace(i, 1, 1, '\\');
     }
     const com::zustring bytes = cache.Get(name.GetFullName());
-    return api::DoBuffer(state, bytes.data(), bytes.length(), chunkName.c_str()) == api::kOk;
+    return api::DoBuffer(state, bytes.data(), bytes.length(), chunkName.c_str(), cause) == api::kOk;
 }
 
 com::zustring QuoteString(const char* text) {

@@ -6,17 +6,27 @@
 #include <zurtl/core/variant/xti_variant.h>
 #include <zurtl/script/lua/lua_function.h>
 
+#include <string>
 #include <vector>
 
 class ZuFileManager;
 class ZuFileName;
 
 /// A string or file that failed to compile or run; the interpreter's message went to the script's alert output.
+///
+/// `what()` is "LuaError", followed by ": " and the cause when one is known (the interpreter's message), so that
+/// those who report the failure can say why.
 class ZURTL_API LuaError : public ZuException {
 public:
     LuaError() = default;
+    explicit LuaError(const com::zustring& cause) : m_text(cause.empty() ? cause : "LuaError: " + cause) {}
     LuaError(const LuaError&) = default;
     ~LuaError() override;
+
+    const char* what() const noexcept override { return m_text.empty() ? ZuException::what() : m_text.c_str(); }
+
+private:
+    com::zustring m_text;
 };
 
 /// A protected call of a script function that failed; `what()` is the script's error text.
@@ -129,7 +139,9 @@ ZURTL_API com::zustring GetCallStackText(lua_State* state);
 /// The call stack on the warning output; every report of a script's failure or misuse is followed by it.
 ZURTL_API void PrintCallStack(lua_State* state);
 /// Loads and runs one script file on the state through the compiled-script cache; true when it ran.
-ZURTL_API bool RunScriptFile(ZuFileManager* fileManager, lua_State* state, const ZuFileName& name);
+/// `cause`, when given, receives the interpreter's message of a failed run.
+ZURTL_API bool RunScriptFile(ZuFileManager* fileManager, lua_State* state, const ZuFileName& name,
+                             std::string* cause = nullptr);
 /// The text as a script string literal.
 ZURTL_API com::zustring QuoteString(const char* text);
 
