@@ -6,6 +6,7 @@
 #include <zurtl/platform/lua/lua_api.h>
 #include <zurtl/script/lua/internal/builtins.h>
 #include <zurtl/script/lua/internal/live_states.h>
+#include <zurtl/script/lua/internal/object_links.h>
 #include <zurtl/script/lua/lua_cache.h>
 #include <zurtl/script/lua/weak_objects.h>
 
@@ -162,14 +163,25 @@ void* UserdataFromClosure(lua_State* state, int n) {
 }
 
 void* GetVictimFromStack(lua_State* state) {
-    // Scripts can reach a class's collector and call it with anything: only an object userdata of a registered
-    // class gives an address.
-    if (api::Type(state, 1) != api::kUserdata || api::RawLength(state, 1) < sizeof(void*)) return nullptr;
+    // Scripts can reach a class's collector (getmetatable(object).__gc) and call it with anything: only the link of
+    // an object that scripts own gives an address, and only to the collector of its own class, the one its
+    // metatable names.
+    if (api::Type(state, 1) != api::kUserdata || api::RawLength(state, 1) != internal::kOwnedLinkSize) return nullptr;
     if (!api::GetMetatable(state, 1)) return nullptr;
+    const int metatable = api::GetTop(state);
+    api::PushValue(state, metatable);
     api::RawGet(state, api::kRegistryIndex);
     const bool registered = api::Type(state, -1) == api::kString;
-    api::SetTop(state, -2);
+    api::PushString(state, "__gc");
+    api::RawGet(state, metatable);
+    const bool ownCollector = api::PushRunningFunction(state) && api::RawEqual(state, -1, -2);
+    api::SetTop(state, metatable - 1);
     if (!registered) return nullptr;
+    if (!ownCollector) {
+        *rtl::g_pError << "LUA: A class collector was called with an object of another class." << endl;
+        PrintCallStack(state);
+        return nullptr;
+    }
     auto* slot = static_cast<void**>(api::ToUserdata(state, 1));
     void* victim = *slot;
     *slot = nullptr;
