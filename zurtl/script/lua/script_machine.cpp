@@ -38,6 +38,29 @@ private:
     const std::vector<xti::variant>* saved_;
 };
 
+// Counts the script runs in progress, across every machine: a run started from inside another (a console command
+// that a script gives, which makes a machine of its own) is invisible to the interpreter's own limits.
+class RunNesting {
+public:
+    RunNesting() { ++s_depth; }
+    ~RunNesting() { --s_depth; }
+    RunNesting(const RunNesting&) = delete;
+    RunNesting& operator=(const RunNesting&) = delete;
+
+    // False, with the error line printed, when this run is one too many.
+    [[nodiscard]] bool Allows(const com::zustring& what) const {
+        if (s_depth <= ScriptMachine::kMaxRunNesting) return true;
+        *rtl::g_pError << "LUA: Script runs nested deeper than " << ScriptMachine::kMaxRunNesting << "; " << what
+                       << " not run." << endl;
+        return false;
+    }
+
+private:
+    static inline int s_depth = 0;
+};
+
+constexpr const char* kTooDeep = "script runs nested too deeply";
+
 // The text of a key or value for the restore string; read from a copy, so that a number key driving the walk
 // does not turn into a string.
 com::zustring TextAt(lua_State* state, int index) {
@@ -81,6 +104,8 @@ void ScriptMachine::CollectGarbage() { api::CollectGarbage(m_state); }
 
 void ScriptMachine::ExecuteString(const char* text, const std::vector<xti::variant>* params) {
     const ParamsScope scope(m_params, params);
+    const RunNesting nesting;
+    if (!nesting.Allows("a string")) throw LuaError(kTooDeep);
     std::string cause;
     if (api::DoString(m_state, text, &cause) != api::kOk) throw LuaError(cause.c_str());
 }
@@ -207,6 +232,11 @@ bool RunScriptFile(ZuFileManager* fileManager, lua_State* state, const ZuFileNam
     if (!fileManager) {
         *rtl::g_pError << "LUA: No file manager to load the script <" << name.GetFullName() << "> from." << endl;
         if (cause) *cause = "no file manager";
+        return false;
+    }
+    const RunNesting nesting;
+    if (!nesting.Allows("<" + name.GetFullName() + ">")) {
+        if (cause) *cause = kTooDeep;
         return false;
     }
     LuaCache cache(fileManager);

@@ -62,6 +62,11 @@ class ScriptMethodCaller;
 /// alert output and throw `LuaError`. One thread at a time.
 class ZURTL_API ScriptMachine {
 public:
+    /// Script runs (strings, files and includes, on any machine) nest at most this deep: a script that starts
+    /// another run, on a new machine through a console command say, gets an error line and a failed run past it,
+    /// long before the native stack runs out.
+    static constexpr int kMaxRunNesting = 32;
+
     /// The name is not used.
     explicit ScriptMachine(const com::zustring& name);
     ~ScriptMachine();
