@@ -178,15 +178,28 @@ TEST_F(ScriptTest, WritesTheSimpleGlobalsAsARestoreString) {
     lua_setglobal(fresh, "_VERSION");
     lua_pushnumber(fresh, 7);
     lua_rawseti(fresh, LUA_GLOBALSINDEX, 3);
+    // A zero byte would end the restore text where it stands: it is written as an escape that Lua reads back.
+    lua_pushlstring(fresh, "a\0b", 3);
+    lua_setglobal(fresh, "z");
 
-    std::string lines = machine_.GetRestoreString().c_str();
-    for (const char* line : {"a = 1.5\r\n", "b = \"x\\ty\\\"\\\\\"\r\n", "c = true\r\n", "3 = 7\r\n"}) {
+    const com::zustring restore = machine_.GetRestoreString();
+    std::string lines(restore.data(), restore.length());
+    for (const char* line :
+         {"a = 1.5\r\n", "b = \"x\\ty\\\"\\\\\"\r\n", "c = true\r\n", "3 = 7\r\n", "z = \"a\\000b\"\r\n"}) {
         SCOPED_TRACE(line);
         const auto at = lines.find(line);
         ASSERT_NE(at, std::string::npos);
         lines.erase(at, std::string(line).size());
     }
     EXPECT_EQ(lines, "");
+    lua_pushnil(fresh);
+    lua_setglobal(fresh, "z");
+    Run("z = \"a\\000b\""); // the line, read back
+    lua_getglobal(fresh, "z");
+    std::size_t length = 0;
+    const char* z = lua_tolstring(fresh, -1, &length);
+    EXPECT_EQ(std::string(z, length), std::string("a\0b", 3));
+    lua_pop(fresh, 1);
 }
 
 TEST_F(ScriptTest, ConsoleVariablesAreReadAndSetFromScripts) {

@@ -136,7 +136,9 @@ com::zustring ScriptMachine::GetRestoreString() const {
                 } else if (valueKind == api::kNumber) {
                     text += rtl::dtos(api::ToNumber(m_state, -1));
                 } else {
-                    text += QuoteString(api::ToString(m_state, -1, nullptr));
+                    std::size_t length = 0;
+                    const char* value = api::ToString(m_state, -1, &length);
+                    text += QuoteString(std::string_view(value, length));
                 }
                 text += "\r\n";
             }
@@ -248,11 +250,15 @@ bool RunScriptFile(ZuFileManager* fileManager, lua_State* state, const ZuFileNam
     return api::DoBuffer(state, bytes.data(), bytes.length(), chunkName.c_str(), cause) == api::kOk;
 }
 
-com::zustring QuoteString(const char* text) {
-    if (!text) return "\"\"";
+com::zustring QuoteString(const char* text) { return text ? QuoteString(std::string_view(text)) : "\"\""; }
+
+com::zustring QuoteString(std::string_view text) {
     com::zustring quoted = "\"";
-    for (const char* c = text; *c; ++c) {
+    for (const char* c = text.data(); c != text.data() + text.size(); ++c) {
         switch (*c) {
+            case '\0': // the restore text is run as a C string: a zero byte would end it there
+                quoted += "\\000";
+                break;
             case '\t':
                 quoted += "\\t";
                 break;

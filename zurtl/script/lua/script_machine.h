@@ -7,6 +7,7 @@
 #include <zurtl/script/lua/lua_function.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ZuFileManager;
@@ -149,5 +150,7 @@ ZURTL_API bool RunScriptFile(ZuFileManager* fileManager, lua_State* state, const
                              std::string* cause = nullptr);
 /// The text as a script string literal.
 ZURTL_API com::zustring QuoteString(const char* text);
+/// The same for text that may hold zero bytes, each written as the escape \000.
+ZURTL_API com::zustring QuoteString(std::string_view text);
 
 } // namespace lua
