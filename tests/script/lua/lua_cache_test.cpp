@@ -113,7 +113,8 @@ TEST_F(LuaCacheTest, BuildsTheCacheFileOnceAndKeepsUsingIt) {
     const std::string head = std::string("Lua\0", 4) + Word(static_cast<std::uint32_t>(chunk.size())) + chunk;
     ASSERT_EQ(stored.substr(0, head.size()), head);
     std::string rest = stored.substr(head.size());
-    std::string stamps = "Sums" + Word(Crc(chunk));
+    // No defines: the checksum of no bytes.
+    std::string stamps = "Sums" + Word(Crc(chunk)) + Word(0);
     for (const std::string name : {"main.lua", "inc/a.h", "inc/b.h"}) {
         SCOPED_TRACE(name);
         ASSERT_EQ(rest.substr(0, 4 + name.size()), Word(static_cast<std::uint32_t>(name.size())) + name);
@@ -141,6 +142,14 @@ TEST_F(LuaCacheTest, RebuildsWhenAnySourceNoLongerMatchesItsRecord) {
     const std::string second = Bytes(pack_, "stale.lua");
     EXPECT_NE(second, first);
     EXPECT_EQ(second, Bytes(pack_, "stale.lua"));
+    // Other defines make other text of the same files.
+    Script("defined.lua", "#ifdef LOUD\nv = 1\n#else\nv = 2\n#endif\n");
+    const std::string quiet = Bytes(pack_, "defined.lua");
+    lua::Define("LOUD", "");
+    const std::string loud = Bytes(pack_, "defined.lua");
+    lua::Undef("LOUD");
+    EXPECT_NE(loud, quiet);
+    EXPECT_EQ(Bytes(pack_, "defined.lua"), quiet);
 
     // A chunk of other source under the script's record, and a file of an older build, without stamps.
     const std::string stored = zurtl_test::ReadWholeFile(CacheFile("stale.luc"));

@@ -109,6 +109,18 @@ std::uint32_t Checksum(const com::zustring& bytes) {
     return platform::Crc32(0, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.length());
 }
 
+// The defines decide what the preprocessor makes of a script as much as its files do. Each name and value is taken
+// with the zero byte that ends it, so that no two different maps give the same run of bytes.
+std::uint32_t DefinesChecksum(const LuaCache::Defines& defines) {
+    std::uint32_t checksum = 0;
+    for (const auto& [name, value] : defines) {
+        for (const com::zustring* text : {&name, &value})
+            checksum =
+                platform::Crc32(checksum, reinterpret_cast<const unsigned char*>(text->c_str()), text->length() + 1);
+    }
+    return checksum;
+}
+
 com::zustring ChunkName(ZuFileManager& manager, const com::zustring& name) {
     com::zustring chunkName = "@" + manager.GetRealFileName(ZuFileName(name), true).GetFullName();
     for (std::size_t i = 0; i < chunkName.length(); ++i) {
@@ -189,7 +201,8 @@ bool LuaCache::ReadCacheFile(const com::zustring& cacheName, CacheContents& cont
     }
     // Files written before the stamps existed end here; they serve only where no source is left to compare.
     if (file.Left() == 0) return true;
-    if (!file.Tag(kStampsTag) || !file.Word(contents.chunkChecksum)) return false;
+    if (!file.Tag(kStampsTag) || !file.Word(contents.chunkChecksum) || !file.Word(contents.definesChecksum))
+        return false;
     for (SourceStamp& stamp : contents.files)
         if (!file.Word(stamp.size) || !file.Word(stamp.checksum)) return false;
     contents.stamped = true;
@@ -206,6 +219,7 @@ bool LuaCache::IsCurrent(const com::zustring& name, const CacheContents& content
     if (!api::AcceptsChunk(chunk.data(), chunk.length())) return false;
     if (!m_fileManager->FileExist(ZuFileName(name))) return true;
     if (!contents.stamped || contents.files.empty() || contents.files.front().name != name) return false;
+    if (contents.definesChecksum != DefinesChecksum(*GetDefines())) return false;
     for (const SourceStamp& recorded : contents.files) {
         const SourceStamp now = StampOf(recorded.name);
         if (now.time != recorded.time || now.size != recorded.size || now.checksum != recorded.checksum) return false;
@@ -249,6 +263,7 @@ void LuaCache::Precompile(const com::zustring& name) {
     std::vector<SourceStamp> stamps{StampOf(name)};
     stamps.front().time = sourceTime;
     for (const com::zustring& include : included) stamps.push_back(StampOf(include));
+    const std::uint32_t definesChecksum = DefinesChecksum(*GetDefines());
     try {
         rtl::ReplaceFileSafely(*m_fileManager, ZuFileName(cacheName), ZuFileManager::kWrite, "LuaCache",
                                [&](ZuFile& file) {
@@ -259,6 +274,7 @@ void LuaCache::Precompile(const com::zustring& name) {
                                    WriteWord(file, 0);
                                    WriteAll(file, kStampsTag, sizeof kStampsTag);
                                    WriteWord(file, Checksum(chunk));
+                                   WriteWord(file, definesChecksum);
                                    for (const SourceStamp& stamp : stamps) {
                                        WriteWord(file, stamp.size);
                                        WriteWord(file, stamp.checksum);

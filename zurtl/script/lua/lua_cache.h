@@ -48,8 +48,9 @@ public:
     /// The bytes of the script; they may hold zero bytes. From a pack file manager without the define "DESIGN_TIME",
     /// the compiled chunk of the cache file, built again when the file is missing, damaged, refused by the
     /// interpreter or stale: a cache file serves only while the size, time and checksum that it recorded for the
-    /// script and each of its includes match the files as they are now. Without the script, the chunk of the cache
-    /// file is used once its structure has been checked. Otherwise the preprocessed source.
+    /// script and each of its includes match the files as they are now, and it was built under the same defines.
+    /// Without the script, the chunk of the cache file is used once its structure has been checked. Otherwise the
+    /// preprocessed source.
     com::zustring Get(const com::zustring& name);
     /// Builds the cache file of the script anew. The file is replaced safely: a failed build leaves the old one.
     void Precompile(const com::zustring& name);
@@ -84,6 +85,8 @@ private:
         /// Whether the file carries sizes and checksums (files of older builds do not).
         bool stamped = false;
         std::uint32_t chunkChecksum = 0;
+        /// Of the defines the script was preprocessed with.
+        std::uint32_t definesChecksum = 0;
     };
     /// The cache file's fields, or false when the file is missing, cut short or of another kind.
     bool ReadCacheFile(const com::zustring& cacheName, CacheContents& contents);
