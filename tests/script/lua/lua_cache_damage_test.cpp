@@ -34,9 +34,14 @@ constexpr const char* kScript = "local greeting = 'hello'\n"
                                 "local add = make(40)\n"
                                 "result = greeting .. ' ' .. add(2) .. ' ' .. tostring(true) .. ' ' .. "
                                 "tostring(nil) .. ' ' .. 1.5\n";
-// The address space a child may add to what it uses at the start; the memory it may touch beyond that.
+// The address space a child may add to what it uses at the start; the memory it may touch beyond that, more under
+// the address sanitizer, which holds freed blocks back for a while.
 constexpr rlim_t kSpareAddressSpace = rlim_t{1} << 30;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kSpareResidentKilobytes = 768 * 1024;
+#else
 constexpr long kSpareResidentKilobytes = 128 * 1024;
+#endif
 
 // The kilobytes of a field of /proc/self/status ("VmHWM", "VmSize").
 long StatusKilobytes(const char* field) {
