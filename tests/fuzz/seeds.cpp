@@ -211,6 +211,9 @@ local s = [[a long string]] .. 1.5e3 .. ... ~= <= >=
 void TextSeeds(const fs::path& folder) {
     Put(folder / "preprocessor" / "script.lua", kScript);
     Put(folder / "preprocessor" / "error.lua", "#if 1\n#error \"stop\"\n");
+    // Long brackets of several levels, holding what would be directives, comments and macros outside them.
+    Put(folder / "preprocessor" / "brackets.lua", "#define X 1\ns = [==[\n  #define Y 2\n  X -- ]] ]=]\\\n]==] .. X\n"
+                                                  "--[=[ 'open \"\n#endif\n]=] t = [[\r\nX]]\nu = 'a\\\nb'\n");
     for (const char mode : {'\0', '\x05', '\x3F', '\xF3'})
         Put(folder / "tokenizers" / ("mode-" + std::to_string(static_cast<unsigned char>(mode)) + ".txt"),
             std::string(1, mode) + "seta name \"a b\\\" c\" # note\nx == y -> z // line\n/* block */ w,v;u\n" +
