@@ -19,10 +19,12 @@
 #include <zurtl/data/parsers/parser.h>
 #include <zurtl/data/parsers/preprocessor.h>
 #include <zurtl/files/file_exceptions.h>
+#include <zurtl/files/pack_file_manager.h>
 #include <zurtl/files/plane_file_manager.h>
 #include <zurtl/files/streams/raw_archive.h>
 #include <zurtl/files/string_file.h>
 #include <zurtl/files/zip/zip_packs.h>
+#include <zurtl/script/lua/lua_cache.h>
 #include <zurtl/script/lua/script_machine.h>
 #include <zurtl/script/lua/senior_vm.h>
 #include <zurtl/script/lua/table_links.h>
@@ -193,6 +195,17 @@ void ReadPack(const std::string& input) {
     zurtl_test::NodeHookCalls().clear();
 }
 
+// The input is the cache file of a compiled script whose source is not there, as in a pack that ships compiled
+// scripts only: the cache hands out its chunk only once the structure walk and the interpreter's loader accept it.
+void ReadScriptCache(const std::string& input) {
+    PutScratchFile(std::string(kScriptCacheFolder) + "/" + kScriptCacheFile, input);
+    ZuPackFileManager pack(ScratchPath(kScriptCacheFolder).c_str());
+    try {
+        (void)lua::LuaCache(&pack).Get(kScriptCacheScript);
+    } catch (const LuaCacheError&) {
+    } catch (const ZuFileException&) {}
+}
+
 void ReadPreprocessed(const std::string& input) {
     static const rtl::Preprocessor::MacroValues predefined = {{"DESIGN_TIME", "1"}, {"PLATFORM", "\"linux\""}};
     rtl::Preprocessor preprocessor(&ScratchDisk(), &predefined);
@@ -278,23 +291,12 @@ void ReadAmbientSamples(const std::string& input) {
 
 const std::vector<Reader>& Readers() {
     static const std::vector<Reader> readers = {
-        {"chunk-text", ReadChunkText},
-        {"chunk-binary", ReadChunkBinary},
-        {"zip", ReadZip},
-        {"data-file-memory", ReadMemDataFile},
-        {"data-file-disk", ReadDiskDataFile},
-        {"mark-file", ReadMarkFile},
-        {"raw-archive", ReadRawArchive},
-        {"lua-table", ReadLuaTable},
-        {"pack", ReadPack},
-        {"preprocessor", ReadPreprocessed},
-        {"tokenizers", ReadTokens},
-        {"console-lines", ReadConsoleLines},
-        {"variables-file", ReadVariablesFile},
-        {"tga", ReadTga},
-        {"ambient-samples", ReadAmbientSamples},
-        {"ambient-grid", ReadAmbient},
-        {"ambient-tree", ReadAmbient},
+        {"chunk-text", ReadChunkText},           {"chunk-binary", ReadChunkBinary},     {"zip", ReadZip},
+        {"data-file-memory", ReadMemDataFile},   {"data-file-disk", ReadDiskDataFile},  {"mark-file", ReadMarkFile},
+        {"raw-archive", ReadRawArchive},         {"lua-table", ReadLuaTable},           {"pack", ReadPack},
+        {"script-cache", ReadScriptCache},       {"preprocessor", ReadPreprocessed},    {"tokenizers", ReadTokens},
+        {"console-lines", ReadConsoleLines},     {"variables-file", ReadVariablesFile}, {"tga", ReadTga},
+        {"ambient-samples", ReadAmbientSamples}, {"ambient-grid", ReadAmbient},         {"ambient-tree", ReadAmbient},
     };
     return readers;
 }

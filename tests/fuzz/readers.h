@@ -31,6 +31,11 @@ std::string PutScratchFile(const std::string& name, const std::string& bytes);
 /// The signature the pack seeds are written with and the pack reader expects.
 inline constexpr char kPackSignature[] = "fuzz pack 1";
 
+/// Where the script-cache reader keeps its input: the pack folder, the script's name, and its cache file in the folder.
+inline constexpr char kScriptCacheFolder[] = "script-cache";
+inline constexpr char kScriptCacheScript[] = "fuzzed.lua";
+inline constexpr char kScriptCacheFile[] = "cache/fuzzed.luc";
+
 /// Writes the seeds of every reader, made by the library's own writers, into `folder`/<reader>/.
 void MakeSeeds(const std::filesystem::path& folder);
 

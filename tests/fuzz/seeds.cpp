@@ -11,11 +11,13 @@
 #include <zurtl/data/containers/mark_file.h>
 #include <zurtl/data/containers/mem_data_file.h>
 #include <zurtl/files/file_manager.h>
+#include <zurtl/files/pack_file_manager.h>
 #include <zurtl/files/plane_file_manager.h>
 #include <zurtl/files/streams/raw_archive.h>
 #include <zurtl/files/string_file.h>
 #include <zurtl/math/vector.h>
 #include <zurtl/script/archive/chunk_values.h>
+#include <zurtl/script/lua/lua_cache.h>
 #include <zurtl/script/lua/senior_vm.h>
 #include <zurtl/script/lua/table_links.h>
 #include <zurtl/script/packs/dynamic_pack.h>
@@ -23,6 +25,7 @@
 #include <zurtl/spatial/ambient/zone_files.h>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -139,6 +142,25 @@ void LuaTableSeeds(const fs::path& folder) {
     lua::GetSeniorVM()->ExecuteString("saved = nil");
 }
 
+// A cache file as the script cache builds it, of a script with nested functions, locals and every kind of constant;
+// and the same file cut after its list of files, as older builds wrote it.
+void ScriptCacheSeeds(const fs::path& folder) {
+    const fs::path build = folder / "script-cache-build";
+    Put(build / kScriptCacheScript, "local s, n, b = 'text', 2.5, true\n"
+                                    "local function outer(x) local y = x return function() return y, s, nil end end\n"
+                                    "result = outer(n)\n");
+    {
+        ZuPackFileManager pack(build.c_str());
+        (void)lua::LuaCache(&pack).Get(kScriptCacheScript);
+    }
+    std::ifstream in(build / kScriptCacheFile, std::ios::binary);
+    const std::string stamped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove_all(build);
+    Put(folder / "script-cache" / "stamped.luc", stamped);
+    const std::size_t stamps = stamped.rfind("Sums");
+    if (stamps != std::string::npos) Put(folder / "script-cache" / "unstamped.luc", stamped.substr(0, stamps));
+}
+
 // Two packs: a holder of every kind of member with a shared list of nodes, and one named array of leaves alone.
 void PackSeeds(const fs::path& folder, ZuFileManager& disk) {
     meta::ClassServer::GetInstance()->Initialize();
@@ -189,6 +211,9 @@ local s = [[a long string]] .. 1.5e3 .. ... ~= <= >=
 void TextSeeds(const fs::path& folder) {
     Put(folder / "preprocessor" / "script.lua", kScript);
     Put(folder / "preprocessor" / "error.lua", "#if 1\n#error \"stop\"\n");
+    // Long brackets of several levels, holding what would be directives, comments and macros outside them.
+    Put(folder / "preprocessor" / "brackets.lua", "#define X 1\ns = [==[\n  #define Y 2\n  X -- ]] ]=]\\\n]==] .. X\n"
+                                                  "--[=[ 'open \"\n#endif\n]=] t = [[\r\nX]]\nu = 'a\\\nb'\n");
     for (const char mode : {'\0', '\x05', '\x3F', '\xF3'})
         Put(folder / "tokenizers" / ("mode-" + std::to_string(static_cast<unsigned char>(mode)) + ".txt"),
             std::string(1, mode) + "seta name \"a b\\\" c\" # note\nx == y -> z // line\n/* block */ w,v;u\n" +
@@ -264,6 +289,7 @@ void MakeSeeds(const fs::path& folder) {
     RawArchiveSeeds(folder, disk);
     LuaTableSeeds(folder);
     PackSeeds(folder, disk);
+    ScriptCacheSeeds(folder);
     TextSeeds(folder);
     VariablesSeeds(folder, disk);
     TgaSeeds(folder);

@@ -37,6 +37,11 @@ TEST(LuaTokenizer, SplitsTextIntoTokensOfTheirKinds) {
         {"x--note\ny", {{5, "x"}, {3, "--note"}, {2, "\n"}, {5, "y"}}},
         {"--[[a [[b]]\nc]]d", {{4, "--[[a [[b]]\nc]]"}, {5, "d"}}},
         {"[ ]", {{13, "["}, {13, "]"}}},
+        // Long brackets with a level end only at the closing bracket of their level, and do not nest.
+        {"[==[a]]b]=]'\"]==]z", {{20, "[==[a]]b]=]'\"]==]"}, {5, "z"}}},
+        {"[=[ [=[ ]=] ]=]", {{20, "[=[ [=[ ]=]"}, {13, "]"}, {13, "="}, {13, "]"}}},
+        {"--[=[x\n]]]=]y", {{4, "--[=[x\n]]]=]"}, {5, "y"}}},
+        {"--[= x\n[=", {{3, "--[= x"}, {2, "\n"}, {13, "["}, {13, "="}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -58,6 +63,8 @@ TEST(LuaTokenizer, MalformedTextRaisesItsReason) {
         {"\"ends in \\", Reason::kUnfinishedString},
         {"[[a [[b]]", Reason::kUnfinishedLongString},
         {"--[[ never", Reason::kUnfinishedLongComment},
+        {"[==[ a ]=] ]]", Reason::kUnfinishedLongString},
+        {"--[=[ a ]]", Reason::kUnfinishedLongComment},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -51,6 +51,8 @@ TEST(Preprocessor, ExpandsMacrosLineForLine) {
         // Strings and comments are left alone; comments leave only their line ends.
         {"#define X 9\ns = 'X' -- X\n--[[ X\nX ]] t = X\n", "\ns = 'X' \n\n t = 9\n"},
         {"#define X 9\n[[X\nX]]\n", "\n[[X\nX]]\n"},
+        // A long string passed to a macro keeps its line ends; only those between the tokens become blanks.
+        {"#define P(x, y) x y\ns = P([[a\nb]],\n 1)\nn = __LINE__\n", "\ns = [[a\nb]]  1\n\nn = 5\n"},
         {"a\n__LINE__\n__LINE__ __FILE__\n", "a\n2\n3 \"[string]\"\n"},
         // Lines: leading blanks go, continuations join, CR LF ends a line, unknown directives leave empty lines.
         {"  indented\r\nx = 1 + \\\n 2\n#!shebang\n# 12\nlast", "indented\nx = 1 +  2\n\n\n\nlast\n"},
@@ -161,6 +163,32 @@ TEST(Preprocessor, HostileNestingEndsInAnError) {
     EXPECT_EQ(Preprocess("text", nullptr), "text\n");
 }
 
+// Long strings and long comments of every level reach Lua byte for byte, with no line rule applied inside them, and
+// the lines after them keep their numbers.
+TEST(Preprocessor, LeavesLongBracketsOfEveryLevelAsTheyAre) {
+    for (int level = 0; level <= 3; ++level) {
+        const std::string equals(static_cast<std::size_t>(level), '=');
+        const std::string open = "[" + equals + "[", close = "]" + equals + "]";
+        // Everything that would mean something outside: quotes, dashes, directives, macro names, blanks, a
+        // continuation, the closing bracket of another level, and both kinds of line end.
+        std::string inside = "\n  \"it's -- not a comment\n#define X 2\n\t X \\\n# 1\r\n]" + equals + "=]";
+        if (level > 0) inside += " [[ ]] --[[";
+        inside += "\n  ";
+        const std::string afterwards = "\nline = __LINE__\n";
+        const int innerLines = 6;
+        const std::string text = open + inside + close;
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Preprocess("#define X 9\ns = " + text + " .. X" + afterwards),
+                  "\ns = " + text + " .. 9\nline = " + std::to_string(innerLines + 3) + "\n");
+        EXPECT_EQ(Preprocess("#define X 9\nx = 1 --" + text + " y = X" + afterwards),
+                  "\nx = 1 " + std::string(innerLines, '\n') + " y = 9\nline = " + std::to_string(innerLines + 3) +
+                      "\n");
+        // In a skipped section a long string still hides what looks like a directive.
+        EXPECT_EQ(Preprocess("#ifdef NOTHING\ns = " + text + "\n#endif\nafter"),
+                  std::string(innerLines + 3, '\n') + "after\n");
+    }
+}
+
 class PreprocessorFiles : public zurtl_test::ScratchDiskTest {
 protected:
     void Write(const std::string& name, const std::string& text) {
@@ -190,7 +218,7 @@ TEST_F(PreprocessorFiles, IncludeErrorsNameTheIncludingPlace) {
     } cases[] = {
         {"main.lua", "Error!!! File <code.lua> line 3: Plain text in includes.\n"},
         {"self.lua", "Error!!! File <self.lua> line 1: Maximum include level.\n"},
-        {"bad.lua", "Error!!! File <bad.lua> line 2: Can't load <missing.lua>.\n"},
+        {"bad.lua", "Can't load <missing.lua>.\nError!!! File <bad.lua> line 2: Included file not loaded.\n"},
         {"absent.lua", "Can't load <absent.lua>.\n"},
     };
     for (const auto& c : cases) {

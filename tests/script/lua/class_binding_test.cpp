@@ -67,6 +67,19 @@ struct Switch {
 meta::Entry g_switchEntries[] = {{}};
 meta::Table Switch::m_classMetaData("TestSwitch", sizeof(Switch), g_switchEntries, nullptr);
 
+// A class of the same library with no relation to lamps; like them it begins with its virtual table, so that a
+// collector that deletes it as a lamp would run its destructor and show in its count rather than crash.
+struct Clock {
+    static inline int living = 0;
+    Clock() { ++living; }
+    virtual ~Clock() { --living; }
+    double ticks[4] = {};
+    static meta::Table m_classMetaData;
+};
+meta::Entry g_clockEntries[] = {{}};
+meta::Table Clock::m_classMetaData("TestClock", sizeof(Clock), g_clockEntries, nullptr);
+
+lua::ExportClassEntry g_clockExport("TestClock", "test_lights", &lua::Construct<Clock>, &lua::Collect<Clock>);
 lua::ExportClassEntry g_lampExport("TestLamp", "test_lights", &lua::Construct<Lamp>, &lua::Collect<Lamp>);
 lua::ExportClassEntry g_spotExport("TestSpotLamp", "test_lights", &lua::Construct<SpotLamp>, &lua::Collect<Lamp>);
 
@@ -122,6 +135,34 @@ TEST_F(ClassBindingTest, SurvivesForgedLinksAndCollectorsCalledByHand) {
     Run("lamp = nil");
     machine_.CollectGarbage();
     EXPECT_EQ(Lamp::living, living);
+}
+
+// A collector deletes only an object of its own class that a script owns, however a script calls it.
+TEST_F(ClassBindingTest, CollectsOnlyObjectsOfItsOwnClassThatScriptsOwn) {
+    const int lamps = Lamp::living, clocks = Clock::living;
+    Run("lamp, clock = TestLamp(), TestClock()\n"
+        "function linkOf(object) for _, v in pairs(object) do if type(v) == 'userdata' then return v end end end\n"
+        "getmetatable(lamp).__gc(linkOf(clock)); getmetatable(clock).__gc(linkOf(lamp))\n"
+        "probe(lamp:Blink(1))");
+    EXPECT_EQ(TakeProbed(), Texts{"1"});
+    EXPECT_EQ(Lamp::living, lamps + 1);
+    EXPECT_EQ(Clock::living, clocks + 1);
+    EXPECT_NE(outputs_.TakeErrors().find("LUA: A class collector was called with an object of another class.\n"),
+              std::string::npos);
+
+    // An object that native code owns keeps living when scripts let its table go, and when they collect it by hand.
+    lua::CreateObjectTable(state());
+    auto owned = std::make_unique<Lamp>();
+    lua::PutWeakObjectToStack(state(), owned.get(), &Lamp::m_classMetaData);
+    lua_setglobal(state(), "borrowed");
+    Run("getmetatable(borrowed).__gc(linkOf(borrowed)); borrowed:Blink(2); borrowed, lamp, clock = nil, nil, nil");
+    machine_.CollectGarbage();
+    EXPECT_EQ(Clock::living, clocks);
+    EXPECT_EQ(Lamp::living, lamps + 1);
+    if (Lamp::living != lamps + 1)
+        (void)owned.release(); // deleted by the collector: not again
+    else
+        EXPECT_EQ(owned->blinks, 2);
 }
 
 TEST_F(ClassBindingTest, KeepsOneTableForAnObjectThatNativeCodeOwns) {

@@ -1,4 +1,5 @@
 #include <zurtl/console/commands/processor.h>
+#include <zurtl/console/variables/bb_var.h>
 #include <zurtl/core/life_cycle.h>
 #include <zurtl/core/time/timer.h>
 #include <zurtl/data/chunk/chunk.h>
@@ -151,6 +152,19 @@ TEST_F(DispatcherTest, KeepsGlobalMachinesWhileTheyHaveSomethingToDo) {
     // A machine is judged at the end of its run only: the one whose single timer has fired stays.
     EXPECT_EQ(Command("lua_listGlobalMachines"),
               "Active machines that was launched by lua_exec: \n^2  once.lua\n^21^7 machines total\n");
+}
+
+// A script that starts itself again on a machine of its own stops at the nesting limit with an error line, after
+// every run up to the limit has run.
+TEST_F(DispatcherTest, BoundsScriptsThatStartThemselvesOnNewMachines) {
+    Script("self.lua", "set_bb_var('lua_test_depth', (tonumber(get_bb_var('lua_test_depth')) or 0) + 1)\n"
+                       "console_cmd('lua_exec \"self.lua\"')\n");
+    Command("lua_exec \"self.lua\"");
+    const rtl::ZuBBVar depth("lua_test_depth", true);
+    EXPECT_EQ(depth.GetInt(), lua::ScriptMachine::kMaxRunNesting);
+    const std::string errors = outputs_.TakeErrors();
+    EXPECT_NE(errors.find("LUA: Script runs nested deeper than 32; <self.lua> not run.\n"), std::string::npos)
+        << errors;
 }
 
 TEST_F(DispatcherTest, SavesTimersNestedAndLoadsThemBack) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
+#include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -39,6 +40,17 @@ std::string Word(std::uint32_t value) {
     std::string bytes;
     for (int i = 0; i < 4; ++i) bytes += static_cast<char>(value >> (8 * i));
     return bytes;
+}
+
+std::uint32_t Crc(const std::string& bytes) {
+    return static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+// A cache file as builds before the stamps wrote it: signature, chunk and the list of files with their times.
+std::string UnstampedCacheFile(const std::string& chunk, const std::string& name) {
+    return std::string("Lua\0", 4) + Word(static_cast<std::uint32_t>(chunk.size())) + chunk +
+           Word(static_cast<std::uint32_t>(name.size())) + name + Word(0) + Word(0);
 }
 
 class LuaCacheTest : public zurtl_test::ScratchDiskTest {
@@ -95,21 +107,79 @@ TEST_F(LuaCacheTest, BuildsTheCacheFileOnceAndKeepsUsingIt) {
     }
     EXPECT_EQ(chunk, Compiled("\n\nx = 1 + 2\n", backslashed));
 
-    // The file: signature, length, chunk, then the script and its includes in name order, each with its time.
+    // The file: signature, length, chunk, then the script and its includes in name order, each with its time; after
+    // the list's end, the chunk's checksum and the size and checksum of each file.
     const std::string stored = zurtl_test::ReadWholeFile(CacheFile("main.luc"));
     const std::string head = std::string("Lua\0", 4) + Word(static_cast<std::uint32_t>(chunk.size())) + chunk;
     ASSERT_EQ(stored.substr(0, head.size()), head);
     std::string rest = stored.substr(head.size());
+    // No defines: the checksum of no bytes.
+    std::string stamps = "Sums" + Word(Crc(chunk)) + Word(0);
     for (const std::string name : {"main.lua", "inc/a.h", "inc/b.h"}) {
         SCOPED_TRACE(name);
         ASSERT_EQ(rest.substr(0, 4 + name.size()), Word(static_cast<std::uint32_t>(name.size())) + name);
         rest = rest.substr(4 + name.size() + 4);
+        const std::string source = zurtl_test::ReadWholeFile(folder_.path() / name);
+        stamps += Word(static_cast<std::uint32_t>(source.size())) + Word(Crc(source));
     }
-    EXPECT_EQ(rest, Word(0));
+    EXPECT_EQ(rest, Word(0) + stamps);
 
-    // Cache files are not checked against their sources.
-    Script("main.lua", "x = 99\n");
+    // Used again while its sources stay as they were: the file is not written anew.
+    const auto written = fs::last_write_time(CacheFile("main.luc"));
     EXPECT_EQ(Bytes(pack_, "main.lua"), chunk);
+    EXPECT_EQ(fs::last_write_time(CacheFile("main.luc")), written);
+}
+
+// A cache file serves only the script and includes it was built from, as they are now: a change of any of them,
+// or a chunk that another source compiled to, is compiled again; the record's time alone does not decide.
+TEST_F(LuaCacheTest, RebuildsWhenAnySourceNoLongerMatchesItsRecord) {
+    Script("inc/n.h", "#define N 1\n");
+    Script("stale.lua", "#include \"inc/n.h\"\nn = N\n");
+    const std::string first = Bytes(pack_, "stale.lua");
+    const auto sameTime = fs::last_write_time(folder_.path() / "inc/n.h");
+    Script("inc/n.h", "#define N 2\n"); // same size, same time
+    fs::last_write_time(folder_.path() / "inc/n.h", sameTime);
+    const std::string second = Bytes(pack_, "stale.lua");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second, Bytes(pack_, "stale.lua"));
+    // Other defines make other text of the same files.
+    Script("defined.lua", "#ifdef LOUD\nv = 1\n#else\nv = 2\n#endif\n");
+    const std::string quiet = Bytes(pack_, "defined.lua");
+    lua::Define("LOUD", "");
+    const std::string loud = Bytes(pack_, "defined.lua");
+    lua::Undef("LOUD");
+    EXPECT_NE(loud, quiet);
+    EXPECT_EQ(Bytes(pack_, "defined.lua"), quiet);
+
+    // A chunk of other source under the script's record, and a file of an older build, without stamps.
+    const std::string stored = zurtl_test::ReadWholeFile(CacheFile("stale.luc"));
+    const std::string other = Compiled("n = 666\n", "=other");
+    const std::size_t chunkEnd = 8 + second.size();
+    const std::string foreign[] = {
+        std::string("Lua\0", 4) + Word(static_cast<std::uint32_t>(other.size())) + other + stored.substr(chunkEnd),
+        UnstampedCacheFile(other, "stale.lua"),
+    };
+    for (const std::string& bytes : foreign) {
+        zurtl_test::WriteWholeFile(CacheFile("stale.luc"), bytes);
+        EXPECT_EQ(Bytes(pack_, "stale.lua"), second);
+    }
+}
+
+// A pack may ship compiled scripts without their sources: such a chunk is used once its structure is sound.
+TEST_F(LuaCacheTest, UsesAShippedChunkWithoutItsSourceOnceItsStructureIsSound) {
+    const std::string chunk = Compiled("shipped = true\n", "=shipped");
+    zurtl_test::WriteWholeFile(CacheFile("shipped.luc"), UnstampedCacheFile(chunk, "shipped.lua"));
+    EXPECT_EQ(Bytes(pack_, "shipped.lua"), chunk);
+
+    // The first constant count raised far beyond the file: refused before the interpreter makes room for it.
+    std::string damaged = chunk;
+    const std::size_t codeCount = 12 + 8 + std::string("=shipped").size() + 1 + 4 + 4 + 4;
+    const std::uint32_t instructions = static_cast<unsigned char>(damaged[codeCount]);
+    const std::size_t constantCount = codeCount + 4 + 4 * instructions;
+    damaged.replace(constantCount, 4, Word(100000000));
+    zurtl_test::WriteWholeFile(CacheFile("shipped.luc"), UnstampedCacheFile(damaged, "shipped.lua"));
+    EXPECT_THROW(Get(pack_, "shipped.lua"), LuaCacheError);
+    EXPECT_EQ(outputs_.TakeErrors(), "Script file <shipped.lua> or compiled <cache\\shipped.luc> not found.\n");
 }
 
 TEST_F(LuaCacheTest, RebuildsACacheFileThatIsDamaged) {

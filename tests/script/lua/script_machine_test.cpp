@@ -70,7 +70,7 @@ TEST_F(ScriptTest, ReportsAFailedRunAndStaysUsable) {
         try {
             Run(c.text);
             ADD_FAILURE() << "no LuaError";
-        } catch (const LuaError& error) { EXPECT_STREQ(error.what(), "LuaError"); }
+        } catch (const LuaError& error) { EXPECT_EQ(error.what(), "LuaError: " + std::string(c.alert)); }
         ASSERT_EQ(alerts_.size(), 1u);
         EXPECT_EQ(alerts_[0], c.alert);
         alerts_.clear();
@@ -105,6 +105,15 @@ TEST_F(ScriptTest, TurnsANativeExceptionIntoAScriptErrorWithItsText) {
     machine_.RegisterLuaFunc("fails", [](lua_State*) -> int { throw std::runtime_error("native trouble"); });
     Run("probe(pcall(fails))");
     EXPECT_EQ(TakeProbed(), (Texts{"false", "native trouble"}));
+    // What is not a standard exception still reaches the script as a text that says what was thrown, and a script
+    // error raised by a native function stays the script's error.
+    machine_.RegisterLuaFunc("throwsNumber", [](lua_State*) -> int { throw 42; });
+    machine_.RegisterLuaFunc("throwsText", [](lua_State*) -> int { throw "C text"; });
+    machine_.RegisterLuaFunc("throwsString", [](lua_State*) -> int { throw std::string("std text"); });
+    machine_.RegisterLuaFunc("raises", [](lua_State* state) -> int { return luaL_error(state, "raised %d", 7); });
+    Run("for _, f in ipairs({throwsNumber, throwsText, throwsString, raises}) do probe(pcall(f)) end");
+    EXPECT_EQ(TakeProbed(), (Texts{"false", "native function threw a value of type int", "false", "C text", "false",
+                                   "std text", "false", "raised 7"}));
 
     lua_getglobal(state(), "error");
     lua_newtable(state());
@@ -169,15 +178,28 @@ TEST_F(ScriptTest, WritesTheSimpleGlobalsAsARestoreString) {
     lua_setglobal(fresh, "_VERSION");
     lua_pushnumber(fresh, 7);
     lua_rawseti(fresh, LUA_GLOBALSINDEX, 3);
+    // A zero byte would end the restore text where it stands: it is written as an escape that Lua reads back.
+    lua_pushlstring(fresh, "a\0b", 3);
+    lua_setglobal(fresh, "z");
 
-    std::string lines = machine_.GetRestoreString().c_str();
-    for (const char* line : {"a = 1.5\r\n", "b = \"x\\ty\\\"\\\\\"\r\n", "c = true\r\n", "3 = 7\r\n"}) {
+    const com::zustring restore = machine_.GetRestoreString();
+    std::string lines(restore.data(), restore.length());
+    for (const char* line :
+         {"a = 1.5\r\n", "b = \"x\\ty\\\"\\\\\"\r\n", "c = true\r\n", "3 = 7\r\n", "z = \"a\\000b\"\r\n"}) {
         SCOPED_TRACE(line);
         const auto at = lines.find(line);
         ASSERT_NE(at, std::string::npos);
         lines.erase(at, std::string(line).size());
     }
     EXPECT_EQ(lines, "");
+    lua_pushnil(fresh);
+    lua_setglobal(fresh, "z");
+    Run("z = \"a\\000b\""); // the line, read back
+    lua_getglobal(fresh, "z");
+    std::size_t length = 0;
+    const char* z = lua_tolstring(fresh, -1, &length);
+    EXPECT_EQ(std::string(z, length), std::string("a\0b", 3));
+    lua_pop(fresh, 1);
 }
 
 TEST_F(ScriptTest, ConsoleVariablesAreReadAndSetFromScripts) {
@@ -226,6 +248,27 @@ TEST_F(ScriptFileTest, NamesTheFileAndLineOfAScriptThatDoesNotCompileOrPreproces
     EXPECT_NE(outputs_.TakeErrors().find("File <directive.lua> line 2"), std::string::npos);
     EXPECT_EQ(lua_gettop(machine_.GetLuaState()), 0);
     machine_.ExecuteString("z = 3", nullptr);
+}
+
+// A file that include_script cannot have, for whatever reason, is reported and the including script goes on.
+TEST_F(ScriptFileTest, IncludingAFileThatFailsReportsItAndGoesOn) {
+    ZuFileManager* saved = rtl::g_pFileManager;
+    rtl::SetFileManager(&manager_);
+    zurtl_test::WriteWholeFile(folder_.path() / "syntax.lua", "x = = 1\n");
+    zurtl_test::WriteWholeFile(folder_.path() / "directive.lua", "#endif\n");
+    zurtl_test::WriteWholeFile(folder_.path() / "good.lua", "included = (included or 0) + 1\n");
+    machine_.ExecuteString("for _, name in ipairs({'missing.lua', 'syntax.lua', 'directive.lua', 'good.lua'}) do "
+                           "include_script(name); after = name end",
+                           nullptr);
+    const std::string errors = outputs_.TakeErrors();
+    for (const char* name : {"missing.lua", "syntax.lua", "directive.lua"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(errors.find(std::string("LUA: Failed to include script ^2") + name + "\n"), std::string::npos)
+            << errors;
+    }
+    EXPECT_EQ(errors.find("good.lua"), std::string::npos) << errors;
+    machine_.ExecuteString("assert(after == 'good.lua' and included == 1)", nullptr);
+    rtl::SetFileManager(saved);
 }
 
 TEST_F(ScriptFileTest, RefusesToIncludeWithoutAFileManager) {

@@ -101,11 +101,22 @@ TEST_F(SeniorFileTest, ReloadsTheInitialisationFilesInTheirOrder) {
 }
 
 TEST_F(SeniorFileTest, ReportsAFailedStringAndAFileThatIsMissing) {
+    // The reason names the cause: the interpreter's message, or what kept the file from being read.
     lua::DoString("x = ");
-    EXPECT_EQ(outputs_.TakeErrors(), "LUA: failed to execute string.\nReason: ^6LuaError\n");
+    EXPECT_EQ(outputs_.TakeErrors(), "LUA: failed to execute string.\nReason: ^6LuaError: [string \"x = \"]:1: "
+                                     "unexpected symbol near '<eof>'\n");
     lua::Run("nowhere.lua");
-    EXPECT_NE(outputs_.TakeErrors().find("ScriptDispather: Failed to execute script file <nowhere.lua>. Reason: ^6"),
-              std::string::npos);
+    EXPECT_EQ(outputs_.TakeErrors(), "Can't load <nowhere.lua>.\nScriptDispather: Failed to execute script file "
+                                     "<nowhere.lua>. Reason: ^6PreprocessorError: Can't load <nowhere.lua>.\n");
+    Script("bad.lua", "#else\n");
+    lua::Run("bad.lua");
+    EXPECT_EQ(outputs_.TakeErrors(), "Error!!! File <bad.lua> line 1: #else without corresponding #if<...>.\n"
+                                     "ScriptDispather: Failed to execute script file <bad.lua>. Reason: "
+                                     "^6PreprocessorError: File <bad.lua> line 1: #else without corresponding "
+                                     "#if<...>.\n");
+    Script("run.lua", "error('stop here')\n");
+    lua::Run("run.lua");
+    EXPECT_NE(outputs_.TakeErrors().find("<run.lua>. Reason: ^6LuaError: "), std::string::npos);
 }
 
 TEST_F(SeniorFileTest, ListsTheExportLibraries) {

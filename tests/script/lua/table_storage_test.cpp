@@ -79,6 +79,23 @@ TEST_F(TableStorageTest, NestsTablesAndKeepsZeroBytes) {
     EXPECT_EQ(Stored(empty), "\x05");
 }
 
+// Fields come back as assignments put them: a table that watches new fields sees them, and one whose watcher fails
+// loses only that field.
+TEST_F(TableStorageTest, ReadsFieldsBackThroughTheTablesOwnAssignment) {
+    const std::string stored = Text("new") + Number(1) + Text("old") + Number(2) + Text("bad") + Number(3) + "\x05";
+    Run("seen = {}\n"
+        "restored = setmetatable({old = 0}, {__newindex = function(t, k, v)\n"
+        "  if k == 'bad' then error('refused') end\n"
+        "  seen[#seen + 1] = k; rawset(t, k, v * 10) end})");
+    lua::DynamicTableLink link("restored");
+    io::MemArchive in(stored.data(), static_cast<unsigned>(stored.size()));
+    link.Serialize(in);
+    Run("probe(restored.new, restored.old, rawget(restored, 'bad'), #seen, seen[1])");
+    EXPECT_EQ(TakeProbed(), (Texts{"10", "2", "nil", "1", "new"}));
+    EXPECT_NE(outputs_.TakeErrors().find("LUA: A stored field could not be put back: "), std::string::npos);
+    EXPECT_EQ(lua_gettop(state()), 0);
+}
+
 TEST_F(TableStorageTest, StoresFunctionsAsNilWithAMessage) {
     Run("saved = {f = print}");
     lua::DynamicTableLink link("saved");

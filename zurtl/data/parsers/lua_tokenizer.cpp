@@ -10,19 +10,28 @@ constexpr bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
 LuaTokenizerError::~LuaTokenizerError() = default;
 
-const char* LuaTokenizerError::Describe() const noexcept {
-    switch (m_reason) {
-        case Reason::kUnfinishedLongComment:
-            return "Unfinished long comment.";
-        case Reason::kUnfinishedString:
-            return "Unfinished string.";
-        case Reason::kUnfinishedLongString:
-            return "Unfinished long string.";
-        case Reason::kMalformedNumber:
-            return "Malformed number.";
-    }
-    return "Malformed text.";
+namespace {
+
+// Each reason's sentence after the class name, which `what()` gives whole and `Describe` without the name; in the
+// order of the reasons.
+constexpr const char* kReasonTexts[] = {
+    "LuaTokenizerError: Unfinished long comment.",
+    "LuaTokenizerError: Unfinished string.",
+    "LuaTokenizerError: Unfinished long string.",
+    "LuaTokenizerError: Malformed number.",
+};
+
+const char* ReasonText(LuaTokenizerError::Reason reason) noexcept {
+    return kReasonTexts[static_cast<std::size_t>(reason)];
 }
+
+constexpr std::size_t kClassNamePrefix = std::char_traits<char>::length("LuaTokenizerError: ");
+
+} // namespace
+
+const char* LuaTokenizerError::Describe() const noexcept { return ReasonText(m_reason) + kClassNamePrefix; }
+
+const char* LuaTokenizerError::what() const noexcept { return ReasonText(m_reason); }
 
 // The end, comments, strings, numbers and the characters that may pair up with the next one.
 const char* LuaTokenizer::ScanOther(const char* p) {
@@ -39,9 +48,9 @@ const char* LuaTokenizer::ScanOther(const char* p) {
                 m_kind = kOther;
                 return p + 1;
             }
-            if (p[2] == '[' && p[3] == '[') {
+            if (const int level = internal::LongBracketLevel(p + 2); level >= 0) {
                 m_kind = kLongComment;
-                return ScanLongBrackets(p + 4, LuaTokenizerError::Reason::kUnfinishedLongComment);
+                return ScanLongBracket(p + 2, level, LuaTokenizerError::Reason::kUnfinishedLongComment);
             }
             m_kind = kLineComment;
             for (p += 2; *p != '\n' && *p != '\0';) ++p;
@@ -53,12 +62,12 @@ const char* LuaTokenizer::ScanOther(const char* p) {
             m_kind = kSingleQuoted;
             return ScanQuoted(p + 1, '\'');
         case '[':
-            if (p[1] != '[') {
-                m_kind = kOther;
-                return p + 1;
+            if (const int level = internal::LongBracketLevel(p); level >= 0) {
+                m_kind = kLongString;
+                return ScanLongBracket(p, level, LuaTokenizerError::Reason::kUnfinishedLongString);
             }
-            m_kind = kLongString;
-            return ScanLongBrackets(p + 2, LuaTokenizerError::Reason::kUnfinishedLongString);
+            m_kind = kOther;
+            return p + 1;
         case '.':
             if (p[1] != '.') {
                 m_kind = kDot;
@@ -82,22 +91,10 @@ const char* LuaTokenizer::ScanOther(const char* p) {
     }
 }
 
-// After the opening "[[": up to the "]]" that closes it, counting nested pairs.
-const char* LuaTokenizer::ScanLongBrackets(const char* p, LuaTokenizerError::Reason unfinished) {
-    int depth = 1;
-    for (;;) {
-        const char c = *p;
-        if (c == '\0') throw LuaTokenizerError(unfinished);
-        if (c == '[' && p[1] == '[') {
-            ++depth;
-            p += 2;
-        } else if (c == ']' && p[1] == ']') {
-            p += 2;
-            if (--depth == 0) return p;
-        } else {
-            ++p;
-        }
-    }
+const char* LuaTokenizer::ScanLongBracket(const char* open, int level, LuaTokenizerError::Reason unfinished) {
+    const char* end = internal::SkipLongBracket(open, level);
+    if (!end) throw LuaTokenizerError(unfinished);
+    return end;
 }
 
 // After the opening quote: up to the same quote; a backslash takes the next character, whatever it is.
@@ -143,9 +140,7 @@ com::zustring LuaTokenizer::GetStringContent() {
 void LuaTokenizer::AppendOutputForm(std::string& out) const {
     if (m_kind == kLineComment || m_kind == kLongComment) {
         if (HasLeadingBlanks()) out += ' ';
-        if (m_kind == kLongComment)
-            for (const char* p = m_tokenStart; p != m_tokenEnd; ++p)
-                if (*p == '\n') out += '\n';
+        if (m_kind == kLongComment) out.append(static_cast<std::size_t>(internal::CountLineEnds(TokenView())), '\n');
         return;
     }
     out.append(m_runStart, m_tokenEnd);
@@ -156,5 +151,45 @@ com::zustring LuaTokenizer::GetOutputForm() const {
     AppendOutputForm(out);
     return com::zustring(out.data(), out.data() + out.size());
 }
+
+namespace internal {
+
+const char* SkipLongBracket(const char* open, int level) noexcept {
+    const char* p = open + level + 2;
+    // Only level 0 nests; any other level ends at the first closing bracket of its own level.
+    int depth = 1;
+    for (;;) {
+        const char c = *p;
+        if (c == '\0') return nullptr;
+        if (c == ']') {
+            const char* q = p + 1;
+            while (*q == '=') ++q;
+            if (*q == ']' && q - p - 1 == level) {
+                p = q + 1;
+                if (--depth == 0) return p;
+                continue;
+            }
+            p = q;
+        } else if (level == 0 && c == '[' && p[1] == '[') {
+            ++depth;
+            p += 2;
+        } else {
+            ++p;
+        }
+    }
+}
+
+std::int32_t CountLineEnds(std::string_view text) noexcept {
+    std::int32_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\n' && c != '\r') continue;
+        ++count;
+        if (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r') && text[i + 1] != c) ++i;
+    }
+    return count;
+}
+
+} // namespace internal
 
 } // namespace rtl

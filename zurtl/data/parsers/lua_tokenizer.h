@@ -10,8 +10,8 @@
 
 namespace rtl {
 
-/// A malformed string, comment or number. It carries no message (`what()` is the class name); `GetReason` says
-/// what was wrong, for those who report it.
+/// A malformed string, comment or number. `GetReason` says what was wrong, for those who report it, and `what()`
+/// says it after the class name: "LuaTokenizerError: Unfinished string.".
 class ZURTL_API LuaTokenizerError : public ZuException {
 public:
     enum class Reason { kUnfinishedLongComment, kUnfinishedString, kUnfinishedLongString, kMalformedNumber };
@@ -23,6 +23,7 @@ public:
     [[nodiscard]] Reason GetReason() const noexcept { return m_reason; }
     /// A short sentence for `GetReason`, such as "Unfinished string.".
     [[nodiscard]] const char* Describe() const noexcept;
+    const char* what() const noexcept override;
 
 private:
     Reason m_reason;
@@ -39,6 +40,10 @@ private:
 /// The tokenizer never copies the text: it moves over a NUL-terminated buffer owned by the caller, which must stay
 /// valid while it is used, and never reads past the NUL. A copy is an independent position in the same text.
 /// Malformed strings, long comments and numbers raise `LuaTokenizerError`. One thread at a time.
+///
+/// Long brackets have a level, the number of '=' between the brackets: `[==[` opens one of level 2, which only
+/// `]==]` closes, so that its contents may hold any other bracket, quote or dash. Level 0 counts nested pairs of
+/// `[[` and `]]`, as older scripts wrote them; Lua refuses those pairs, so no script that it compiles has one.
 class ZURTL_API LuaTokenizer {
 public:
     /// Token kinds; 14 is not used.
@@ -46,7 +51,7 @@ public:
         kEnd = 1, ///< the NUL; the position stays on it
         kLineFeed = 2,
         kLineComment = 3, ///< "--" up to, not including, the line feed
-        kLongComment = 4, ///< "--[[" up to the matching "]]", nested pairs included
+        kLongComment = 4, ///< "--" and a long bracket: "--[[ ]]", "--[==[ ]==]"
         kName = 5,
         kHash = 6,
         kHashHash = 7,
@@ -61,7 +66,7 @@ public:
         kEllipsis = 17, ///< "..."
         kDoubleQuoted = 18,
         kSingleQuoted = 19,
-        kLongString = 20, ///< "[[" up to the matching "]]"
+        kLongString = 20, ///< a long bracket: "[[" up to the matching "]]", "[=[" up to "]=]"
         kNumber = 21,     ///< decimal, with fraction and exponent; no hexadecimal form
         kEqual = 22,
         kNotEqual = 23,
@@ -126,7 +131,7 @@ private:
     /// Scans a token of the kinds that `Next` leaves out, from its first character; sets the kind and returns the
     /// token's end.
     const char* ScanOther(const char* first);
-    static const char* ScanLongBrackets(const char* p, LuaTokenizerError::Reason unfinished);
+    static const char* ScanLongBracket(const char* open, int level, LuaTokenizerError::Reason unfinished);
     static const char* ScanQuoted(const char* p, char quote);
     static const char* ScanNumber(const char* p);
 
@@ -141,6 +146,21 @@ namespace internal {
 
 constexpr bool IsLuaNameStart(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 constexpr bool IsLuaNameChar(char c) noexcept { return IsLuaNameStart(c) || (c >= '0' && c <= '9'); }
+
+/// The level of the long bracket that opens at `p` (`[[` is 0, `[==[` is 2), or -1 when none opens there.
+constexpr int LongBracketLevel(const char* p) noexcept {
+    if (*p != '[') return -1;
+    const char* q = p + 1;
+    while (*q == '=') ++q;
+    return *q == '[' ? static_cast<int>(q - p - 1) : -1;
+}
+
+/// From the opening long bracket of `level` at `open` to one past the bracket that closes it, or null when the
+/// text ends first.
+const char* SkipLongBracket(const char* open, int level) noexcept;
+
+/// The line ends in `text` as Lua counts them: a line feed, a carriage return, or either pair of the two.
+std::int32_t CountLineEnds(std::string_view text) noexcept;
 
 /// For each character that begins a token: the kind of a name, or of a token of that one character, or 0 when the
 /// token needs a closer look (the end, comments, strings, numbers and the characters that may pair up).

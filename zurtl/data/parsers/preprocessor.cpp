@@ -23,15 +23,19 @@ constexpr std::size_t kLoadChunk = 64 * 1024;
 
 constexpr bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
 
-// The characters at which reading a line stops to look: the line ends, the end of the text and the backslash.
+// The characters at which reading a line stops to look: the line ends, the end of the text and the backslash; in code
+// also what may begin a string or a comment, and in a quoted string its quotes.
 struct LineStops {
     bool stops[256] = {};
-    constexpr LineStops() {
+    constexpr explicit LineStops(std::string_view more) {
         for (const char c : {'\n', '\r', '\0', '\\'}) stops[static_cast<unsigned char>(c)] = true;
+        for (const char c : more) stops[static_cast<unsigned char>(c)] = true;
     }
-    constexpr bool operator[](unsigned char c) const { return stops[c]; }
+    constexpr bool operator[](char c) const { return stops[static_cast<unsigned char>(c)]; }
 };
-constexpr LineStops kLineStops;
+constexpr LineStops kCommentStops("");
+constexpr LineStops kCodeStops("\"'[-");
+constexpr LineStops kQuotedStops("\"'");
 
 com::zustring ToString(std::string_view text) { return com::zustring(text.data(), text.data() + text.size()); }
 
@@ -91,8 +95,11 @@ com::zustring Preprocessor::Run(const char* text) {
     }
 }
 
-int Preprocessor::GetLine(std::string& line) {
+// The line rules (leading blanks, directives, continuations) hold outside long brackets only: a long string or
+// comment is copied byte for byte, its line ends with it, and the logical line goes on after its closing bracket.
+int Preprocessor::GetLine(std::string& line, int& keptLineEnds) {
     line.clear();
+    keptLineEnds = 0;
     const char* p = m_lineSource;
     while (IsBlank(*p)) ++p;
     if (*p == '\0') {
@@ -104,31 +111,64 @@ int Preprocessor::GetLine(std::string& line) {
         ++p;
         while (IsBlank(*p)) ++p;
     }
+    // Directives are one line each, read as they stand; only code has strings and comments to follow.
+    bool comment = directive;
+    char quote = 0;
     int count = 1;
     for (;;) {
         const char* start = p;
-        while (!kLineStops[static_cast<unsigned char>(*p)]) ++p;
+        const LineStops& stops = comment ? kCommentStops : quote ? kQuotedStops : kCodeStops;
+        while (!stops[*p]) ++p;
         line.append(start, p);
-        if (*p != '\\') break;
-        const char* after = p + 1;
-        while (IsBlank(*after)) ++after;
-        if (*after == '\n' || *after == '\r') {
-            // A continuation: the line end goes, and the next physical line carries on this one.
-            p = after + 1;
-            if (*after == '\r' && *p == '\n') ++p;
-            ++count;
+        const char c = *p;
+        if (c == '\n' || c == '\r' || c == '\0') break;
+        if (c == '\\') {
+            const char* after = p + 1;
+            while (IsBlank(*after)) ++after;
+            if (*after == '\n' || *after == '\r') {
+                // A continuation: the line end goes, and the next physical line carries on this one.
+                p = after + 1;
+                if (*after == '\r' && *p == '\n') ++p;
+                ++count;
+                continue;
+            }
+            if (p[1] == '\0') { // a last backslash is dropped
+                ++p;
+                break;
+            }
+            line.append(p, 2);
+            p += 2;
             continue;
         }
-        if (p[1] == '\0') { // a last backslash is dropped
+        if (quote || c == '"' || c == '\'') {
+            if (!quote)
+                quote = c;
+            else if (c == quote)
+                quote = 0;
+            line += c;
             ++p;
-            break;
+            continue;
         }
-        line.append(p, 2);
-        p += 2;
+        const char* bracket = c == '-' && p[1] == '-' ? p + 2 : p;
+        const int level = internal::LongBracketLevel(bracket);
+        if (level < 0) {
+            if (bracket != p) comment = true; // a line comment: no string or bracket starts in it
+            line.append(p, bracket == p ? 1 : 2);
+            p = bracket == p ? p + 1 : bracket;
+            continue;
+        }
+        // Unclosed, it runs to the end of the text, where the tokenizer reports it.
+        const char* end = internal::SkipLongBracket(bracket, level);
+        if (!end) end = bracket + std::strlen(bracket);
+        const std::string_view inside(p, static_cast<std::size_t>(end - p));
+        line += inside;
+        keptLineEnds += internal::CountLineEnds(inside);
+        p = end;
     }
     if (*p == '\r') ++p;
     if (*p == '\n') ++p;
     m_lineSource = p;
+    count += keptLineEnds;
     return directive ? -count : count;
 }
 
@@ -141,11 +181,16 @@ std::string Preprocessor::Preprocess(const char* text) {
     std::string run, line;
     std::int32_t runFirstLine = 0;
     for (;;) {
-        const int count = GetLine(line);
+        int keptLineEnds = 0;
+        const int count = GetLine(line, keptLineEnds);
         if (count > 0) {
             if (run.empty()) runFirstLine = m_currentLine;
-            if (m_active || m_includeLevel > 0) run += line;
-            run.append(static_cast<std::size_t>(count), '\n');
+            int lineFeeds = count;
+            if (m_active || m_includeLevel > 0) {
+                run += line;
+                lineFeeds -= keptLineEnds;
+            }
+            run.append(static_cast<std::size_t>(lineFeeds), '\n');
             m_currentLine += count;
             continue;
         }
@@ -394,30 +439,31 @@ bool Preprocessor::ExpandPass(const std::string& text, std::string& result, std:
 
 void Preprocessor::ExpandMacro(const Macro& macro, LuaTokenizer& scan, std::string& out) {
     if (macro.count == Macro::kObjectLike) return AppendText(out, macro.body);
-    const std::int32_t lineBefore = m_currentLine;
     std::vector<std::string> fields;
-    if (macro.count == Macro::kWholeText)
-        GetField(scan, fields);
-    else
-        GetFields(macro, scan, fields);
+    const int joinedLines = macro.count == Macro::kWholeText ? GetField(scan, fields) : GetFields(macro, scan, fields);
     Arguments arguments;
     for (std::size_t i = 0; i < macro.parameters.size() && i < fields.size(); ++i)
         arguments.emplace_back(std::string_view(macro.parameters[i]), std::string_view(fields[i]));
     ExpandSubst(arguments, macro.body, out);
     // The arguments' line ends became blanks; they follow the expansion, so that the line count stays.
-    out.append(static_cast<std::size_t>(m_currentLine - lineBefore), '\n');
+    out.append(static_cast<std::size_t>(joinedLines), '\n');
 }
 
 // Reads the bracketed arguments of a call from `scan`, which stands on the macro's name. With `split`, each comma at
-// the outer level ends an argument; without, the whole text is one argument.
-void Preprocessor::ReadArguments(LuaTokenizer& scan, bool split, const char* endMessage,
-                                 std::vector<std::string>& fields) {
+// the outer level ends an argument; without, the whole text is one argument. The line ends between tokens become
+// blanks, and their number is returned; those inside long strings stay.
+int Preprocessor::ReadArguments(LuaTokenizer& scan, bool split, const char* endMessage,
+                                std::vector<std::string>& fields) {
     if (scan.Next() != LuaTokenizer::kOpenParen) ParserError("Expected '('.");
     scan.SkipBlanks();
     const char* start = scan.GetPosition();
+    std::vector<const char*> lineFeeds;
+    int joined = 0;
     const auto addField = [&](const char* end) {
         std::string& field = fields.emplace_back(start, end);
-        std::replace(field.begin(), field.end(), '\n', ' ');
+        for (const char* lineFeed : lineFeeds)
+            if (lineFeed < end) field[static_cast<std::size_t>(lineFeed - start)] = ' ';
+        lineFeeds.clear();
     };
     std::vector<char> open{'('};
     for (;;) {
@@ -426,6 +472,8 @@ void Preprocessor::ReadArguments(LuaTokenizer& scan, bool split, const char* end
                 ParserError(endMessage);
             case LuaTokenizer::kLineFeed:
                 ++m_currentLine;
+                ++joined;
+                lineFeeds.push_back(scan.GetTokenStart());
                 break;
             case LuaTokenizer::kLongComment:
             case LuaTokenizer::kDoubleQuoted:
@@ -448,7 +496,7 @@ void Preprocessor::ReadArguments(LuaTokenizer& scan, bool split, const char* end
                 open.pop_back();
                 if (!open.empty()) break;
                 if (!split || scan.GetRunStart() != start) addField(scan.GetRunStart());
-                return;
+                return joined;
             case LuaTokenizer::kComma:
                 if (!split || open.size() != 1) break;
                 addField(scan.GetRunStart());
@@ -461,14 +509,15 @@ void Preprocessor::ReadArguments(LuaTokenizer& scan, bool split, const char* end
     }
 }
 
-void Preprocessor::GetFields(const Macro& macro, LuaTokenizer& scan, std::vector<std::string>& fields) {
-    ReadArguments(scan, true, "Unexpected end of line.", fields);
+int Preprocessor::GetFields(const Macro& macro, LuaTokenizer& scan, std::vector<std::string>& fields) {
+    const int joined = ReadArguments(scan, true, "Unexpected end of line.", fields);
     if (fields.size() != static_cast<std::size_t>(macro.count))
         ParserError("Macro <" + macro.name + "> used with wrong number of arguments.");
+    return joined;
 }
 
-void Preprocessor::GetField(LuaTokenizer& scan, std::vector<std::string>& fields) {
-    ReadArguments(scan, false, "Unexpected end of file.", fields);
+int Preprocessor::GetField(LuaTokenizer& scan, std::vector<std::string>& fields) {
+    return ReadArguments(scan, false, "Unexpected end of file.", fields);
 }
 
 void Preprocessor::ExpandSubst(const Arguments& arguments, const com::zustring& body, std::string& out) {
@@ -550,15 +599,14 @@ std::string Preprocessor::Load(const com::zustring& name) {
     }
     if (loaded) return text;
     const com::zustring message = "Can't load <" + name + ">.";
-    // An include names where it stands; the main file has no place to name.
-    if (m_includeLevel > 0) ParserError(message);
     *g_pError << message << "\n";
-    throw PreprocessorError();
+    // An include also names the line that asked for it.
+    if (m_includeLevel > 0) ParserError("Included file not loaded.");
+    throw PreprocessorError(message);
 }
 
 void Preprocessor::CountInnerLines(const LuaTokenizer& scan) noexcept {
-    const std::string_view token = scan.TokenView();
-    m_currentLine += static_cast<std::int32_t>(std::count(token.begin(), token.end(), '\n'));
+    m_currentLine += internal::CountLineEnds(scan.TokenView());
 }
 
 void Preprocessor::CheckLength(const std::string& text) const {
@@ -575,7 +623,8 @@ void Preprocessor::ParserWarning(const com::zustring& message) const {
 
 void Preprocessor::ParserError(const com::zustring& message) const {
     Report(*g_pError, "Error!!! File <", message);
-    throw PreprocessorError();
+    throw PreprocessorError(
+        com::fmt("File <%s> line %d: %s", m_currentFile.c_str(), m_currentLine + 1, message.c_str()));
 }
 
 } // namespace rtl

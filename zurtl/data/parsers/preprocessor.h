@@ -20,12 +20,18 @@ class ZuOutput;
 namespace rtl {
 
 /// A preprocessing run that failed. The message (file, line and reason) was printed on `rtl::g_pError` before it
-/// was raised; `what()` is the class name.
+/// was raised; `what()` is "PreprocessorError: " and that message, for those who report the failure again.
 class ZURTL_API PreprocessorError : public ZuException {
 public:
     PreprocessorError() = default;
+    explicit PreprocessorError(const com::zustring& message) : m_text("PreprocessorError: " + message) {}
     PreprocessorError(const PreprocessorError&) = default;
     ~PreprocessorError() override;
+
+    const char* what() const noexcept override { return m_text.empty() ? ZuException::what() : m_text.c_str(); }
+
+private:
+    com::zustring m_text;
 };
 
 /// Prepares Lua source with a C-like preprocessor. Lines that begin with '#' are directives: define, undef, include,
@@ -38,7 +44,9 @@ public:
 ///     com::zustring lua = preprocessor.PreprocessFile("scripts/level1.lua");
 ///     for (const auto& name : preprocessor.GetIncludedFiles()) watch(name);
 ///
-/// Every source line gives exactly one output line, so that Lua's line numbers match the source's. An included file
+/// Every source line gives exactly one output line, so that Lua's line numbers match the source's. Long strings and
+/// long comments of every level are left to Lua byte for byte, also over many lines: no line rule holds inside them,
+/// so a line in a long string may begin with '#' or blanks or end in a backslash. An included file
 /// holds only directives and comments: it contributes macros and conditions, no text. A directive line that belongs
 /// to Lua (a length operator that begins a line) is taken for a directive.
 ///
@@ -48,7 +56,8 @@ public:
 ///
 /// Failures: every error (a bad directive or macro use, a malformed string, comment or number, a missing file,
 /// nesting beyond `kMaxIncludeLevel` or `kMaxExpansionDepth`, output beyond 64 MiB) is printed on `rtl::g_pError` as
-/// "Error!!! File <name> line N: message" (a main file that cannot be opened as "Can't load <name>.") and raised as
+/// "Error!!! File <name> line N: message" (a file that cannot be opened as "Can't load <name>.", followed for an
+/// include by the place of its directive) and raised as
 /// `PreprocessorError`, or `LuaTokenizerError` for malformed text. Warnings go to `rtl::g_pWarning` in the same form,
 /// beginning "Warning!!!", and processing goes on. After an exception the next run starts afresh. One thread.
 class ZURTL_API Preprocessor {
@@ -102,7 +111,8 @@ private:
     void ResetRunState();
     com::zustring Run(const char* text);
     /// Reads one logical line into `line`; returns its physical line count, negative for a directive, 0 at the end.
-    int GetLine(std::string& line);
+    /// `keptLineEnds` says how many of those lines end inside `line`, in its long strings and comments.
+    int GetLine(std::string& line, int& keptLineEnds);
     std::string Preprocess(const char* text);
     void CheckIncludedRun(const std::string& run);
     void HandleDirective(const std::string& line);
@@ -118,9 +128,10 @@ private:
     bool ExpandPass(const std::string& text, std::string& result, std::int32_t& expandedAt);
     /// Appends the expansion of `macro`, whose name `scan` has just read, and reads its arguments.
     void ExpandMacro(const Macro& macro, LuaTokenizer& scan, std::string& out);
-    void ReadArguments(LuaTokenizer& scan, bool split, const char* endMessage, std::vector<std::string>& fields);
-    void GetFields(const Macro& macro, LuaTokenizer& scan, std::vector<std::string>& fields);
-    void GetField(LuaTokenizer& scan, std::vector<std::string>& fields);
+    /// These three return how many line ends between the arguments' tokens became blanks.
+    int ReadArguments(LuaTokenizer& scan, bool split, const char* endMessage, std::vector<std::string>& fields);
+    int GetFields(const Macro& macro, LuaTokenizer& scan, std::vector<std::string>& fields);
+    int GetField(LuaTokenizer& scan, std::vector<std::string>& fields);
     void ExpandSubst(const Arguments& arguments, const com::zustring& body, std::string& out);
     [[nodiscard]] bool IsDefined(std::string_view name) const;
     [[nodiscard]] const com::zustring* FindPredefined(std::string_view name) const;

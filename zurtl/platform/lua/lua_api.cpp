@@ -1,10 +1,14 @@
 #include <zurtl/platform/lua/lua_api.h>
 
+#include <zurtl/platform/type_names.h>
+
+#include <cxxabi.h>
 #include <lua.hpp>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <unordered_map>
@@ -23,13 +27,35 @@ static_assert(kRuntimeError == LUA_ERRRUN && kSyntaxError == LUA_ERRSYNTAX && kM
 
 namespace {
 
-// Every native closure runs through this. An interpreter error is not a standard exception, so it passes on to the
-// protected call that waits for it; a C++ exception would be swallowed there without its text, so it becomes an
-// error of the script instead. The text is pushed inside the handler, while the exception still lives.
+// The interpreter of this build raises its errors as a pointer to a record of its own, which only its protected
+// call may catch.
+bool IsInterpreterError(const std::type_info* type) {
+    return type && std::strcmp(DemangledTypeName(*type), "lua_longjmp*") == 0;
+}
+
+// Says what a native function threw that is not a standard exception: its text when it is one, else its type.
+void PushForeignException(lua_State* state) {
+    try {
+        throw;
+    } catch (const char* text) {
+        lua_pushstring(state, text ? text : "(null text thrown)");
+    } catch (const std::string& text) { lua_pushlstring(state, text.data(), text.size()); } catch (...) {
+        const std::type_info* type = abi::__cxa_current_exception_type();
+        lua_pushfstring(state, "native function threw a value of type %s", type ? DemangledTypeName(*type) : "?");
+    }
+}
+
+// Every native closure runs through this. An interpreter error passes on to the protected call that waits for it;
+// any other exception would be swallowed there without its text (a value that is no standard exception even
+// leaves the function's own value as the error), so it becomes an error of the script that says what was thrown.
+// The text is pushed inside the handler, while the exception still lives.
 inline int CallGuarded(lua_State* state, CFunction function) {
     try {
         return function(state);
-    } catch (const std::exception& failure) { lua_pushstring(state, failure.what()); }
+    } catch (const std::exception& failure) { lua_pushstring(state, failure.what()); } catch (...) {
+        if (IsInterpreterError(abi::__cxa_current_exception_type())) throw;
+        PushForeignException(state);
+    }
     return lua_error(state);
 }
 
@@ -221,6 +247,11 @@ int LoadBuffer(lua_State* state, const char* text, std::size_t length, const cha
 }
 bool IsScriptFunction(lua_State* state, int index) {
     return lua_type(state, index) == LUA_TFUNCTION && !lua_iscfunction(state, index);
+}
+
+bool PushRunningFunction(lua_State* state) {
+    lua_Debug record{};
+    return lua_getstack(state, 0, &record) != 0 && lua_getinfo(state, "f", &record) != 0;
 }
 
 bool GetFrameInfo(lua_State* state, int level, FrameInfo& info) {

@@ -157,14 +157,19 @@ struct FrameInfo {
 };
 /// Describes the function running at `level` (0: the running native function); false past the outermost level.
 bool GetFrameInfo(lua_State* state, int level, FrameInfo& info);
+/// Pushes the function that is running (the native closure that calls this); false, with nothing pushed, outside
+/// any call.
+bool PushRunningFunction(lua_State* state);
 
 // What differs from the 5.0 interface that scripts and callers were written for (lua_differences.cpp).
 /// Opens the base (with coroutines), table, string and math libraries, leaving the stack as it was.
 void OpenLibraries(lua_State* state);
 /// Compiles and runs the text; a compile or run error goes to the script's "_ALERT" function when it defines one,
-/// else to standard error followed by a line end. Returns the status; the stack is left as it was.
-int DoBuffer(lua_State* state, const char* text, std::size_t length, const char* chunkName);
-int DoString(lua_State* state, const char* text);
+/// else to standard error followed by a line end, and to `error` when given. Returns the status; the stack is left
+/// as it was.
+int DoBuffer(lua_State* state, const char* text, std::size_t length, const char* chunkName,
+             std::string* error = nullptr);
+int DoString(lua_State* state, const char* text, std::string* error = nullptr);
 /// A full garbage collection at once. A finaliser that fails is reported as a failed run is, and the collection
 /// ends there.
 void CollectGarbage(lua_State* state);
@@ -179,7 +184,13 @@ using ChunkWriter = int (*)(lua_State* state, const void* data, std::size_t size
 bool DumpFunction(lua_State* state, ChunkWriter writer, void* user);
 /// The text of the error value at the top, also when a script raised something other than a string.
 std::string ErrorText(lua_State* state);
-/// Whether this interpreter loads the bytes (source text or a compiled chunk), tried in a state of its own.
+/// Whether this interpreter loads the bytes (source text or a compiled chunk), tried in a state of its own. A compiled
+/// chunk must pass `ChunkStructureIsSound` first.
 bool AcceptsChunk(const char* bytes, std::size_t length);
+/// Whether the bytes are a compiled chunk of this interpreter whose every count and length fits in the bytes that
+/// follow it, with functions nested no deeper than the loader allows and nothing after the main function. The walk
+/// allocates nothing; the loader, which makes each array at the size its count says before reading it, then needs
+/// no more memory than the bytes justify. A chunk that passes may still be refused by the loader's own checks.
+bool ChunkStructureIsSound(const char* bytes, std::size_t length);
 
 } // namespace platform::lua

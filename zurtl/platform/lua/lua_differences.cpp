@@ -71,17 +71,18 @@ void OpenLibraries(lua_State* state) {
     }
 }
 
-int DoBuffer(lua_State* state, const char* text, std::size_t length, const char* chunkName) {
+int DoBuffer(lua_State* state, const char* text, std::size_t length, const char* chunkName, std::string* error) {
     const int top = lua_gettop(state);
     int status = luaL_loadbuffer(state, text, length, chunkName);
     if (status == 0) status = lua_pcall(state, 0, 0, 0);
+    if (status != 0 && error) *error = ErrorText(state);
     if (status != 0) Alert(state);
     lua_settop(state, top);
     return status;
 }
 
-int DoString(lua_State* state, const char* text) {
-    return DoBuffer(state, text, text ? std::char_traits<char>::length(text) : 0, text ? text : "");
+int DoString(lua_State* state, const char* text, std::string* error) {
+    return DoBuffer(state, text, text ? std::char_traits<char>::length(text) : 0, text ? text : "", error);
 }
 
 namespace {

@@ -93,9 +93,13 @@ int Lua_include_script(lua_State* state) {
         return 0;
     }
     const com::zustring fileName = name;
-    if (!RunScriptFile(rtl::g_pFileManager, state, ZuFileName(fileName))) {
-        *rtl::g_pError << "LUA: Failed to include script ^2" << fileName << endl;
-    }
+    // A file that cannot be had (missing, not preprocessed, not compiled) fails like one that fails to run: the
+    // including script goes on. What went wrong was printed where it was found.
+    bool included = false;
+    try {
+        included = RunScriptFile(rtl::g_pFileManager, state, ZuFileName(fileName));
+    } catch (const ZuException&) {}
+    if (!included) *rtl::g_pError << "LUA: Failed to include script ^2" << fileName << endl;
     return 0;
 }
 

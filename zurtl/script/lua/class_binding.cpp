@@ -3,6 +3,7 @@
 #include <zurtl/platform/lua/lua_api.h>
 #include <zurtl/script/lua/export_registry.h>
 #include <zurtl/script/lua/internal/attach_unit.h>
+#include <zurtl/script/lua/internal/object_links.h>
 #include <zurtl/script/lua/script_machine.h>
 #include <zurtl/script/lua/weak_objects.h>
 #include <zurtl/script/reflection/class_server.h>
@@ -155,16 +156,23 @@ void BindClass(lua_State* state, const com::zustring& className, lua_CFunction c
     api::SetTop(state, top);
 }
 
-void LinkObject(lua_State* state, void* object) {
+namespace {
+
+// With [T, M] at the top: the link of `linkSize` bytes (owned or borrowed, internal/object_links.h).
+void LinkObjectOfSize(lua_State* state, void* object, std::size_t linkSize) {
     const int metatable = api::GetTop(state);
     const int table = metatable - 1;
     api::PushLightUserdata(state, ObjectLinkKey());
-    *static_cast<void**>(api::NewUserdata(state, sizeof(void*))) = object;
+    *static_cast<void**>(api::NewUserdata(state, linkSize)) = object;
     api::PushValue(state, metatable);
     api::SetMetatable(state, -2);
     api::RawSet(state, table);
     api::SetMetatable(state, table);
 }
+
+} // namespace
+
+void LinkObject(lua_State* state, void* object) { LinkObjectOfSize(state, object, internal::kOwnedLinkSize); }
 
 void ObjectToLua(lua_State* state, void* object, const char* className) {
     api::NewTable(state);
@@ -179,7 +187,8 @@ void MakeObjectOfClass(lua_State* state, const com::zustring& className, void* o
         BindClass(state, className, &ConstructorGuard, &KeepObject);
         api::GetRegisteredMetatable(state, className.c_str());
     }
-    LinkObject(state, object);
+    // Native code owns the object: its class's collector must not delete it when scripts let the table go.
+    LinkObjectOfSize(state, object, internal::kBorrowedLinkSize);
 }
 
 void* ObjectPtrFromMeta(lua_State* state, const meta::Table* table, int index) {

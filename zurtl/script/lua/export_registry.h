@@ -105,10 +105,12 @@ ZURTL_API int PutWeakObjectToStack(lua_State* state, void* object, const meta::T
 /// Makes the global class table of `className` with its constructor, collector, methods and accessors.
 ZURTL_API void BindClass(lua_State* state, const com::zustring& className, lua_CFunction constructor,
                          lua_CFunction collector);
-/// With [T, M] at the top: gives T the object's userdata and M as metatable, and pops M.
+/// With [T, M] at the top: gives T the object's userdata and M as metatable, and pops M. The script owns the object
+/// from then on: the class's collector deletes it.
 ZURTL_API void LinkObject(lua_State* state, void* object);
 /// With a table at the top: makes it the object's table of that class, binding the class first when this state
-/// does not know it (objects of such a class come only from native code).
+/// does not know it (objects of such a class come only from native code). Native code keeps the object: no
+/// collector deletes it.
 ZURTL_API void MakeObjectOfClass(lua_State* state, const com::zustring& className, void* object);
 
 } // namespace lua

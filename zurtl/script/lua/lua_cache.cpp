@@ -8,6 +8,7 @@
 #include <zurtl/files/file_manager.h>
 #include <zurtl/files/pack_file_manager.h>
 #include <zurtl/files/safe_replacement.h>
+#include <zurtl/platform/checksums.h>
 #include <zurtl/platform/lua/lua_api.h>
 
 #include <cstring>
@@ -25,6 +26,8 @@ namespace {
 namespace api = platform::lua;
 
 constexpr char kSignature[4] = {'L', 'u', 'a', '\0'};
+// Opens what follows the file list: the checksum of the chunk, then the size and checksum of each listed file.
+constexpr char kStampsTag[4] = {'S', 'u', 'm', 's'};
 constexpr const char* kScriptExtension = "lua";
 constexpr const char* kCacheExtension = "luc";
 constexpr const char* kPreprocessedExtension = "lub";
@@ -38,9 +41,14 @@ std::unique_ptr<LuaCache::Defines>& DefinesSlot() {
     return defines;
 }
 
+// Prints the message and raises it, on one line, as the error's cause.
 [[noreturn]] void Fail(const com::zustring& message) {
-    if (!message.empty()) *rtl::g_pError << message;
-    throw LuaCacheError();
+    *rtl::g_pError << message;
+    com::zustring cause = message;
+    while (!cause.empty() && cause[cause.length() - 1] == '\n') cause.resize(cause.length() - 1);
+    for (std::size_t i = 0; i < cause.length(); ++i)
+        if (cause[i] == '\n') cause[i] = ' ';
+    throw LuaCacheError(cause);
 }
 
 // Releases a file however the block that opened it ends.
@@ -67,12 +75,50 @@ void WriteRecord(ZuFile& file, const com::zustring& name, std::int32_t time) {
     WriteWord(file, static_cast<std::uint32_t>(time));
 }
 
-bool ReadWord(ZuFile& file, std::uint32_t& value) {
-    unsigned char bytes[4] = {};
-    if (file.Read(bytes, 1, sizeof bytes) != sizeof bytes) return false;
-    value = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-            std::uint32_t{bytes[3]} << 24;
-    return true;
+// Reads a cache file's fields from its bytes, each checked against what is left.
+class FieldReader {
+public:
+    explicit FieldReader(const com::zustring& bytes) : m_at(bytes.data()), m_end(bytes.data() + bytes.length()) {}
+
+    [[nodiscard]] std::size_t Left() const { return static_cast<std::size_t>(m_end - m_at); }
+    bool Word(std::uint32_t& value) {
+        if (Left() < 4) return false;
+        const auto* b = reinterpret_cast<const unsigned char*>(m_at);
+        value = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
+        m_at += 4;
+        return true;
+    }
+    bool Bytes(std::size_t length, com::zustring& out) {
+        if (Left() < length) return false;
+        out = com::zustring(m_at, m_at + length);
+        m_at += length;
+        return true;
+    }
+    bool Tag(const char (&tag)[4]) {
+        if (Left() < sizeof tag || std::memcmp(m_at, tag, sizeof tag) != 0) return false;
+        m_at += sizeof tag;
+        return true;
+    }
+
+private:
+    const char* m_at;
+    const char* m_end;
+};
+
+std::uint32_t Checksum(const com::zustring& bytes) {
+    return platform::Crc32(0, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.length());
+}
+
+// The defines decide what the preprocessor makes of a script as much as its files do. Each name and value is taken
+// with the zero byte that ends it, so that no two different maps give the same run of bytes.
+std::uint32_t DefinesChecksum(const LuaCache::Defines& defines) {
+    std::uint32_t checksum = 0;
+    for (const auto& [name, value] : defines) {
+        for (const com::zustring* text : {&name, &value})
+            checksum =
+                platform::Crc32(checksum, reinterpret_cast<const unsigned char*>(text->c_str()), text->length() + 1);
+    }
+    return checksum;
 }
 
 com::zustring ChunkName(ZuFileManager& manager, const com::zustring& name) {
@@ -87,7 +133,7 @@ com::zustring ChunkName(ZuFileManager& manager, const com::zustring& name) {
 com::zustring CacheFolderName(ZuFileManager& manager, const com::zustring& name, const char* extension) {
     ZuFileName file(name);
     // The extension is compared as it stands: "LUA" is not a script name.
-    if (file.GetExt() != kScriptExtension) Fail(com::zustring());
+    if (file.GetExt() != kScriptExtension) throw LuaCacheError("<" + name + "> is not named *." + kScriptExtension);
     file.SetExt(extension, true);
     return manager.GetCachedFilename(file.GetFullName(), com::zustring());
 }
@@ -118,34 +164,73 @@ com::zustring LuaCache::Get(const com::zustring& name) {
     return preprocessor.PreprocessFile(name);
 }
 
-bool LuaCache::ReadCacheFile(const com::zustring& cacheName, com::zustring& chunk) {
-    if (!m_fileManager->FileExist(ZuFileName(cacheName))) return false;
-    const FileHold hold{m_fileManager->FileOpen(ZuFileName(cacheName), ZuFileManager::kRead, "LuaCache")};
-    ZuFile& file = *hold.file;
-    char signature[sizeof kSignature] = {};
-    std::uint32_t length = 0;
-    if (file.Read(signature, 1, sizeof signature) != sizeof signature ||
-        std::memcmp(signature, kSignature, sizeof kSignature) != 0 || !ReadWord(file, length)) {
-        return false;
-    }
-    // A length beyond the file is a file cut short: no buffer of that size is made.
-    if (length > file.FileSize() - file.Tell()) return false;
+bool LuaCache::ReadWholeFile(const com::zustring& fileName, com::zustring& bytes) {
+    try {
+        if (!m_fileManager->FileExist(ZuFileName(fileName))) return false;
+        const FileHold hold{m_fileManager->FileOpen(ZuFileName(fileName), ZuFileManager::kRead, "LuaCache")};
+        bytes.resize(hold.file->FileSize());
+        const unsigned got = bytes.empty() ? 0 : hold.file->Read(&bytes[0], 1, static_cast<unsigned>(bytes.length()));
+        return got == bytes.length();
+    } catch (const ZuFileException&) { return false; }
+}
+
+LuaCache::SourceStamp LuaCache::StampOf(const com::zustring& fileName) {
+    SourceStamp stamp{fileName, GetFileTime(fileName), 0, 0};
     com::zustring bytes;
-    bytes.resize(length);
-    if (length != 0 && file.Read(&bytes[0], 1, length) != length) return false;
-    if (!api::AcceptsChunk(bytes.data(), bytes.length())) return false;
-    chunk = bytes;
+    if (stamp.time != kNoTime && ReadWholeFile(fileName, bytes)) {
+        stamp.size = static_cast<std::uint32_t>(bytes.length());
+        stamp.checksum = Checksum(bytes);
+    }
+    return stamp;
+}
+
+bool LuaCache::ReadCacheFile(const com::zustring& cacheName, CacheContents& contents) {
+    com::zustring bytes;
+    if (!ReadWholeFile(cacheName, bytes)) return false;
+    FieldReader file(bytes);
+    std::uint32_t length = 0;
+    if (!file.Tag(kSignature) || !file.Word(length) || !file.Bytes(length, contents.chunk)) return false;
+    for (;;) {
+        SourceStamp stamp;
+        std::uint32_t time = 0;
+        if (!file.Word(length)) return false;
+        if (length == 0) break;
+        if (!file.Bytes(length, stamp.name) || !file.Word(time)) return false;
+        stamp.time = static_cast<std::int32_t>(time);
+        contents.files.push_back(stamp);
+    }
+    // Files written before the stamps existed end here; they serve only where no source is left to compare.
+    if (file.Left() == 0) return true;
+    if (!file.Tag(kStampsTag) || !file.Word(contents.chunkChecksum) || !file.Word(contents.definesChecksum))
+        return false;
+    for (SourceStamp& stamp : contents.files)
+        if (!file.Word(stamp.size) || !file.Word(stamp.checksum)) return false;
+    contents.stamped = true;
+    return file.Left() == 0;
+}
+
+// The interpreter sees a chunk only once its structure fits its bytes. A chunk whose script is present must have
+// been compiled from that script and its includes as they are now; without the script (a pack that ships only
+// compiled files), the chunk is all there is.
+bool LuaCache::IsCurrent(const com::zustring& name, const CacheContents& contents) {
+    const com::zustring& chunk = contents.chunk;
+    if (!api::ChunkStructureIsSound(chunk.data(), chunk.length())) return false;
+    if (contents.stamped && Checksum(chunk) != contents.chunkChecksum) return false;
+    if (!api::AcceptsChunk(chunk.data(), chunk.length())) return false;
+    if (!m_fileManager->FileExist(ZuFileName(name))) return true;
+    if (!contents.stamped || contents.files.empty() || contents.files.front().name != name) return false;
+    if (contents.definesChecksum != DefinesChecksum(*GetDefines())) return false;
+    for (const SourceStamp& recorded : contents.files) {
+        const SourceStamp now = StampOf(recorded.name);
+        if (now.time != recorded.time || now.size != recorded.size || now.checksum != recorded.checksum) return false;
+    }
     return true;
 }
 
 com::zustring LuaCache::GetCached(const com::zustring& name, bool afterCompile) {
     const com::zustring cacheName = GetCachedName(name);
-    com::zustring chunk;
-    try {
-        if (ReadCacheFile(cacheName, chunk)) return chunk;
-    } catch (const ZuFileException&) {
-        // An unreadable cache file is built again like a damaged one.
-    }
+    CacheContents contents;
+    if (ReadCacheFile(cacheName, contents) && IsCurrent(name, contents)) return contents.chunk;
     if (!m_fileManager->FileExist(ZuFileName(name))) {
         Fail("Script file <" + name + "> or compiled <" + cacheName + "> not found.\n");
     }
@@ -174,18 +259,26 @@ void LuaCache::Precompile(const com::zustring& name) {
     if (rtl::Failed(m_fileManager->PreparePath(ZuFileName(cacheName)))) {
         Fail("Can't save compiled <" + cacheName + ">.\n");
     }
-    std::vector<std::pair<com::zustring, std::int32_t>> includes;
-    includes.reserve(included.size());
-    for (const com::zustring& include : included) includes.emplace_back(include, GetFileTime(include));
+    // Stamped now, before the file is written: a source that changes from here on makes the file stale.
+    std::vector<SourceStamp> stamps{StampOf(name)};
+    stamps.front().time = sourceTime;
+    for (const com::zustring& include : included) stamps.push_back(StampOf(include));
+    const std::uint32_t definesChecksum = DefinesChecksum(*GetDefines());
     try {
         rtl::ReplaceFileSafely(*m_fileManager, ZuFileName(cacheName), ZuFileManager::kWrite, "LuaCache",
                                [&](ZuFile& file) {
                                    WriteAll(file, kSignature, sizeof kSignature);
                                    WriteWord(file, static_cast<std::uint32_t>(chunk.length()));
                                    WriteAll(file, chunk.data(), chunk.length());
-                                   WriteRecord(file, name, sourceTime);
-                                   for (const auto& [include, time] : includes) WriteRecord(file, include, time);
+                                   for (const SourceStamp& stamp : stamps) WriteRecord(file, stamp.name, stamp.time);
                                    WriteWord(file, 0);
+                                   WriteAll(file, kStampsTag, sizeof kStampsTag);
+                                   WriteWord(file, Checksum(chunk));
+                                   WriteWord(file, definesChecksum);
+                                   for (const SourceStamp& stamp : stamps) {
+                                       WriteWord(file, stamp.size);
+                                       WriteWord(file, stamp.checksum);
+                                   }
                                });
     } catch (const ZuFileException&) { Fail("Can't save compiled <" + cacheName + ">.\n"); }
 }

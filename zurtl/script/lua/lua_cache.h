@@ -9,15 +9,23 @@
 #include <cstdint>
 
 #include <map>
+#include <vector>
 
 class ZuFileManager;
 
-/// A failure of the compiled-script cache; its message was printed on the error output.
+/// A failure of the compiled-script cache; its message was printed on the error output. `what()` is
+/// "LuaCacheError" and, after ": ", that message on one line.
 class ZURTL_API LuaCacheError : public ZuException {
 public:
     LuaCacheError() = default;
+    explicit LuaCacheError(const com::zustring& message) : m_text("LuaCacheError: " + message) {}
     LuaCacheError(const LuaCacheError&) = default;
     ~LuaCacheError() override;
+
+    const char* what() const noexcept override { return m_text.empty() ? ZuException::what() : m_text.c_str(); }
+
+private:
+    com::zustring m_text;
 };
 
 namespace lua {
@@ -38,8 +46,11 @@ public:
     explicit LuaCache(ZuFileManager* fileManager) : m_fileManager(fileManager) {}
 
     /// The bytes of the script; they may hold zero bytes. From a pack file manager without the define "DESIGN_TIME",
-    /// the compiled chunk of the cache file, built when the file is missing, damaged or refused by the interpreter;
-    /// otherwise the preprocessed source. A cache file that loads is used as it is, whatever its sources now hold.
+    /// the compiled chunk of the cache file, built again when the file is missing, damaged, refused by the
+    /// interpreter or stale: a cache file serves only while the size, time and checksum that it recorded for the
+    /// script and each of its includes match the files as they are now, and it was built under the same defines.
+    /// Without the script, the chunk of the cache file is used once its structure has been checked. Otherwise the
+    /// preprocessed source.
     com::zustring Get(const com::zustring& name);
     /// Builds the cache file of the script anew. The file is replaced safely: a failed build leaves the old one.
     void Precompile(const com::zustring& name);
@@ -61,8 +72,30 @@ private:
     com::zustring GetCachedName(const com::zustring& name);
     com::zustring GetPreprocessedName(const com::zustring& name);
     std::int32_t GetFileTime(const com::zustring& fileName);
-    /// The cache file's chunk, or false when the file is missing, cut short, of another kind or refused.
-    bool ReadCacheFile(const com::zustring& cacheName, com::zustring& chunk);
+    /// What a cache file records of one file it was built from.
+    struct SourceStamp {
+        com::zustring name;
+        std::int32_t time = -1;
+        std::uint32_t size = 0;
+        std::uint32_t checksum = 0;
+    };
+    struct CacheContents {
+        com::zustring chunk;
+        std::vector<SourceStamp> files;
+        /// Whether the file carries sizes and checksums (files of older builds do not).
+        bool stamped = false;
+        std::uint32_t chunkChecksum = 0;
+        /// Of the defines the script was preprocessed with.
+        std::uint32_t definesChecksum = 0;
+    };
+    /// The cache file's fields, or false when the file is missing, cut short or of another kind.
+    bool ReadCacheFile(const com::zustring& cacheName, CacheContents& contents);
+    /// Whether the chunk is sound and was built from the files as they are now.
+    bool IsCurrent(const com::zustring& name, const CacheContents& contents);
+    /// The file's time, size and checksum as they are now; time -1 for a file that is missing.
+    SourceStamp StampOf(const com::zustring& fileName);
+    /// Every byte of the file, or false when it cannot be read.
+    bool ReadWholeFile(const com::zustring& fileName, com::zustring& bytes);
 
     ZuFileManager* m_fileManager;
 };

@@ -6,6 +6,7 @@
 #include <zurtl/platform/lua/lua_api.h>
 #include <zurtl/script/lua/internal/builtins.h>
 #include <zurtl/script/lua/internal/live_states.h>
+#include <zurtl/script/lua/internal/object_links.h>
 #include <zurtl/script/lua/lua_cache.h>
 #include <zurtl/script/lua/weak_objects.h>
 
@@ -36,6 +37,29 @@ private:
     const std::vector<xti::variant>*& slot_;
     const std::vector<xti::variant>* saved_;
 };
+
+// Counts the script runs in progress, across every machine: a run started from inside another (a console command
+// that a script gives, which makes a machine of its own) is invisible to the interpreter's own limits.
+class RunNesting {
+public:
+    RunNesting() { ++s_depth; }
+    ~RunNesting() { --s_depth; }
+    RunNesting(const RunNesting&) = delete;
+    RunNesting& operator=(const RunNesting&) = delete;
+
+    // False, with the error line printed, when this run is one too many.
+    [[nodiscard]] bool Allows(const com::zustring& what) const {
+        if (s_depth <= ScriptMachine::kMaxRunNesting) return true;
+        *rtl::g_pError << "LUA: Script runs nested deeper than " << ScriptMachine::kMaxRunNesting << "; " << what
+                       << " not run." << endl;
+        return false;
+    }
+
+private:
+    static inline int s_depth = 0;
+};
+
+constexpr const char* kTooDeep = "script runs nested too deeply";
 
 // The text of a key or value for the restore string; read from a copy, so that a number key driving the walk
 // does not turn into a string.
@@ -80,13 +104,17 @@ void ScriptMachine::CollectGarbage() { api::CollectGarbage(m_state); }
 
 void ScriptMachine::ExecuteString(const char* text, const std::vector<xti::variant>* params) {
     const ParamsScope scope(m_params, params);
-    if (api::DoString(m_state, text) != api::kOk) throw LuaError();
+    const RunNesting nesting;
+    if (!nesting.Allows("a string")) throw LuaError(kTooDeep);
+    std::string cause;
+    if (api::DoString(m_state, text, &cause) != api::kOk) throw LuaError(cause.c_str());
 }
 
 void ScriptMachine::ExecuteFile(ZuFileManager* fileManager, const ZuFileName& name,
                                 const std::vector<xti::variant>* params) {
     const ParamsScope scope(m_params, params);
-    if (!RunScriptFile(fileManager, m_state, name)) throw LuaError();
+    std::string cause;
+    if (!RunScriptFile(fileManager, m_state, name, &cause)) throw LuaError(cause.c_str());
 }
 
 com::zustring ScriptMachine::GetRestoreString() const {
@@ -108,7 +136,9 @@ com::zustring ScriptMachine::GetRestoreString() const {
                 } else if (valueKind == api::kNumber) {
                     text += rtl::dtos(api::ToNumber(m_state, -1));
                 } else {
-                    text += QuoteString(api::ToString(m_state, -1, nullptr));
+                    std::size_t length = 0;
+                    const char* value = api::ToString(m_state, -1, &length);
+                    text += QuoteString(std::string_view(value, length));
                 }
                 text += "\r\n";
             }
@@ -160,14 +190,25 @@ void* UserdataFromClosure(lua_State* state, int n) {
 }
 
 void* GetVictimFromStack(lua_State* state) {
-    // Scripts can reach a class's collector and call it with anything: only an object userdata of a registered
-    // class gives an address.
-    if (api::Type(state, 1) != api::kUserdata || api::RawLength(state, 1) < sizeof(void*)) return nullptr;
+    // Scripts can reach a class's collector (getmetatable(object).__gc) and call it with anything: only the link of
+    // an object that scripts own gives an address, and only to the collector of its own class, the one its
+    // metatable names.
+    if (api::Type(state, 1) != api::kUserdata || api::RawLength(state, 1) != internal::kOwnedLinkSize) return nullptr;
     if (!api::GetMetatable(state, 1)) return nullptr;
+    const int metatable = api::GetTop(state);
+    api::PushValue(state, metatable);
     api::RawGet(state, api::kRegistryIndex);
     const bool registered = api::Type(state, -1) == api::kString;
-    api::SetTop(state, -2);
+    api::PushString(state, "__gc");
+    api::RawGet(state, metatable);
+    const bool ownCollector = api::PushRunningFunction(state) && api::RawEqual(state, -1, -2);
+    api::SetTop(state, metatable - 1);
     if (!registered) return nullptr;
+    if (!ownCollector) {
+        *rtl::g_pError << "LUA: A class collector was called with an object of another class." << endl;
+        PrintCallStack(state);
+        return nullptr;
+    }
     auto* slot = static_cast<void**>(api::ToUserdata(state, 1));
     void* victim = *slot;
     *slot = nullptr;
@@ -189,9 +230,15 @@ void Define(const com::zustring& name, const com::zustring& value) { LuaCache::D
 
 void Undef(const com::zustring& name) { LuaCache::Undef(name); }
 
-bool RunScriptFile(ZuFileManager* fileManager, lua_State* state, const ZuFileName& name) {
+bool RunScriptFile(ZuFileManager* fileManager, lua_State* state, const ZuFileName& name, std::string* cause) {
     if (!fileManager) {
         *rtl::g_pError << "LUA: No file manager to load the script <" << name.GetFullName() << "> from." << endl;
+        if (cause) *cause = "no file manager";
+        return false;
+    }
+    const RunNesting nesting;
+    if (!nesting.Allows("<" + name.GetFullName() + ">")) {
+        if (cause) *cause = kTooDeep;
         return false;
     }
     LuaCache cache(fileManager);
@@ -200,14 +247,18 @@ bool RunScriptFile(ZuFileManager* fileManager, lua_State* state, const ZuFileNam
         if (chunkName[i] == '/') chunkName.replace(i, 1, 1, '\\');
     }
     const com::zustring bytes = cache.Get(name.GetFullName());
-    return api::DoBuffer(state, bytes.data(), bytes.length(), chunkName.c_str()) == api::kOk;
+    return api::DoBuffer(state, bytes.data(), bytes.length(), chunkName.c_str(), cause) == api::kOk;
 }
 
-com::zustring QuoteString(const char* text) {
-    if (!text) return "\"\"";
+com::zustring QuoteString(const char* text) { return text ? QuoteString(std::string_view(text)) : "\"\""; }
+
+com::zustring QuoteString(std::string_view text) {
     com::zustring quoted = "\"";
-    for (const char* c = text; *c; ++c) {
+    for (const char* c = text.data(); c != text.data() + text.size(); ++c) {
         switch (*c) {
+            case '\0': // the restore text is run as a C string: a zero byte would end it there
+                quoted += "\\000";
+                break;
             case '\t':
                 quoted += "\\t";
                 break;

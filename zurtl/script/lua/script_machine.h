@@ -6,17 +6,28 @@
 #include <zurtl/core/variant/xti_variant.h>
 #include <zurtl/script/lua/lua_function.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 class ZuFileManager;
 class ZuFileName;
 
 /// A string or file that failed to compile or run; the interpreter's message went to the script's alert output.
+///
+/// `what()` is "LuaError", followed by ": " and the cause when one is known (the interpreter's message), so that
+/// those who report the failure can say why.
 class ZURTL_API LuaError : public ZuException {
 public:
     LuaError() = default;
+    explicit LuaError(const com::zustring& cause) : m_text(cause.empty() ? cause : "LuaError: " + cause) {}
     LuaError(const LuaError&) = default;
     ~LuaError() override;
+
+    const char* what() const noexcept override { return m_text.empty() ? ZuException::what() : m_text.c_str(); }
+
+private:
+    com::zustring m_text;
 };
 
 /// A protected call of a script function that failed; `what()` is the script's error text.
@@ -52,6 +63,11 @@ class ScriptMethodCaller;
 /// alert output and throw `LuaError`. One thread at a time.
 class ZURTL_API ScriptMachine {
 public:
+    /// Script runs (strings, files and includes, on any machine) nest at most this deep: a script that starts
+    /// another run, on a new machine through a console command say, gets an error line and a failed run past it,
+    /// long before the native stack runs out.
+    static constexpr int kMaxRunNesting = 32;
+
     /// The name is not used.
     explicit ScriptMachine(const com::zustring& name);
     ~ScriptMachine();
@@ -129,8 +145,12 @@ ZURTL_API com::zustring GetCallStackText(lua_State* state);
 /// The call stack on the warning output; every report of a script's failure or misuse is followed by it.
 ZURTL_API void PrintCallStack(lua_State* state);
 /// Loads and runs one script file on the state through the compiled-script cache; true when it ran.
-ZURTL_API bool RunScriptFile(ZuFileManager* fileManager, lua_State* state, const ZuFileName& name);
+/// `cause`, when given, receives the interpreter's message of a failed run.
+ZURTL_API bool RunScriptFile(ZuFileManager* fileManager, lua_State* state, const ZuFileName& name,
+                             std::string* cause = nullptr);
 /// The text as a script string literal.
 ZURTL_API com::zustring QuoteString(const char* text);
+/// The same for text that may hold zero bytes, each written as the escape \000.
+ZURTL_API com::zustring QuoteString(std::string_view text);
 
 } // namespace lua

@@ -71,7 +71,9 @@ public:
     /// boolean, number or string.
     void EnumerateTable(const com::zustring& path, TableEnumerator* enumerator) const;
     /// Writes the table into an archive that writes, else reads it back from the archive. Without a table nothing is
-    /// moved. The archive's errors pass through; a cyclic or too deep table raises `ScriptCallError`.
+    /// moved. Reading stores each field as an assignment does (`lua_settable`: a `__newindex` of the table or of a
+    /// nested one is called for a field it lacks); a metamethod that fails is reported and its field skipped. The
+    /// archive's errors pass through; a cyclic or too deep table raises `ScriptCallError`.
     void Serialize(io::MemArchive& archive);
 
     /// Calls the handler that `PrepareHandlerCall` pushed, with the arguments pushed since; throws `ScriptCallError`.

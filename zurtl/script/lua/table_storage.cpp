@@ -168,7 +168,9 @@ bool ReadValue(lua_State* state, io::MemArchive& archive, unsigned char tag, int
 }
 
 // Reads pairs into the table at the top until its end tag. A pair whose key cannot be a key (nil, NaN, a table)
-// is read and dropped, so that the stream stays in step.
+// is read and dropped, so that the stream stays in step. Each pair is stored as a script assignment would store it,
+// so that a table's __newindex sees the fields it did not have; that runs protected, and a metamethod that fails
+// is reported and costs only its own pair.
 void ReadTable(lua_State* state, io::MemArchive& archive, int depth) {
     if (depth > TableLinkBase::kMaxTableDepth || !api::CheckStack(state, kStackPerLevel)) {
         archive.FormatError(com::fmt("stored script table nested deeper than %d levels", TableLinkBase::kMaxTableDepth),
@@ -182,9 +184,11 @@ void ReadTable(lua_State* state, io::MemArchive& archive, int depth) {
         const bool usableKey =
             api::Type(state, -2) != api::kNil &&
             !(api::Type(state, -2) == api::kNumber && api::ToNumber(state, -2) != api::ToNumber(state, -2));
-        if (usableKey) {
-            api::RawSet(state, table);
-        } else {
+        if (!usableKey) {
+            api::SetTop(state, table);
+        } else if (api::SetTableProtected(state, table) != api::kOk) {
+            *rtl::g_pError << "LUA: A stored field could not be put back: " << api::ErrorText(state).c_str() << endl;
+            PrintCallStack(state);
             api::SetTop(state, table);
         }
     }
