@@ -61,6 +61,30 @@ TEST(SweptTests, BoxRayHitsTheEnteredFace) {
     ExpectUntouched(nearer, 0.2f);
 }
 
+TEST(SweptTests, BoxRayMarginFollowsTheBoxSize) {
+    const auto cube = [](float half) { return mt::Box3D::FromBounds(V(half, half, half), V(-half, -half, -half)); };
+    const struct {
+        const char* name;
+        mt::Box3D box;
+        V O, D;
+        float dist; // 0 for a miss
+    } cases[] = {
+        // The crossing point rounds by more than an absolute margin along a long segment.
+        {"a long segment through a large box", cube(100), {-17700, 3, 7}, {33000, 0, 0}, 17600.0f / 33000},
+        {"a centimetre box, passed 0.5 mm beside", cube(0.005f), {-0.02f, 0.0055f, 0}, {0.04f, 0, 0}, 0},
+        {"a centimetre box, grazed within its margin", cube(0.005f), {-0.02f, 0.005004f, 0}, {0.04f, 0, 0}, 0.375f},
+        {"a box of microns, by a short step", cube(5e-6f), {-6e-6f, 0, 0}, {2e-6f, 0, 0}, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mt::PointInfo pi;
+        ASSERT_EQ(mt::TracerBoxRay(c.box, c.O, c.D, &pi), c.dist > 0);
+        if (c.dist == 0) continue;
+        EXPECT_NEAR(pi.dist, c.dist, 1e-5f);
+        EXPECT_EQ(pi.normal, V(-1, 0, 0));
+    }
+}
+
 TEST(SweptTests, OrientedBoxRayInEveryForm) {
     const mt::Obb box({2, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0});
     const mt::ObbInv inverted(box);
