@@ -1,5 +1,6 @@
 #include <tests/math/geometry/geometry_test_support.h>
 #include <zurtl/math/geometry/obb.h>
+#include <zurtl/math/geometry/segment_tests.h>
 #include <zurtl/math/geometry/swept_tests.h>
 
 #include <cmath>
@@ -125,6 +126,22 @@ TEST(SweptTests, FlatOrientedBoxIsHitFromEitherSide) {
         }
         EXPECT_FALSE(flat.TracerRay({-2, 2, 0}, {4, 0, 0}, nullptr)); // in the rectangle's plane
         EXPECT_FALSE(flat.TracerRay({1.5f, 3, 0}, {0, -2, 0}, nullptr));
+    }
+}
+
+TEST(SweptTests, ThinOrientedBoxIsSolidAtEveryScale) {
+    // A shelf 6 cm thick and 2 m wide, in metres and in kilometres: its sides are hit and its top is where it is.
+    for (const float scale : {1.0f, 1e-3f, 1e3f}) {
+        SCOPED_TRACE(scale);
+        const mt::Obb shelf(V(1, 0, 0) * scale, V(0, 0.03f, 0) * scale, V(0, 0, 1) * scale, {0, 0, 0});
+        mt::PointInfo side, top;
+        ASSERT_TRUE(shelf.TracerRay(V(-2, 0.01f, 0) * scale, V(4, 0, 0) * scale, &side));
+        EXPECT_NEAR(side.dist, 0.25f, 1e-5f);
+        zurtl_test::ExpectNear(side.normal, {-1, 0, 0}, 1e-5f);
+        ASSERT_TRUE(shelf.TracerRay(V(0, 1, 0) * scale, V(0, -2, 0) * scale, &top));
+        EXPECT_NEAR(top.dist, 0.485f, 1e-5f);
+        EXPECT_TRUE(mt::IntersectObbRay(shelf, V(-2, 0.01f, 0) * scale, V(4, 0, 0) * scale));
+        EXPECT_TRUE(shelf.IntersectWithPoint(V(0, 0.02f, 0) * scale));
     }
 }
 

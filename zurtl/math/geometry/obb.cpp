@@ -81,7 +81,7 @@ Matrix4 SolidFrame(const Obb& box) {
     Vector3 axes[3] = {box.GetAxis(0), box.GetAxis(1), box.GetAxis(2)};
     int solid[3], count = 0, flat[3], flats = 0;
     for (int k = 0; k < 3; ++k) {
-        if (axes[k].LengthSq() >= Obb::kFlatAxisSq)
+        if (!box.IsFlatAxis(k))
             solid[count++] = k;
         else
             flat[flats++] = k;
@@ -243,19 +243,21 @@ Box3D Obb::GetBounds() const {
     return Box3D::FromBounds(c + half, c - half);
 }
 
-bool Obb::IsFlat() const {
-    return GetAxis(0).LengthSq() < kFlatAxisSq || GetAxis(1).LengthSq() < kFlatAxisSq ||
-           GetAxis(2).LengthSq() < kFlatAxisSq;
+bool Obb::IsFlatAxis(int k) const {
+    const float longest = std::max({GetAxis(0).LengthSq(), GetAxis(1).LengthSq(), GetAxis(2).LengthSq()});
+    return longest == 0 || GetAxis(k).LengthSq() < kFlatAxisShareSq * longest;
 }
+
+bool Obb::IsFlat() const { return IsFlatAxis(0) || IsFlatAxis(1) || IsFlatAxis(2); }
 
 bool Obb::GetFlatRectangle(Vector3& p, Vector3& q, Vector3& r) const {
     const Vector3 a0 = GetAxis(0), a1 = GetAxis(1), a2 = GetAxis(2), c = GetCenter();
     Vector3 u, v;
-    if (a1.LengthSq() < kFlatAxisSq)
+    if (IsFlatAxis(1))
         u = a0, v = a2;
-    else if (a0.LengthSq() < kFlatAxisSq)
+    else if (IsFlatAxis(0))
         u = a1, v = a2;
-    else if (a2.LengthSq() < kFlatAxisSq)
+    else if (IsFlatAxis(2))
         u = a0, v = a1;
     else
         return false;
