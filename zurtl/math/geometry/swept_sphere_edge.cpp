@@ -3,7 +3,6 @@
 #include <zurtl/math/geometry/internal/planar_triangle.h>
 #include <zurtl/math/geometry/swept_tests.h>
 
-#include <bit>
 #include <cmath>
 
 namespace mt {
@@ -11,8 +10,9 @@ namespace {
 
 // Below this share of |D|²·|E|² (the sine squared of their angle), a motion runs parallel to the edge.
 constexpr float kParallelSinSq = 1e-5f;
-// A discriminant this small is a double root.
-const float kDoubleRootDisc = std::bit_cast<float>(0x2EDBE6FEu);
+// A discriminant below this share of B² is rounding about a double root. An absolute floor would snap every contact of
+// centimetre geometry to the double root, where the sphere only grazes the edge's line.
+constexpr float kDoubleRootShare = 1e-6f;
 
 // The moving edge's motion is lengthened so that a contact right at the end of the step is not lost.
 constexpr float kLengthening = 1.05f;
@@ -99,34 +99,39 @@ bool TurningEdge(const Vector3& p0, const Vector3& da, const Vector3& b0, const 
     const Vec2 Bv = B1 - B0, M0 = C0 - B0, W = (C1 - C0) - Bv, Q = flat(p0) - B0;
     const float alpha = Cross2(Bv, W), beta = Cross2(Bv, M0) - Cross2(Q, W), qm = Cross2(Q, M0);
 
-    float s, tau;
-    if (alpha == 0) {
-        if (beta == 0) return false;
-        s = qm / beta;
+    // A root s is a crossing when the moving edge's point at s passes p0 within the motion, and on the fixed edge, not
+    // merely on its line. τ is a fraction of the true motion, so the contact lies along that, not the lengthened one.
+    const Vector3 db = b1 - b0, dc = c1 - c0;
+    auto crossing = [&](float s, float& tau) {
         if (!InMoving(s)) return false;
         tau = SolveSweepTime(Q, Bv, M0, W, s);
         if (!InTime(tau)) return false;
+        const Vector3 motion = (c0 - b0) + ((c1 - b1) - (c0 - b0)) * s;
+        const float along = Dot(b0 + db * s + motion * tau - p0, da) / daSq;
+        return !(along < kEdgeMin || along > kFixedEdgeMax);
+    };
+    float s = 0, tau = 0;
+    if (alpha == 0) {
+        if (beta == 0) return false;
+        s = qm / beta;
+        if (!crossing(s, tau)) return false;
     } else {
         float disc = beta * beta + 4 * alpha * qm;
         if (disc < kDiscSlack) return false;
         if (disc < 0) disc = 0;
         const float root = std::sqrt(disc);
-        s = (root - beta) / (2 * alpha);
-        tau = SolveSweepTime(Q, Bv, M0, W, s);
-        if (!(kEdgeMin < s && s < kMovingMax) || !InTime(tau)) {
-            s = (-beta - root) / (2 * alpha);
-            if (!InMoving(s)) return false;
-            tau = SolveSweepTime(Q, Bv, M0, W, s);
-            if (!InTime(tau)) return false;
-        }
+        // Both roots may be crossings; the edges meet at the earlier one.
+        const float s1 = (root - beta) / (2 * alpha), s2 = (-beta - root) / (2 * alpha);
+        float tau1 = 0, tau2 = 0;
+        const bool first = s1 > kEdgeMin && crossing(s1, tau1), second = crossing(s2, tau2);
+        if (!first && !second) return false;
+        const bool takeFirst = first && (!second || tau1 <= tau2);
+        s = takeFirst ? s1 : s2;
+        tau = takeFirst ? tau1 : tau2;
     }
-    // τ is a fraction of the true motion, so the contact lies along that, not the lengthened one; and it must lie
-    // on the fixed edge, not merely on its line.
-    const Vector3 db = b1 - b0, dc = c1 - c0, start = b0 + db * s;
+    const Vector3 start = b0 + db * s;
     const Vector3 motion = (c0 - b0) + ((c1 - b1) - (c0 - b0)) * s;
     const Vector3 contact = start + motion * tau;
-    const float along = Dot(contact - p0, da) / daSq;
-    if (along < kEdgeMin || along > kFixedEdgeMax) return false;
     pi1->dir = m0 + (m1 - m0) * s;
     pi1->point = start;
     pi2->point = contact;
@@ -159,7 +164,7 @@ bool TracerEdgeSphere(const Edge& e, const Sphere3D& s, const Vector3& D, PointI
     const float K = wxE.LengthSq() - s.radius * s.radius * ESq;
     const float disc = B * B - 4 * A * K;
     if (disc < 0) return false;
-    const float t = std::fabs(disc) < kDoubleRootDisc ? -B * (0.5f / A) : (-B - std::sqrt(disc)) * (0.5f / A);
+    const float t = std::fabs(disc) < kDoubleRootShare * B * B ? -B * (0.5f / A) : (-B - std::sqrt(disc)) * (0.5f / A);
     if (!(t >= 0 && t <= 1 && t <= pi1->dist)) return false;
     const Vector3 P = s.center + D * t;
     const float along = Dot(P - p0, E) / ESq;
@@ -178,8 +183,10 @@ bool TracerSphereSphere(const Sphere3D& a, const Sphere3D& b, const Vector3& D, 
     if (!TracerSphereRay(Sphere3D(a.center, a.radius + b.radius), b.center, D, pi1)) return false;
     const Vector3 n = pi1->normal;
     pi2->normal = -n;
-    pi1->point = b.center + n * b.radius;
-    pi2->point = a.center - n * a.radius;
+    // As the other sphere tracers: the moving sphere's point leading towards the contact at the start, and the
+    // contact on the struck sphere.
+    pi1->point = b.center - n * b.radius;
+    pi2->point = a.center + n * a.radius;
     return true;
 }
 
