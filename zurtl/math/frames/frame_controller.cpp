@@ -101,7 +101,7 @@ ZuFrameController::ZuFrameController(const ZuFrameController& other) = default;
 ZuFrameController& ZuFrameController::operator=(const ZuFrameController& other) {
     if (this == &other) return *this;
     // The old frame would keep pointing into this controller, which no longer answers for it.
-    if (m_animFrame != other.m_animFrame && DrivesFrame()) m_animFrame->SetUsingModificator(nullptr);
+    if (m_animFrame != other.m_animFrame && DrivesFrame()) m_frame->UseOwnModificator();
     m_name = other.m_name;
     m_frame = other.m_frame;
     m_animFrame = other.m_animFrame;
@@ -115,8 +115,9 @@ ZuFrameController& ZuFrameController::operator=(const ZuFrameController& other) 
     return *this;
 }
 
+// The frame is placed by its own values again: without them it would stay at its parent's origin for good.
 ZuFrameController::~ZuFrameController() {
-    if (DrivesFrame()) m_animFrame->SetUsingModificator(nullptr);
+    if (DrivesFrame()) m_frame->UseOwnModificator();
 }
 
 bool ZuFrameController::DrivesFrame() const {
