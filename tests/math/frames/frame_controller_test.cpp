@@ -95,6 +95,20 @@ TEST_F(FrameControllerTest, AMissingItemFailsAndKeepsTheFramesModificator) {
     EXPECT_EQ(Anim().GetUsingModificator(), own);
 }
 
+TEST_F(FrameControllerTest, KeysWithoutATimeFromZeroOnAreSkipped) {
+    ZuChunkNode* track = AddTrack(node, "moves", "FRAME_POS_KEY", kAxes, {{10, 0, 0, 0}, {-5, 0, 0, -0.5f}});
+    ZuChunkNode* text = track->Add("spoken", false);
+    for (const char* axis : kAxes) text->Add(axis, -7.0f, false);
+    text->Add("time", com::zustring("half"), false);
+    AddTrack(node, "more", "FRAME_POS_KEY", kAxes, {{30, 0, 0, 1}});
+    ASSERT_EQ(controller->ParseAnimation(node), rtl::kOk);
+    EXPECT_EQ(outputs.TakeWarnings(), "FrameController: 'doorway' - key 'key1' has no time from 0 on, skipped\n"
+                                      "FrameController: 'doorway' - key 'spoken' has no time from 0 on, skipped\n");
+    // The first key is the one at time 0, and the skipped keys take no part.
+    ExpectNear(PositionAt(*controller, Anim(), 0), mt::Vector3(10, 0, 0), 1e-6f);
+    ExpectNear(PositionAt(*controller, Anim(), 500), mt::Vector3(20, 0, 0), 1e-5f);
+}
+
 TEST_F(FrameControllerTest, PositionsRefuseRepeatedNamesAndTimes) {
     for (auto [name, seconds] : {std::pair{"open", 0.0f}, {"closed", 2.0f}, {"OPEN", 5.0f}, {"ajar", 2.0f}})
         node->DangerousAdd(name, false)->Add("time", seconds, false); // a chunk file may repeat names

@@ -67,8 +67,8 @@ public:
     [[nodiscard]] const MatrixAf& GetTransform() const;
 
     /// Reads tracks (children of browse type "FRAME_POS_KEY", "FRAME_ROT_KEY" or "FRAME_SCL_KEY") and drives the
-    /// frame with them. 0, or `rtl::kFail` at the first missing item, keeping the keys read before it and leaving
-    /// the frame's modificator alone.
+    /// frame with them. A key whose time is negative or text is skipped with a warning. 0, or `rtl::kFail` at the first
+    /// missing item, keeping the keys read before it and leaving the frame's modificator alone.
     rtl::Status ParseAnimation(const ZuChunkNode* node);
     /// Reads the optional keys "poskey", "rotkey" and "sclkey" over fresh default first keys, adds the positions
     /// "start" and "end", drives the frame with the tracks and sends it to the first position.
