@@ -147,7 +147,9 @@ void Obb::Compute(const Vector3& from, const Vector3& to, float s1, float s2) {
     Vector3 across;
     Vec3Perpendicular(&across, &h);
     const Vector3 a1 = across * s1;
-    SetRow(matrix, 0, Cross(a1, h).Normalized() * s2);
+    // From the unit perpendicular, not from a1, which is zero when s1 is: the width s2 must not vanish with it.
+    const Vector3 a0 = Cross(across, h).Normalized() * s2;
+    SetRow(matrix, 0, s1 < 0 ? -a0 : a0);
     SetRow(matrix, 1, a1);
     SetRow(matrix, 2, h);
     SetRow(matrix, 3, from + h);
@@ -279,9 +281,20 @@ void ObbInv::UpdateInverse() {
     Rout().mat4_inverse(&inverse, &matrix);
 }
 
-void ObbInv::Include(const Vector3& p) { IncludeWith(p, &inverse); }
-void ObbInv::Include(const Box3D& b) { IncludeWith(b, &inverse); }
-void ObbInv::Include(const Obb& o) { IncludeWith(o, &inverse); }
+// Each growth refreshes the inverse: a stale one would measure the next point against the old box, over-growing it,
+// and the point tests would miss points inside the new one.
+void ObbInv::Include(const Vector3& p) {
+    IncludeWith(p, &inverse);
+    UpdateInverse();
+}
+void ObbInv::Include(const Box3D& b) {
+    IncludeWith(b, &inverse);
+    UpdateInverse();
+}
+void ObbInv::Include(const Obb& o) {
+    IncludeWith(o, &inverse);
+    UpdateInverse();
+}
 
 Vector3 ObbInv::GetNearestPointIn(const Vector3& p) const {
     Vector3 q = Transformed(p, inverse);

@@ -43,7 +43,7 @@ public:
     /// empty identity box.
     void ComputeFromBoxMat(const Box3D& box, const Matrix4& m);
     /// The box around the segment from–to: a2 runs along it with half its length, a1 across it with length s1 and a0
-    /// across both with length s2. A zero segment gives a box of zero size at `from`.
+    /// across both with length s2, also when s1 is 0. A zero segment gives a box of zero size at `from`.
     void Compute(const Vector3& from, const Vector3& to, float s1, float s2);
 
     /// Axis a_k for k from 0 to 2.
@@ -124,8 +124,8 @@ protected:
     void IncludeWith(const Obb& o, const Matrix4* inverse);
 };
 
-/// An oriented box kept with the inverse of its matrix, which its owner refreshes whenever `matrix` changes
-/// (`UpdateInverse`); no operation here writes `inverse`, and Include leaves it as it was.
+/// An oriented box kept with the inverse of its matrix. Include refreshes it; an owner that sets `matrix` itself
+/// calls `UpdateInverse`.
 class ZURTL_API ObbInv : public Obb {
 public:
     /// The empty box; both matrices are the identity.
