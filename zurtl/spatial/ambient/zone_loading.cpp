@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 namespace ambient {
 namespace internal {
@@ -103,11 +105,25 @@ bool LoadASZones(ZuFileManager* fileManager, const com::zustring& name, std::vec
 
 } // namespace internal
 
+namespace {
+
+void ReportShortOfMemory(const com::zustring& name) {
+    rtl::g_pLog->Printf("Redidived: not enough memory to load '%s'.\n", name.c_str());
+}
+
+} // namespace
+
+// Memory running short while a zone is built fails the load like a broken zone, keeping the zones before it: a
+// level without its ambient light is better than a game that stops.
 bool LoadZones(ZuFileManager* fileManager, const com::zustring& name, std::vector<ZoneBase*>& zones) {
     const com::zustring kind = internal::DetectAmbientFileKind(fileManager, name);
-    if (kind == "as") return internal::LoadASZones(fileManager, name, zones);
-    if (kind == "amb") return internal::LoadAMBZones(fileManager, name, zones);
-    if (kind == "avm") return internal::LoadAVMZones(fileManager, name, zones);
+    try {
+        if (kind == "as") return internal::LoadASZones(fileManager, name, zones);
+        if (kind == "amb") return internal::LoadAMBZones(fileManager, name, zones);
+        if (kind == "avm") return internal::LoadAVMZones(fileManager, name, zones);
+    } catch (const std::bad_alloc&) { ReportShortOfMemory(name); } catch (const std::length_error&) {
+        ReportShortOfMemory(name);
+    }
     return false;
 }
 
