@@ -211,6 +211,12 @@ TEST_F(AmbientFiles, DamagedGridFilesAreBrokenAfterTheZonesBeforeThem) {
         {"step of zero", Patched(good, second + 56, 0.0f), 1},
         {"scale not a number", Patched(good, second + 20, std::numeric_limits<float>::quiet_NaN()), 1},
         {"more records than there are", Patched(good, 4, std::uint32_t{3}), 2},
+        // Lookups inside the lattice would read a table that is not there.
+        {"empty table over a lattice",
+         Patched(Patched(Patched(Patched(good.substr(0, second + 68), second + 64, std::uint32_t{0}), second + 8, 2),
+                         second + 12, 2),
+                 second + 16, 2),
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
