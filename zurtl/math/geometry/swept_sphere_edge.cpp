@@ -159,12 +159,14 @@ bool TracerEdgeSphere(const Edge& e, const Sphere3D& s, const Vector3& D, PointI
     const Vector3 DxE = Cross(D, E), wxE = Cross(w, E);
     const float A = DxE.LengthSq(), ESq = E.LengthSq();
     if (!(A > kParallelSinSq * D.LengthSq() * ESq)) return false;
-    // The time at which the centre's distance from the edge's line is the radius: A·t² + B·t + K = 0.
-    const float B = 2 * Dot(DxE, wxE);
-    const float K = wxE.LengthSq() - s.radius * s.radius * ESq;
-    const float disc = B * B - 4 * A * K;
+    // The time at which the centre's distance from the edge's line is the radius: A·t² + B·t + K = 0. Its
+    // coefficients are of the fourth power of the scene's size, beyond a float's range past about 1e9: double.
+    const double a = A, B = 2.0 * Dot(DxE, wxE);
+    const double K = double(wxE.LengthSq()) - double(s.radius) * s.radius * ESq;
+    const double disc = B * B - 4 * a * K;
     if (disc < 0) return false;
-    const float t = std::fabs(disc) < kDoubleRootShare * B * B ? -B * (0.5f / A) : (-B - std::sqrt(disc)) * (0.5f / A);
+    const float t =
+        float(std::fabs(disc) < kDoubleRootShare * B * B ? -B * (0.5 / a) : (-B - std::sqrt(disc)) * (0.5 / a));
     if (!(t >= 0 && t <= 1 && t <= pi1->dist)) return false;
     const Vector3 P = s.center + D * t;
     const float along = Dot(P - p0, E) / ESq;
