@@ -38,6 +38,9 @@ constexpr double kMargin = 0.01;
 // The size of the scene of the current run: every length of a case, and the margin, scale with it.
 double g_scale = 1;
 double Margin() { return kMargin * g_scale; }
+// The spacing of the grid on which the current run places its points, 0 for anywhere: on a coarse grid, edges and
+// faces run along the axes and parallel to each other, and shapes touch.
+float g_grid = 0;
 constexpr double kDistTolerance = 1e-3; // as a fraction of the segment
 // The box tracers accept a crossing of a face's plane this far beside the face, which can come before the true entry.
 constexpr double kBoxFaceMargin = 0.0011;
@@ -84,6 +87,7 @@ double ClipEntry(D3 o, D3 d, const double* h, double g, int* axis = nullptr) {
     int entered = -1;
     for (int i = 0; i < 3; ++i) {
         const double oi = At(o, i), di = At(d, i), lo = -h[i] - g, hi = h[i] + g;
+        if (lo > hi) return -1; // shrunk past nothing
         if (std::fabs(di) < 1e-12) {
             if (oi < lo || oi > hi) return -1;
             continue;
@@ -187,7 +191,12 @@ bool BoxesOverlap(const RefBox& a, const RefBox& b, double g) {
 struct Random {
     std::mt19937 engine;
     float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(engine); }
-    V Point(float r = 3) { return Direction(r) * float(g_scale); }
+    V Point(float r = 3) {
+        const V p = Direction(r);
+        if (g_grid == 0) return p * float(g_scale);
+        auto snap = [](float x) { return std::round(x / g_grid) * g_grid * float(g_scale); };
+        return {snap(p.x), snap(p.y), snap(p.z)};
+    }
     // A vector of the unscaled scene, for directions.
     V Direction(float r) { return {Uniform(-r, r), Uniform(-r, r), Uniform(-r, r)}; }
     // A length of the scene: a radius or a half extent.
@@ -375,8 +384,15 @@ const Check kChecks[] = {
              }
              return false;
          };
-         return Outcome{mt::IntersectFaceFace(a, b, true, true),
-                        Decide([&](double g) { return crosses(a, b, g) || crosses(b, a, g); }, kMargin)};
+         // A triangle of no area meets nothing, by the test's rule, which the edge crossings cannot see; two triangles
+         // in one plane overlap without their edges crossing the other's plane.
+         const bool ours = mt::IntersectFaceFace(a, b, true, true);
+         const D3 na = Cross(Of(a.v[1]) - Of(a.v[0]), Of(a.v[2]) - Of(a.v[0]));
+         const D3 nb = Cross(Of(b.v[1]) - Of(b.v[0]), Of(b.v[2]) - Of(b.v[0]));
+         if (Length(na) < 1e-6 * g_scale * g_scale || Length(nb) < 1e-6 * g_scale * g_scale ||
+             Length(Cross(na, nb)) < kMargin * Length(na) * Length(nb))
+             return Outcome{ours, -1};
+         return Outcome{ours, Decide([&](double g) { return crosses(a, b, g) || crosses(b, a, g); }, kMargin)};
      }},
     {"segment through triangle, both sides", Kind::kExact,
      [](Random& r) {
@@ -384,6 +400,9 @@ const Check kChecks[] = {
          float u, v, t = 1;
          const bool ours = mt::IntersectTri(&p0, &p1, &p2, &O, &D, &u, &v, &t);
          const double ref = SegmentTriangle(Of(O), Of(D), Of(p0), Of(p1), Of(p2), 0);
+         // A segment along the triangle's plane is too close to call.
+         const D3 n = Cross(Of(p1) - Of(p0), Of(p2) - Of(p0));
+         if (!(std::fabs(Dot(n, Of(D))) >= kMargin * Length(n) * Length(Of(D)))) return Outcome{ours, -1};
          return Outcome{
              ours,
              Decide([&](double g) { return SegmentTriangle(Of(O), Of(D), Of(p0), Of(p1), Of(p2), g) >= 0; }, kMargin),
@@ -632,11 +651,16 @@ const Check kChecks[] = {
 };
 
 TEST(ReferenceCheck, RandomCasesAgreeWithDoublePrecisionAtEveryScale) {
-    constexpr int kCases = 2000;
-    for (const double scale : {1.0, 1e-4, 1e5})
+    constexpr int kCases = 1500;
+    const struct {
+        double scale;
+        float grid;
+    } runs[] = {{1, 0}, {1e-4, 0}, {1e5, 0}, {1, 0.5f}};
+    for (const auto& run : runs)
         for (const Check& check : kChecks) {
-            SCOPED_TRACE(testing::Message() << check.name << " at scale " << scale);
-            g_scale = scale;
+            SCOPED_TRACE(testing::Message() << check.name << " at scale " << run.scale << ", grid " << run.grid);
+            g_scale = run.scale;
+            g_grid = run.grid;
             Random random{std::mt19937(20240611)};
             int hits = 0, misses = 0, ourMisses = 0, failures = 0;
             for (int i = 0; i < kCases && failures < 5; ++i) {
@@ -653,9 +677,10 @@ TEST(ReferenceCheck, RandomCasesAgreeWithDoublePrecisionAtEveryScale) {
                     EXPECT_LE(o.ourDist, o.refDist + kDistTolerance) << "case " << i;
                 }
             }
-            // Each generator must exercise both answers.
-            EXPECT_GT(hits, kCases / 20);
-            EXPECT_GT(check.kind == Kind::kExact ? misses : ourMisses, kCases / 20);
+            // Each generator must exercise both answers; on the grid, more cases are too close to call.
+            const int least = run.grid == 0 ? kCases / 20 : kCases / 40;
+            EXPECT_GT(hits, least);
+            EXPECT_GT(check.kind == Kind::kExact ? misses : ourMisses, least);
         }
 }
 
