@@ -164,26 +164,30 @@ std::optional<std::optional<double>> FirstTurningCrossing(const V& p0, const V& 
     return std::optional<double>();
 }
 
-TEST(SweptSphereEdge, TurningEdgeMeetsAtTheFirstCrossing) {
-    std::mt19937 engine(3705);
-    std::uniform_real_distribution<float> unit(-1, 1);
-    auto point = [&](float r) { return V(unit(engine), unit(engine), unit(engine)) * r; };
-    int hits = 0;
-    for (int i = 0; i < 3000; ++i) {
-        const V p0 = point(2), p1 = point(2), b0 = point(3) + V(-3, 0, 0), b1 = point(3) + V(-3, 0, 0);
-        const V c0 = point(3) + V(3, 0, 0), c1 = point(3) + V(3, 0, 0);
-        const auto decided = FirstTurningCrossing(p0, p1, b0, b1, c0, c1);
-        if (!decided) continue;
-        const std::optional<double>& reference = *decided;
-        const zurtl_test::TestEdge a(p0, p1), b(b0, b1), c(c0, c1);
-        mt::PointInfo moving, struck;
-        const bool ours = mt::TracerEdgeEdge(a, b, c, &moving, &struck);
-        ASSERT_EQ(ours, reference.has_value()) << "case " << i;
-        if (!ours) continue;
-        ++hits;
-        ASSERT_NEAR(moving.dist, std::clamp(*reference - 0.1, 0.0, 1.0), 1e-3) << "case " << i;
+TEST(SweptSphereEdge, TurningEdgeMeetsAtTheFirstCrossingAtEveryScale) {
+    for (const float scale : {1.0f, 1e-3f, 1e3f}) {
+        SCOPED_TRACE(scale);
+        std::mt19937 engine(3705);
+        std::uniform_real_distribution<float> unit(-1, 1);
+        auto point = [&](float r) { return V(unit(engine), unit(engine), unit(engine)) * (r * scale); };
+        int hits = 0;
+        for (int i = 0; i < 3000; ++i) {
+            const V p0 = point(2), p1 = point(2), b0 = point(3) + V(-3, 0, 0) * scale,
+                    b1 = point(3) + V(-3, 0, 0) * scale;
+            const V c0 = point(3) + V(3, 0, 0) * scale, c1 = point(3) + V(3, 0, 0) * scale;
+            const auto decided = FirstTurningCrossing(p0, p1, b0, b1, c0, c1);
+            if (!decided) continue;
+            const std::optional<double>& reference = *decided;
+            const zurtl_test::TestEdge a(p0, p1), b(b0, b1), c(c0, c1);
+            mt::PointInfo moving, struck;
+            const bool ours = mt::TracerEdgeEdge(a, b, c, &moving, &struck);
+            ASSERT_EQ(ours, reference.has_value()) << "case " << i;
+            if (!ours) continue;
+            ++hits;
+            ASSERT_NEAR(moving.dist, std::clamp(*reference - 0.1, 0.0, 1.0), 1e-3) << "case " << i;
+        }
+        EXPECT_GT(hits, 100);
     }
-    EXPECT_GT(hits, 100);
 }
 
 } // namespace

@@ -16,8 +16,9 @@ constexpr float kDoubleRootShare = 1e-6f;
 
 // The moving edge's motion is lengthened so that a contact right at the end of the step is not lost.
 constexpr float kLengthening = 1.05f;
-// Translating ends whose motions differ by less than this on every axis.
-constexpr float kSameMotion = 0.00001f;
+// Translating ends whose motions differ by less than this share of the larger motion on every axis (0.00001 for a
+// motion of one unit).
+constexpr float kSameMotionShare = 0.00001f;
 constexpr float kEdgeMin = -0.001f;
 constexpr float kFixedEdgeMax = 1.001f;
 constexpr float kMovingMax = 1.051f;
@@ -25,9 +26,16 @@ constexpr float kTimeMin = -0.051f;
 constexpr float kTranslationBackoff = 0.05f;
 constexpr float kTurningBackoff = 0.1f;
 constexpr float kBackoffCeiling = 0.95f;
-constexpr float kDiscSlack = -0.001f;
-// Below this squared length, da × db gives no usable normal and the end position's edge is used.
-constexpr float kNormalLengthSq = 0.001f;
+// A discriminant this far below 0, as a share of the size of its two terms, is rounding about a double root; the
+// terms grow with the fourth power of the scene's size, so a fixed slack would take every near miss of centimetre
+// edges for a contact.
+constexpr float kDiscSlackShare = 0.0001f;
+// Below this share of |da|²·|db|², da × db gives no usable normal and the end position's edge is used.
+constexpr float kNormalShare = 0.001f;
+
+float LargestComponent(const Vector3& v) {
+    return std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z)));
+}
 
 float Axis(const Vector3& v, int i) { return internal::Component(v, i); }
 
@@ -80,7 +88,7 @@ bool TranslatingEdge(const Vector3& p0, const Vector3& da, const Vector3& b0, co
     pi1->dir = m0;
     pi1->point = b0 + db * s;
     const Vector3 across = Cross(da, db);
-    pi1->normal = across.LengthSq() < kNormalLengthSq ? Cross(da, dc) : across;
+    pi1->normal = across.LengthSq() < kNormalShare * da.LengthSq() * db.LengthSq() ? Cross(da, dc) : across;
     pi2->point = X;
     return true;
 }
@@ -117,7 +125,7 @@ bool TurningEdge(const Vector3& p0, const Vector3& da, const Vector3& b0, const 
         if (!crossing(s, tau)) return false;
     } else {
         float disc = beta * beta + 4 * alpha * qm;
-        if (disc < kDiscSlack) return false;
+        if (disc < -kDiscSlackShare * (beta * beta + std::fabs(4 * alpha * qm))) return false;
         if (disc < 0) disc = 0;
         const float root = std::sqrt(disc);
         // Both roots may be crossings; the edges meet at the earlier one.
@@ -197,8 +205,8 @@ bool TracerEdgeEdge(const Edge& a, const Edge& b, const Edge& c, PointInfo* pi1,
     const Vector3 da = a.GetDirection();
     const Vector3 m0 = (c0 - b0) * kLengthening, m1 = (c1 - b1) * kLengthening;
     const Vector3 gap = m0 - m1;
-    const bool translating =
-        std::fabs(gap.x) < kSameMotion && std::fabs(gap.y) < kSameMotion && std::fabs(gap.z) < kSameMotion;
+    const float same = kSameMotionShare * std::fmax(LargestComponent(m0), LargestComponent(m1));
+    const bool translating = std::fabs(gap.x) < same && std::fabs(gap.y) < same && std::fabs(gap.z) < same;
     const bool touched = translating ? TranslatingEdge(p0, da, b0, b1 - b0, c1 - c0, m0, pi1, pi2)
                                      : TurningEdge(p0, da, b0, b1, c0, c1, m0, m1, pi1, pi2);
     if (!touched) return false;
