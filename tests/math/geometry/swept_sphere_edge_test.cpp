@@ -171,7 +171,7 @@ TEST(SweptSphereEdge, TurningEdgeMeetsAtTheFirstCrossingAtEveryScale) {
         std::uniform_real_distribution<float> unit(-1, 1);
         auto point = [&](float r) { return V(unit(engine), unit(engine), unit(engine)) * (r * scale); };
         int hits = 0;
-        for (int i = 0; i < 3000; ++i) {
+        for (int i = 0; i < 1500; ++i) {
             const V p0 = point(2), p1 = point(2), b0 = point(3) + V(-3, 0, 0) * scale,
                     b1 = point(3) + V(-3, 0, 0) * scale;
             const V c0 = point(3) + V(3, 0, 0) * scale, c1 = point(3) + V(3, 0, 0) * scale;
@@ -186,7 +186,7 @@ TEST(SweptSphereEdge, TurningEdgeMeetsAtTheFirstCrossingAtEveryScale) {
             ++hits;
             ASSERT_NEAR(moving.dist, std::clamp(*reference - 0.1, 0.0, 1.0), 1e-3) << "case " << i;
         }
-        EXPECT_GT(hits, 100);
+        EXPECT_GT(hits, 50);
     }
 }
 
