@@ -173,6 +173,16 @@ TEST(ObbInv, KeepsItsInverseAndFindsNearestPoints) {
         zurtl_test::ExpectNear(sheet.GetNearestPointOut({0.5f, 2, 0.2f}), {1, 2, 0.2f}, 1e-6f);
     }
 
+    // Axes that were dependent before the growth have no inverse to refresh; growing still does not fail.
+    {
+        const zurtl_test::SelectedRoutines selected("FPU");
+        mt::ObbInv twisted;
+        twisted.matrix = mt::Obb({1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, 0}).matrix;
+        twisted.empty = false;
+        EXPECT_NO_THROW(twisted.Include(V(0.5f, 0, 0)));
+        zurtl_test::ExpectNear(twisted.inverse, mt::Matrix4::ms_identity, 0);
+    }
+
     const mt::ObbInv empty;
     EXPECT_TRUE(empty.empty);
     zurtl_test::ExpectNear(empty.inverse, mt::Matrix4::ms_identity, 0);

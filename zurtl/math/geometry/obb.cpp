@@ -3,6 +3,7 @@
 #include <zurtl/math/linear/light_functions.h>
 #include <zurtl/math/linear/routines.h>
 #include <zurtl/math/linear/vector_functions.h>
+#include <zurtl/math/math_exception.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -282,18 +283,26 @@ void ObbInv::UpdateInverse() {
 }
 
 // Each growth refreshes the inverse: a stale one would measure the next point against the old box, over-growing it,
-// and the point tests would miss points inside the new one.
+// and the point tests would miss points inside the new one. Growing never fails: a box whose axes were dependent
+// before it grew has no inverse to refresh, and keeps the one its owner gave it.
+void ObbInv::RefreshInverse() {
+    try {
+        UpdateInverse();
+    } catch (const noInverseMatrix&) {
+        // The owner's inverse stays: there is none better.
+    }
+}
 void ObbInv::Include(const Vector3& p) {
     IncludeWith(p, &inverse);
-    UpdateInverse();
+    RefreshInverse();
 }
 void ObbInv::Include(const Box3D& b) {
     IncludeWith(b, &inverse);
-    UpdateInverse();
+    RefreshInverse();
 }
 void ObbInv::Include(const Obb& o) {
     IncludeWith(o, &inverse);
-    UpdateInverse();
+    RefreshInverse();
 }
 
 Vector3 ObbInv::GetNearestPointIn(const Vector3& p) const {

@@ -124,8 +124,8 @@ protected:
     void IncludeWith(const Obb& o, const Matrix4* inverse);
 };
 
-/// An oriented box kept with the inverse of its matrix. Include refreshes it; an owner that sets `matrix` itself
-/// calls `UpdateInverse`.
+/// An oriented box kept with the inverse of its matrix. Include refreshes it, and never fails: a box whose axes are
+/// dependent without being flat keeps the inverse it has. An owner that sets `matrix` itself calls `UpdateInverse`.
 class ZURTL_API ObbInv : public Obb {
 public:
     /// The empty box; both matrices are the identity.
@@ -151,6 +151,9 @@ public:
     [[nodiscard]] Vector3 GetNearestPointOut(const Vector3& p) const;
 
     Matrix4 inverse;
+
+private:
+    void RefreshInverse();
 };
 
 } // namespace mt
