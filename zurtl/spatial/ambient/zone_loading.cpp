@@ -107,8 +107,10 @@ bool LoadASZones(ZuFileManager* fileManager, const com::zustring& name, std::vec
 
 namespace {
 
-void ReportShortOfMemory(const com::zustring& name) {
+// False, after the message.
+bool ReportShortOfMemory(const com::zustring& name) {
     rtl::g_pLog->Printf("Redidived: not enough memory to load '%s'.\n", name.c_str());
+    return false;
 }
 
 } // namespace
@@ -121,8 +123,10 @@ bool LoadZones(ZuFileManager* fileManager, const com::zustring& name, std::vecto
         if (kind == "as") return internal::LoadASZones(fileManager, name, zones);
         if (kind == "amb") return internal::LoadAMBZones(fileManager, name, zones);
         if (kind == "avm") return internal::LoadAVMZones(fileManager, name, zones);
-    } catch (const std::bad_alloc&) { ReportShortOfMemory(name); } catch (const std::length_error&) {
-        ReportShortOfMemory(name);
+    } catch (const std::bad_alloc&) {
+        return ReportShortOfMemory(name);
+    } catch (const std::length_error&) { // a table longer than any vector can hold
+        return ReportShortOfMemory(name);
     }
     return false;
 }
