@@ -25,15 +25,19 @@ TEST(MathValueTypes, LayOutTheirFieldsAsListed) {
     EXPECT_EQ(angles.yaw, 3);
 }
 
-TEST(MathValueTypes, NormalisesWithoutThreshold) {
+TEST(MathValueTypes, NormalisesAtEveryScale) {
     EXPECT_EQ(mt::Vector3(0, 0, 0).Normalized(), mt::Vector3(0, 0, 0));
-    const mt::Vector3 unit = mt::Vector3(3, 0, 4).Normalized();
-    EXPECT_FLOAT_EQ(unit.x, 0.6f);
-    EXPECT_FLOAT_EQ(unit.z, 0.8f);
-    const mt::Vector3 vanishing = mt::Vector3(1e-23f, 0, 0).Normalized(); // its squared length underflows to 0
-    EXPECT_EQ(vanishing, mt::Vector3(0, 0, 0));
-    const mt::Vector3 denormal = mt::Vector3(1e-20f, 0, 0).Normalized(); // squared length is denormal, yet divides
-    EXPECT_NEAR(denormal.x, 1.0f, 1e-3f);
+    // The squares of the far scales overflow, underflow to 0 or to a denormal, and must not decide the direction.
+    for (const float scale : {1.0f, 1e-20f, 1e-30f, 1e-44f, 2e19f, 1e30f, 8e37f}) {
+        SCOPED_TRACE(scale);
+        const mt::Vector3 unit = mt::Vector3(3 * scale, 0, 4 * scale).Normalized();
+        EXPECT_NEAR(unit.x, 0.6f, scale < 1e-40f ? 0.1f : 1e-6f); // 3e-44 and 4e-44 are denormals of few digits
+        EXPECT_NEAR(unit.z, 0.8f, scale < 1e-40f ? 0.1f : 1e-6f);
+        EXPECT_EQ(unit.y, 0);
+    }
+    mt::Vector3 v(0, -1e-25f, 0);
+    v.Normalize();
+    EXPECT_EQ(v, mt::Vector3(0, -1, 0));
 }
 
 TEST(MathValueTypes, CrossProductIsRightHandedFormula) {

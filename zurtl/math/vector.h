@@ -28,10 +28,13 @@ struct ZURTL_API Vector3 {
 
     [[nodiscard]] float LengthSq() const { return x * x + y * y + z * z; }
     [[nodiscard]] float Length() const { return std::sqrt(LengthSq()); }
-    /// This vector scaled to length 1, with no threshold; a vector of squared length exactly 0 becomes (0, 0, 0).
+    /// This vector scaled to length 1, with no threshold; only (0, 0, 0) stays (0, 0, 0). Any other finite vector,
+    /// however long or short, becomes a unit vector.
     [[nodiscard]] Vector3 Normalized() const {
         const float lengthSq = LengthSq();
-        if (lengthSq == 0.0f) return {0, 0, 0};
+        // Components above about 1.8e19 square to infinity, and below about 1e-19 square to nothing or to a few
+        // digits: such a vector is brought near unit size before squaring.
+        if (!(lengthSq >= kSmallestNormal && lengthSq <= kLargestFinite)) return NormalizedFromFarScale();
         const float inverse = 1.0f / std::sqrt(lengthSq);
         return {x * inverse, y * inverse, z * inverse};
     }
@@ -51,6 +54,10 @@ struct ZURTL_API Vector3 {
     }
 
     static const Vector3 x0y0z0, x0y0z1, x0y1z0, x1y0z0, x0y1z1, x1y0z1, x1y1z0, x1y1z1;
+
+private:
+    static constexpr float kSmallestNormal = 1.17549435e-38f, kLargestFinite = 3.40282347e+38f;
+    [[nodiscard]] Vector3 NormalizedFromFarScale() const;
 };
 
 struct ZURTL_API Vector4 {

@@ -41,21 +41,31 @@ TEST(TimeValue, RampsRiseOrFallInsideTheWindow) {
     }
 }
 
+TEST(TimeValue, TimesCompareUnsigned) {
+    const TV rising(100, 200, TV::kRising, TV::kStartLength);
+    EXPECT_EQ(rising.GetValue(100 + 0x80000005u), 1); // more than 2^31 ms after the start: long over
+    EXPECT_FALSE(rising.IsActive(100 + 0x80000005u));
+    const TV wrapped(500, 200, TV::kRising, TV::kLengthEnd); // its start wraps below 0
+    EXPECT_EQ(wrapped.GetValue(100), 0);
+    EXPECT_FALSE(wrapped.IsActive(100));
+    EXPECT_EQ(wrapped.GetValue(200), 0); // at its end, but not past its start
+}
+
 TEST(TimeValue, MirrorGoesOnFromTheSameValueTheOtherWay) {
-    TV value(0, 1000, TV::kRising, TV::kStartEnd);
-    value.Mirror(100); // the window now reaches below 0
+    TV value(1000, 2000, TV::kRising, TV::kStartEnd);
+    value.Mirror(1100);
     EXPECT_EQ(value.form, TV::kFalling);
     EXPECT_EQ(value.length, 1000u);
-    EXPECT_FLOAT_EQ(value.GetValue(100), 0.1f);
-    EXPECT_FLOAT_EQ(value.GetValue(150), 0.05f);
-    EXPECT_FLOAT_EQ(value.GetValue(200), 0);
-    EXPECT_TRUE(value.IsActive(150));
-    EXPECT_FALSE(value.IsActive(250));
+    EXPECT_FLOAT_EQ(value.GetValue(1100), 0.1f);
+    EXPECT_FLOAT_EQ(value.GetValue(1150), 0.05f);
+    EXPECT_FLOAT_EQ(value.GetValue(1200), 0);
+    EXPECT_TRUE(value.IsActive(1150));
+    EXPECT_FALSE(value.IsActive(1250));
 
-    value.Mirror(150);
+    value.Mirror(1150);
     EXPECT_EQ(value.form, TV::kRising);
-    EXPECT_FLOAT_EQ(value.GetValue(150), 0.05f);
-    EXPECT_FLOAT_EQ(value.GetValue(1100), 1);
+    EXPECT_FLOAT_EQ(value.GetValue(1150), 0.05f);
+    EXPECT_FLOAT_EQ(value.GetValue(2100), 1);
 
     TV flat(0, 10, static_cast<TV::Form>(0), TV::kStartEnd);
     flat.Mirror(100);

@@ -95,6 +95,20 @@ TEST_F(FrameControllerTest, AMissingItemFailsAndKeepsTheFramesModificator) {
     EXPECT_EQ(Anim().GetUsingModificator(), own);
 }
 
+TEST_F(FrameControllerTest, KeysWithoutATimeFromZeroOnAreSkipped) {
+    ZuChunkNode* track = AddTrack(node, "moves", "FRAME_POS_KEY", kAxes, {{10, 0, 0, 0}, {-5, 0, 0, -0.5f}});
+    ZuChunkNode* text = track->Add("spoken", false);
+    for (const char* axis : kAxes) text->Add(axis, -7.0f, false);
+    text->Add("time", com::zustring("half"), false);
+    AddTrack(node, "more", "FRAME_POS_KEY", kAxes, {{30, 0, 0, 1}});
+    ASSERT_EQ(controller->ParseAnimation(node), rtl::kOk);
+    EXPECT_EQ(outputs.TakeWarnings(), "FrameController: 'doorway' - key 'key1' has no time from 0 on, skipped\n"
+                                      "FrameController: 'doorway' - key 'spoken' has no time from 0 on, skipped\n");
+    // The first key is the one at time 0, and the skipped keys take no part.
+    ExpectNear(PositionAt(*controller, Anim(), 0), mt::Vector3(10, 0, 0), 1e-6f);
+    ExpectNear(PositionAt(*controller, Anim(), 500), mt::Vector3(20, 0, 0), 1e-5f);
+}
+
 TEST_F(FrameControllerTest, PositionsRefuseRepeatedNamesAndTimes) {
     for (auto [name, seconds] : {std::pair{"open", 0.0f}, {"closed", 2.0f}, {"OPEN", 5.0f}, {"ajar", 2.0f}})
         node->DangerousAdd(name, false)->Add("time", seconds, false); // a chunk file may repeat names
@@ -173,7 +187,8 @@ TEST_F(FrameControllerTest, MotionAcceleratesFromTheOrigin) {
     EXPECT_EQ(controller->TurnBack(), rtl::kFail);
 }
 
-TEST_F(FrameControllerTest, OnlyTheControllerDrivingAFrameTakesItsModificatorAway) {
+TEST_F(FrameControllerTest, OnlyTheControllerDrivingAFrameGivesItsOwnModificatorBack) {
+    const mt::MTModificator* own = Anim().GetUsingModificator();
     AddTrack(node, "moves", "FRAME_POS_KEY", kAxes, {{10, 0, 0, 1}});
     ASSERT_EQ(controller->ParseAnimation(node), rtl::kOk);
     const mt::MTModificator* driving = Anim().GetUsingModificator();
@@ -184,19 +199,23 @@ TEST_F(FrameControllerTest, OnlyTheControllerDrivingAFrameTakesItsModificatorAwa
     }
     EXPECT_EQ(Anim().GetUsingModificator(), driving);
 
-    // Assigned another frame, the controller frees the one it drove.
+    // Assigned another frame, the controller gives the one it drove back its own placement.
     fpp<mt::ZuFrame> other(new mt::ZuFrame("window"));
     const mt::ZuFrameController elsewhere("elsewhere", other);
     *controller = elsewhere;
-    EXPECT_EQ(Anim().GetUsingModificator(), nullptr);
+    EXPECT_EQ(Anim().GetUsingModificator(), own);
     EXPECT_EQ(controller->GetName(), "elsewhere");
+    frame->ModTransform(mt::Vector3(5, 0, 0), mt::Angles(0, 0, 0), mt::Vector3(1, 1, 1));
+    frame->Update();
+    EXPECT_EQ(Anim().GetWorldMatrix().m41, 5);
 
+    auto* window = static_cast<mt::AnimFrame*>(other->GetBaseFrame());
+    const mt::MTModificator* windowOwn = window->GetUsingModificator();
     fpp<mt::ZuFrameController> driver(new mt::ZuFrameController("driver", other));
     driver->SetMotion(mt::Vector3(1, 0, 0), mt::Vector3(0, 0, 0), mt::Vector3(0, 0, 0), mt::Vector3(0, 0, 0));
-    auto* window = static_cast<mt::AnimFrame*>(other->GetBaseFrame());
-    EXPECT_NE(window->GetUsingModificator(), nullptr);
+    EXPECT_NE(window->GetUsingModificator(), windowOwn);
     driver = fpp<mt::ZuFrameController>();
-    EXPECT_EQ(window->GetUsingModificator(), nullptr);
+    EXPECT_EQ(window->GetUsingModificator(), windowOwn);
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include <tests/math/geometry/geometry_test_support.h>
 #include <zurtl/math/geometry/contact_points.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+
 namespace {
 
 using V = mt::Vector3;
@@ -53,6 +57,45 @@ TEST(ContactPoints, CapsulesTouchAtTheirClosestPoints) {
     }
 }
 
+// The distance of two segments in double: the distance to b is convex along a, so a ternary search finds it.
+double SegmentDistance(const mt::Capsule3D& a, const mt::Capsule3D& b) {
+    auto at = [&](const mt::Capsule3D& c, double s, int k) {
+        const float o[3] = {c.origin.x, c.origin.y, c.origin.z}, d[3] = {c.direction.x, c.direction.y, c.direction.z};
+        return double(o[k]) + s * d[k];
+    };
+    auto toB = [&](double s) {
+        double w[3], dd = 0, wd = 0;
+        const float d[3] = {b.direction.x, b.direction.y, b.direction.z};
+        for (int k = 0; k < 3; ++k) w[k] = at(a, s, k) - at(b, 0, k), dd += double(d[k]) * d[k], wd += w[k] * d[k];
+        const double t = dd > 0 ? std::clamp(wd / dd, 0.0, 1.0) : 0;
+        double sq = 0;
+        for (int k = 0; k < 3; ++k) sq += (w[k] - t * d[k]) * (w[k] - t * d[k]);
+        return std::sqrt(sq);
+    };
+    double lo = 0, hi = 1;
+    for (int i = 0; i < 200; ++i) {
+        const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+        (toB(m1) < toB(m2) ? hi : lo) = toB(m1) < toB(m2) ? m2 : m1;
+    }
+    return toB((lo + hi) / 2);
+}
+
+TEST(ContactPoints, NearlyParallelCapsulesMeetAtTheirClosestPair) {
+    std::mt19937 engine(20261229);
+    std::uniform_real_distribution<float> unit(-1, 1), angle(-0.002f, 0.002f); // up to about 0.1 degrees
+    for (int i = 0; i < 2000; ++i) {
+        const V origin(unit(engine), unit(engine), unit(engine)), along = V(3, unit(engine), unit(engine)).Normalized();
+        const V across = mt::Cross(along, V(unit(engine), 1, unit(engine))).Normalized();
+        const float length = 2 + unit(engine), tilt = angle(engine);
+        const mt::Capsule3D a{origin, along * length, 1};
+        const mt::Capsule3D b{origin + across * 0.5f + along * unit(engine),
+                              (along * std::cos(tilt) + across * std::sin(tilt)) * (length + unit(engine)), 1};
+        V pa, pb;
+        ASSERT_TRUE(mt::CalculateIntersection(a, b, pa, pb));
+        ASSERT_NEAR((pa - pb).Length(), SegmentDistance(a, b), 1e-5) << "case " << i;
+    }
+}
+
 // A box of axes 2, 1 and 1 at (5, 0, 0): the cube's space is the box's own, scaled and moved.
 mt::ObbInv MovedBox() { return mt::ObbInv(mt::Obb({2, 0, 0}, {0, 1, 0}, {0, 0, 1}, {5, 0, 0})); }
 
@@ -99,6 +142,27 @@ TEST(ContactPoints, EdgeAgainstBoxWithPoints) {
     zurtl_test::ExpectNear(p2, {5, 1, 1}, 1e-6f);
     EXPECT_FALSE(mt::CalculateIntersection(box, misses, p1, p2));
     zurtl_test::ExpectNear(p1, {5, 0, 1}, 1e-6f);
+}
+
+TEST(ContactPoints, EveryEdgeThroughABoxHasContactPoints) {
+    // Edges along the box's own axes through tilted boxes: the candidate points lie on the cube's surface, a
+    // rounding beside it.
+    std::mt19937 engine(7);
+    std::uniform_real_distribution<float> unit(-1, 1), reach(1.5f, 5);
+    for (int i = 0; i < 3000; ++i) {
+        const V a0 = V(unit(engine), unit(engine), unit(engine)).Normalized() * 2;
+        const V a1 = mt::Cross(a0, V(unit(engine), unit(engine), unit(engine))).Normalized() * 0.7f;
+        const V a2 = mt::Cross(a0, a1).Normalized() * 1.3f;
+        const mt::ObbInv box(mt::Obb(a0, a1, a2, V(unit(engine), unit(engine), unit(engine)) * 10));
+        const V inside = V(unit(engine), unit(engine), unit(engine)) * 0.9f;
+        const V axis = i % 3 == 0 ? a0 : (i % 3 == 1 ? a1 : a2);
+        const V c = box.GetCenter() + a0 * inside.x + a1 * inside.y + a2 * inside.z;
+        const V ends[2] = {c - axis * reach(engine), c + axis * reach(engine)};
+        const mt::Edge3D edge{{&ends[0], &ends[1]}};
+        V p1, p2;
+        ASSERT_TRUE(mt::CalculateIntersection(box, edge)) << "case " << i;
+        ASSERT_TRUE(mt::CalculateIntersection(box, edge, p1, p2)) << "case " << i;
+    }
 }
 
 } // namespace

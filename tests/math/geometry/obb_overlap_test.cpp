@@ -15,7 +15,8 @@ TEST(ObbOverlap, PointsInSolidAndFlatBoxes) {
     for (const char* table : zurtl_test::kSingularityTables) {
         SCOPED_TRACE(table);
         const zurtl_test::SelectedRoutines selected(table);
-        const mt::Obb flat({1, 0, 0}, {0, 0.01f, 0}, {0, 0, 1}, {0, 0, 0});
+        const mt::Obb flat({1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 0, 0});
+        const mt::Obb shelf({1, 0, 0}, {0, 0.03f, 0}, {0, 0, 1}, {0, 0, 0}); // thin, but solid
         mt::Obb point;
         point.Compute({1, 1, 1}, {1, 1, 1}, 1, 1);
         const struct {
@@ -30,6 +31,8 @@ TEST(ObbOverlap, PointsInSolidAndFlatBoxes) {
             {"in the flat rectangle", flat, {0.9f, 0, 0.9f}, true},
             {"in its other half", flat, {0.9f, 0, -0.9f}, true},
             {"off its plane", flat, {0.9f, 0.002f, 0.9f}, false},
+            {"inside a thin box", shelf, {0, 0.02f, 0}, true},
+            {"beside a thin box", shelf, {0, 0.031f, 0}, false},
             {"by a box of zero size", point, {1, 1, 1}, false},
             {"far from it", point, {50, -20, 3}, false},
         };

@@ -46,6 +46,12 @@ TEST(Obb, BuildsFromBoxesAndSegments) {
         EXPECT_NEAR(around.GetAxis(k).z, 0, 1e-6f);
     }
     EXPECT_NEAR(mt::Dot(around.GetAxis(0), around.GetAxis(1)), 0, 1e-6f);
+    // Without a width along a1, the box keeps its width along a0.
+    mt::Obb blade;
+    blade.Compute({0, 0, 0}, {0, 0, 4}, 0, 0.5f);
+    zurtl_test::ExpectNear(blade.GetAxis(1), {0, 0, 0}, 0);
+    EXPECT_NEAR(blade.GetAxis(0).Length(), 0.5f, 1e-6f);
+    EXPECT_NEAR(mt::Dot(blade.GetAxis(0), blade.GetAxis(2)), 0, 1e-6f);
     around.Compute({3, 4, 5}, {3, 4, 5}, 1, 1);
     ExpectAxes(around, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {3, 4, 5});
 }
@@ -150,11 +156,12 @@ TEST(ObbInv, KeepsItsInverseAndFindsNearestPoints) {
     zurtl_test::ExpectNear(box.GetNearestPointOut({5, -0.5f, 0.5f}), {5, -0.5f, 1}, 1e-6f);
     zurtl_test::ExpectNear(box.GetNearestPointOut({5, -0.6f, 0.5f}), {5, -1, 0.5f}, 1e-6f);
 
-    const mt::Matrix4 before = box.inverse;
+    // Growing keeps the inverse current: a second point already inside changes nothing, and the box holds both.
     box.Include(V(10, 0, 0));
-    zurtl_test::ExpectNear(box.inverse, before, 0);
     ExpectAxes(box, {3.5f, 0, 0}, {0, 1, 0}, {0, 0, 1}, {6.5f, 0, 0});
-    box.UpdateInverse();
+    box.Include(V(9, 0, 0));
+    ExpectAxes(box, {3.5f, 0, 0}, {0, 1, 0}, {0, 0, 1}, {6.5f, 0, 0});
+    EXPECT_TRUE(box.IntersectWithPoint({9.9f, 0, 0}));
     zurtl_test::ExpectNear(box.GetNearestPointIn({20, 0, 0}), {10, 0, 0}, 1e-6f);
 
     // A box of zero thickness has no inverse; its nearest points lie on its rectangle.
@@ -164,6 +171,16 @@ TEST(ObbInv, KeepsItsInverseAndFindsNearestPoints) {
         const mt::ObbInv sheet(mt::Obb(mt::Box3D({-1, 2, -1}, {1, 2, 1})));
         zurtl_test::ExpectNear(sheet.GetNearestPointIn({0.5f, 7, 3}), {0.5f, 2, 1}, 1e-6f);
         zurtl_test::ExpectNear(sheet.GetNearestPointOut({0.5f, 2, 0.2f}), {1, 2, 0.2f}, 1e-6f);
+    }
+
+    // Axes that were dependent before the growth have no inverse to refresh; growing still does not fail.
+    {
+        const zurtl_test::SelectedRoutines selected("FPU");
+        mt::ObbInv twisted;
+        twisted.matrix = mt::Obb({1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, 0}).matrix;
+        twisted.empty = false;
+        EXPECT_NO_THROW(twisted.Include(V(0.5f, 0, 0)));
+        zurtl_test::ExpectNear(twisted.inverse, mt::Matrix4::ms_identity, 0);
     }
 
     const mt::ObbInv empty;

@@ -15,6 +15,8 @@
 // axes, sampling and bisection instead of closed forms. A reference decides a case only when it gives the same answer
 // with its shape grown and shrunk by a margin, so that rounding at the boundary does not count. Exact tests must agree
 // with every decided case (and tracers find the same fraction), conservative ones must report every decided hit.
+// Every scene is run at three sizes, a tenth of a millimetre to a hundred kilometres in metres, where fixed
+// tolerances and fourth powers of lengths break.
 namespace {
 
 using V = mt::Vector3;
@@ -33,14 +35,23 @@ D3 Of(const V& v) { return {v.x, v.y, v.z}; }
 double At(D3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
 
 constexpr double kMargin = 0.01;
+// The size of the scene of the current run: every length of a case, and the margin, scale with it.
+double g_scale = 1;
+double Margin() { return kMargin * g_scale; }
+// The spacing of the grid on which the current run places its points, 0 for anywhere: on a coarse grid, edges and
+// faces run along the axes and parallel to each other, and shapes touch.
+float g_grid = 0;
+// Whether the current run's oriented boxes are thin, a shelf of a few centimetres on one axis.
+bool g_thin = false;
 constexpr double kDistTolerance = 1e-3; // as a fraction of the segment
 // The box tracers accept a crossing of a face's plane this far beside the face, which can come before the true entry.
 constexpr double kBoxFaceMargin = 0.0011;
 
-// The decided answer of a reference that takes a growth: 1 hit, 0 miss, -1 too close to call.
+// The decided answer of a reference that takes a growth: 1 hit, 0 miss, -1 too close to call. The growth is a
+// length, or for references that grow barycentric coordinates a share.
 template <typename Ref>
-int Decide(Ref&& ref) {
-    const bool grown = ref(kMargin), shrunk = ref(-kMargin);
+int Decide(Ref&& ref, double margin = Margin()) {
+    const bool grown = ref(margin), shrunk = ref(-margin);
     return grown == shrunk ? int(grown) : -1;
 }
 
@@ -78,6 +89,7 @@ double ClipEntry(D3 o, D3 d, const double* h, double g, int* axis = nullptr) {
     int entered = -1;
     for (int i = 0; i < 3; ++i) {
         const double oi = At(o, i), di = At(d, i), lo = -h[i] - g, hi = h[i] + g;
+        if (lo > hi) return -1; // shrunk past nothing
         if (std::fabs(di) < 1e-12) {
             if (oi < lo || oi > hi) return -1;
             continue;
@@ -140,7 +152,7 @@ double PointFigureDistance(D3 p, D3 p0, D3 p1, D3 p2, bool triangle) {
 double SegmentTriangle(D3 o, D3 d, D3 p0, D3 p1, D3 p2, double g) {
     const D3 e1 = p1 - p0, e2 = p2 - p0, q = Cross(d, e2);
     const double det = Dot(e1, q);
-    if (std::fabs(det) < 1e-12) return -1;
+    if (std::fabs(det) < 1e-12 * Length(e1) * Length(d) * Length(e2)) return -1;
     const D3 s = o - p0, r = Cross(s, e1);
     const double u = Dot(s, q) / det, v = Dot(d, r) / det, t = Dot(e2, r) / det;
     if (u < -g || v < -g || u + v > 1 + g || t < -g || t > 1 + g) return -1;
@@ -181,7 +193,16 @@ bool BoxesOverlap(const RefBox& a, const RefBox& b, double g) {
 struct Random {
     std::mt19937 engine;
     float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(engine); }
-    V Point(float r = 3) { return {Uniform(-r, r), Uniform(-r, r), Uniform(-r, r)}; }
+    V Point(float r = 3) {
+        const V p = Direction(r);
+        if (g_grid == 0) return p * float(g_scale);
+        auto snap = [](float x) { return std::round(x / g_grid) * g_grid * float(g_scale); };
+        return {snap(p.x), snap(p.y), snap(p.z)};
+    }
+    // A vector of the unscaled scene, for directions.
+    V Direction(float r) { return {Uniform(-r, r), Uniform(-r, r), Uniform(-r, r)}; }
+    // A length of the scene: a radius or a half extent.
+    float Size(float lo, float hi) { return Uniform(lo, hi) * float(g_scale); }
     // Orthonormal axes from a random unit quaternion, each scaled to a random half length.
     RefBox Box(float minHalf = 0.3f, float maxHalf = 1.5f, float spread = 1.5f) {
         double q[4], norm = 0;
@@ -193,7 +214,8 @@ struct Random {
         b.u[0] = {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)};
         b.u[1] = {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)};
         b.u[2] = {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)};
-        for (double& h : b.h) h = Uniform(minHalf, maxHalf);
+        for (double& h : b.h) h = Size(minHalf, maxHalf);
+        if (g_thin) b.h[engine() % 3] = Size(0.02f, 0.05f);
         b.c = Of(Point(spread));
         // The float box is the one tested; keep the reference on exactly its values.
         const mt::Obb f = ToObb(b);
@@ -290,10 +312,11 @@ const Check kChecks[] = {
      }},
     {"edge against the cube", Kind::kExact,
      [](Random& r) {
-         const V a = r.Point(), b = r.Point();
+         // The cube's own space, whatever the scene's size.
+         const V a = r.Direction(3), b = r.Direction(3);
          const double h[3] = {1, 1, 1};
          return Outcome{mt::IntersectIdentityBoxWithEdge(a, b),
-                        Decide([&](double g) { return ClipEntry(Of(a), Of(b) - Of(a), h, g) >= 0; })};
+                        Decide([&](double g) { return ClipEntry(Of(a), Of(b) - Of(a), h, g) >= 0; }, kMargin)};
      }},
     {"edge against an oriented box with its inverse", Kind::kExact,
      [](Random& r) {
@@ -306,7 +329,7 @@ const Check kChecks[] = {
     {"sphere against the foot on an edge", Kind::kExact,
      [](Random& r) {
          const V a = r.Point(), b = r.Point();
-         const mt::Sphere3D s(r.Point(1.5f), r.Uniform(0.2f, 2));
+         const mt::Sphere3D s(r.Point(1.5f), r.Size(0.2f, 2));
          const D3 d = Of(b) - Of(a), w = Of(s.center) - Of(a);
          const double t = Dot(w, d) / Dot(d, d), along = Length(d);
          return Outcome{mt::IntersectSphereEdge(a, b, s, nullptr), Decide([&](double g) {
@@ -316,7 +339,7 @@ const Check kChecks[] = {
     {"sphere against triangle", Kind::kExact,
      [](Random& r) {
          const V p0 = r.Point(), p1 = r.Point(), p2 = r.Point();
-         const mt::Sphere3D s(r.Point(2), r.Uniform(0.2f, 1.5f));
+         const mt::Sphere3D s(r.Point(2), r.Size(0.2f, 1.5f));
          const double dist = PointFigureDistance(Of(s.center), Of(p0), Of(p1), Of(p2), true);
          return Outcome{mt::IntersectSphereTriangle_(p0, p1, p2, s, true),
                         Decide([&](double g) { return dist < s.radius + g; })};
@@ -324,7 +347,7 @@ const Check kChecks[] = {
     {"sphere against parallelogram", Kind::kExact,
      [](Random& r) {
          const V p0 = r.Point(), p1 = r.Point(), p2 = r.Point();
-         const mt::Sphere3D s(r.Point(2), r.Uniform(0.2f, 1.5f));
+         const mt::Sphere3D s(r.Point(2), r.Size(0.2f, 1.5f));
          const double dist = PointFigureDistance(Of(s.center), Of(p0), Of(p1), Of(p2), false);
          return Outcome{mt::IntersectSphereTriangle_(p0, p1, p2, s, false),
                         Decide([&](double g) { return dist < s.radius + g; })};
@@ -364,8 +387,15 @@ const Check kChecks[] = {
              }
              return false;
          };
-         return Outcome{mt::IntersectFaceFace(a, b, true, true),
-                        Decide([&](double g) { return crosses(a, b, g) || crosses(b, a, g); })};
+         // A triangle of no area meets nothing, by the test's rule, which the edge crossings cannot see; two triangles
+         // in one plane overlap without their edges crossing the other's plane.
+         const bool ours = mt::IntersectFaceFace(a, b, true, true);
+         const D3 na = Cross(Of(a.v[1]) - Of(a.v[0]), Of(a.v[2]) - Of(a.v[0]));
+         const D3 nb = Cross(Of(b.v[1]) - Of(b.v[0]), Of(b.v[2]) - Of(b.v[0]));
+         if (Length(na) < 1e-6 * g_scale * g_scale || Length(nb) < 1e-6 * g_scale * g_scale ||
+             Length(Cross(na, nb)) < kMargin * Length(na) * Length(nb))
+             return Outcome{ours, -1};
+         return Outcome{ours, Decide([&](double g) { return crosses(a, b, g) || crosses(b, a, g); }, kMargin)};
      }},
     {"segment through triangle, both sides", Kind::kExact,
      [](Random& r) {
@@ -373,9 +403,13 @@ const Check kChecks[] = {
          float u, v, t = 1;
          const bool ours = mt::IntersectTri(&p0, &p1, &p2, &O, &D, &u, &v, &t);
          const double ref = SegmentTriangle(Of(O), Of(D), Of(p0), Of(p1), Of(p2), 0);
-         return Outcome{ours,
-                        Decide([&](double g) { return SegmentTriangle(Of(O), Of(D), Of(p0), Of(p1), Of(p2), g) >= 0; }),
-                        ours ? t : -1, ref};
+         // A segment along the triangle's plane is too close to call.
+         const D3 n = Cross(Of(p1) - Of(p0), Of(p2) - Of(p0));
+         if (!(std::fabs(Dot(n, Of(D))) >= kMargin * Length(n) * Length(Of(D)))) return Outcome{ours, -1};
+         return Outcome{
+             ours,
+             Decide([&](double g) { return SegmentTriangle(Of(O), Of(D), Of(p0), Of(p1), Of(p2), g) >= 0; }, kMargin),
+             ours ? t : -1, ref};
      }},
     {"segment onto the front of a face", Kind::kExact,
      [](Random& r) {
@@ -386,10 +420,15 @@ const Check kChecks[] = {
          const D3 n = Of(face.face.plane.GetNormal());
          const double facing = Dot(n, Of(D)) / Length(Of(D));
          const double ref = SegmentTriangle(Of(O), Of(D), Of(face.v[0]), Of(face.v[1]), Of(face.v[2]), 0);
-         return Outcome{ours, std::fabs(facing) < kMargin ? -1 : Decide([&](double g) {
-                            return facing < 0 &&
-                                   SegmentTriangle(Of(O), Of(D), Of(face.v[0]), Of(face.v[1]), Of(face.v[2]), g) >= 0;
-                        }),
+         return Outcome{ours,
+                        std::fabs(facing) < kMargin
+                            ? -1
+                            : Decide(
+                                  [&](double g) {
+                                      return facing < 0 && SegmentTriangle(Of(O), Of(D), Of(face.v[0]), Of(face.v[1]),
+                                                                           Of(face.v[2]), g) >= 0;
+                                  },
+                                  kMargin),
                         ours ? pi.dist : -1, ref};
      }},
     {"segment onto the front of three points", Kind::kExact,
@@ -400,20 +439,26 @@ const Check kChecks[] = {
          const D3 n = Cross(Of(p1) - Of(p0), Of(p2) - Of(p0));
          const double facing = Dot(n, Of(D)) / (Length(n) * Length(Of(D)));
          const double ref = SegmentTriangle(Of(O), Of(D), Of(p0), Of(p1), Of(p2), 0);
-         return Outcome{ours, std::fabs(facing) < kMargin ? -1 : Decide([&](double g) {
-                            return facing < 0 && SegmentTriangle(Of(O), Of(D), Of(p0), Of(p1), Of(p2), g) >= 0;
-                        }),
+         return Outcome{ours,
+                        std::fabs(facing) < kMargin
+                            ? -1
+                            : Decide(
+                                  [&](double g) {
+                                      return facing < 0 &&
+                                             SegmentTriangle(Of(O), Of(D), Of(p0), Of(p1), Of(p2), g) >= 0;
+                                  },
+                                  kMargin),
                         ours ? t : -1, ref};
      }},
     {"capsule against capsule", Kind::kExact,
      [](Random& r) {
-         const mt::Capsule3D a{r.Point(), r.Point(2), r.Uniform(0.1f, 1)}, b{r.Point(), r.Point(2), r.Uniform(0.1f, 1)};
+         const mt::Capsule3D a{r.Point(), r.Point(2), r.Size(0.1f, 1)}, b{r.Point(), r.Point(2), r.Size(0.1f, 1)};
          V pa, pb;
          const bool ours = mt::CalculateIntersection(a, b, pa, pb);
          const double dist = SegmentDistance(Of(a.origin), Of(a.direction), Of(b.origin), Of(b.direction));
          // The points must be the closest pair: as far apart as the segments are.
          return Outcome{ours, Decide([&](double g) { return dist <= a.radius + b.radius + g; }),
-                        ours ? (pa - pb).Length() : -1, dist};
+                        ours ? (pa - pb).Length() / g_scale : -1, dist / g_scale};
      }},
     {"point in oriented box", Kind::kExact,
      [](Random& r) {
@@ -428,8 +473,8 @@ const Check kChecks[] = {
     {"plane against oriented box", Kind::kExact,
      [](Random& r) {
          const RefBox box = r.Box();
-         const V n = r.Point(1);
-         const mt::Plane3D plane(n.x, n.y, n.z, r.Uniform(-3, 3));
+         const V n = r.Direction(1);
+         const mt::Plane3D plane(n.x, n.y, n.z, r.Size(-3, 3));
          double lo = 1e30, hi = -1e30;
          for (int i = 0; i < 8; ++i) {
              D3 corner = box.c;
@@ -465,7 +510,7 @@ const Check kChecks[] = {
     {"sphere against oriented box", Kind::kConservative,
      [](Random& r) {
          const RefBox box = r.Box();
-         const mt::Sphere3D s(r.Point(), r.Uniform(0.2f, 1.5f));
+         const mt::Sphere3D s(r.Point(), r.Size(0.2f, 1.5f));
          const D3 q = box.Local(Of(s.center));
          const D3 outside = {std::max(std::fabs(q.x) - box.h[0], 0.0), std::max(std::fabs(q.y) - box.h[1], 0.0),
                              std::max(std::fabs(q.z) - box.h[2], 0.0)};
@@ -475,7 +520,7 @@ const Check kChecks[] = {
     {"sphere against box, bounds only", Kind::kConservative,
      [](Random& r) {
          const mt::Box3D box = r.Aabb();
-         const mt::Sphere3D s(r.Point(), r.Uniform(0.2f, 1.5f));
+         const mt::Sphere3D s(r.Point(), r.Size(0.2f, 1.5f));
          const D3 c = Of(s.center), nearest = {std::clamp(c.x, double(box.min.x), double(box.max.x)),
                                                std::clamp(c.y, double(box.min.y), double(box.max.y)),
                                                std::clamp(c.z, double(box.min.z), double(box.max.z))};
@@ -484,7 +529,7 @@ const Check kChecks[] = {
      }},
     {"box against cone", Kind::kConservative,
      [](Random& r) {
-         const mt::Cone cone{r.Point(1.5f), r.Point(2), r.Uniform(0.3f, 1.5f)};
+         const mt::Cone cone{r.Point(1.5f), r.Point(2), r.Size(0.3f, 1.5f)};
          const mt::Box3D box(r.Point(), r.Point());
          // Samples of the box inside the cone shrunk by the margin prove a meeting; nothing proves a miss.
          const D3 apex = Of(cone.apex), axis = Of(cone.axis);
@@ -499,7 +544,7 @@ const Check kChecks[] = {
                                                    (box.max.z - box.min.z) * k / double(kSteps)};
                      const double h = Dot(p - apex, axis) / height;
                      const double radial = Length((p - apex) - axis * (h / height));
-                     inside = h >= kMargin && h <= height - kMargin && radial <= cone.radius * h / height - kMargin;
+                     inside = h >= Margin() && h <= height - Margin() && radial <= cone.radius * h / height - Margin();
                  }
          const bool ours = mt::IntersectBoxCone_(cone.apex, cone.axis, cone.radius, box);
          EXPECT_EQ(mt::MTIntersectorBoxCone(cone.apex, cone.axis, cone.radius).InBoxCone_(box), ours);
@@ -507,7 +552,7 @@ const Check kChecks[] = {
      }},
     {"segment into cone", Kind::kExact,
      [](Random& r) {
-         const mt::Cone cone{r.Point(1), r.Point(2), r.Uniform(0.3f, 1.5f)};
+         const mt::Cone cone{r.Point(1), r.Point(2), r.Size(0.3f, 1.5f)};
          const V O = r.Point(), D = r.Aimed(O);
          const D3 apex = Of(cone.apex), axis = Of(cone.axis), o = Of(O), d = Of(D);
          const double height = Length(axis);
@@ -519,9 +564,9 @@ const Check kChecks[] = {
          mt::PointInfo pi;
          const bool ours = cone.RayTrace(O, D, pi);
          // Only segments that start outside: one that starts inside reports where it leaves.
-         if (inside(o, kMargin)) return Outcome{ours, -1};
+         if (inside(o, Margin())) return Outcome{ours, -1};
          auto entry = [&](double g) { return FirstTrue([&](double t) { return inside(o + d * t, g); }); };
-         const double grown = entry(kMargin), shrunk = entry(-kMargin);
+         const double grown = entry(Margin()), shrunk = entry(-Margin());
          const int reference = (grown < 0) == (shrunk < 0) ? int(grown >= 0 && grown < 1) : -1;
          return Outcome{ours, grown >= 0.999 ? -1 : reference, ours ? pi.dist : -1, entry(0)};
      }},
@@ -533,9 +578,10 @@ const Check kChecks[] = {
          mt::PointInfo pi;
          const bool ours = mt::TracerBoxRay(box, O, D, &pi);
          const D3 o = ref.Local(Of(O));
-         if (ClipEntry(o, {0, 0, 0}, ref.h, kMargin) >= 0) return Outcome{ours, -1}; // starts inside
+         if (ClipEntry(o, {0, 0, 0}, ref.h, Margin()) >= 0) return Outcome{ours, -1}; // starts inside
          return Outcome{ours, Decide([&](double g) { return ClipEntry(o, Of(D), ref.h, g) >= 0; }), ours ? pi.dist : -1,
-                        ClipEntry(o, Of(D), ref.h, 0), ClipEntry(o, Of(D), ref.h, kBoxFaceMargin)};
+                        ClipEntry(o, Of(D), ref.h, 0),
+                        ClipEntry(o, Of(D), ref.h, kBoxFaceMargin * std::max({ref.h[0], ref.h[1], ref.h[2]}))};
      }},
     {"segment onto oriented box", Kind::kExact,
      [](Random& r) {
@@ -544,7 +590,7 @@ const Check kChecks[] = {
          mt::PointInfo pi;
          const bool ours = Random::ToObb(box).TracerRay(O, D, &pi);
          const D3 o = box.Local(Of(O)), d = box.LocalDir(Of(D));
-         if (ClipEntry(o, {0, 0, 0}, box.h, kMargin) >= 0) return Outcome{ours, -1};
+         if (ClipEntry(o, {0, 0, 0}, box.h, Margin()) >= 0) return Outcome{ours, -1};
          // The margin applies in the box's own space, where the box is the cube.
          const double margin = kBoxFaceMargin * std::max({box.h[0], box.h[1], box.h[2]});
          int axis = -1, early = -1;
@@ -559,20 +605,20 @@ const Check kChecks[] = {
      }},
     {"segment onto sphere", Kind::kExact,
      [](Random& r) {
-         const mt::Sphere3D s(r.Point(1.5f), r.Uniform(0.3f, 1.5f));
+         const mt::Sphere3D s(r.Point(1.5f), r.Size(0.3f, 1.5f));
          const V O = r.Point(), D = r.Aimed(O);
          mt::PointInfo pi;
          const bool ours = mt::TracerSphereRay(s, O, D, &pi);
          auto entry = [&](double g) {
              return FirstTrue([&](double t) { return Length(Of(O) + Of(D) * t - Of(s.center)) <= s.radius + g; });
          };
-         if (entry(kMargin) == 0) return Outcome{ours, -1}; // starts inside
-         const double grown = entry(kMargin), shrunk = entry(-kMargin);
+         if (entry(Margin()) == 0) return Outcome{ours, -1}; // starts inside
+         const double grown = entry(Margin()), shrunk = entry(-Margin());
          return Outcome{ours, (grown < 0) == (shrunk < 0) ? int(grown >= 0) : -1, ours ? pi.dist : -1, entry(0)};
      }},
     {"sphere onto sphere", Kind::kExact,
      [](Random& r) {
-         const mt::Sphere3D a(r.Point(1.5f), r.Uniform(0.3f, 1)), b(r.Point(), r.Uniform(0.3f, 1));
+         const mt::Sphere3D a(r.Point(1.5f), r.Size(0.3f, 1)), b(r.Point(), r.Size(0.3f, 1));
          const V D = r.Point(4);
          mt::PointInfo moving, struck;
          const bool ours = mt::TracerSphereSphere(a, b, D, &moving, &struck);
@@ -580,14 +626,14 @@ const Check kChecks[] = {
          auto entry = [&](double g) {
              return FirstTrue([&](double t) { return Length(Of(b.center) + Of(D) * t - Of(a.center)) <= reach + g; });
          };
-         if (entry(kMargin) == 0) return Outcome{ours, -1};
-         const double grown = entry(kMargin), shrunk = entry(-kMargin);
+         if (entry(Margin()) == 0) return Outcome{ours, -1};
+         const double grown = entry(Margin()), shrunk = entry(-Margin());
          return Outcome{ours, (grown < 0) == (shrunk < 0) ? int(grown >= 0) : -1, ours ? moving.dist : -1, entry(0)};
      }},
     {"sphere onto the inside of an edge", Kind::kExact,
      [](Random& r) {
          const zurtl_test::TestEdge edge(r.Point(), r.Point());
-         const mt::Sphere3D s(r.Point(), r.Uniform(0.2f, 1));
+         const mt::Sphere3D s(r.Point(), r.Size(0.2f, 1));
          const V D = r.Aimed(s.center);
          mt::PointInfo moving, struck;
          const bool ours = mt::TracerEdgeSphere(edge, s, D, &moving, &struck);
@@ -595,42 +641,54 @@ const Check kChecks[] = {
          auto entry = [&](double g) {
              return FirstTrue([&](double t) { return PointSegmentDistance(c + d * t, p0, p1) <= s.radius + g; });
          };
-         const double grown = entry(kMargin), shrunk = entry(-kMargin), exact = entry(0);
+         const double grown = entry(Margin()), shrunk = entry(-Margin()), exact = entry(0);
          if (grown == 0) return Outcome{ours, -1}; // starts touching
          if (grown < 0) return Outcome{ours, 0};
          if (shrunk < 0) return Outcome{ours, -1};
          // The first touch must fall well inside the edge; a touch at an end point is not this test's.
          const D3 e = p1 - p0, at = c + d * exact;
-         const double along = Dot(at - p0, e) / Dot(e, e), slack = kMargin / Length(e);
+         const double along = Dot(at - p0, e) / Dot(e, e), slack = Margin() / Length(e);
          if (along < slack || along > 1 - slack) return Outcome{ours, -1};
          return Outcome{ours, 1, ours ? moving.dist : -1, exact};
      }},
 };
 
-TEST(ReferenceCheck, RandomCasesAgreeWithDoublePrecision) {
-    constexpr int kCases = 3000;
-    for (const Check& check : kChecks) {
-        SCOPED_TRACE(check.name);
-        Random random{std::mt19937(20240611)};
-        int hits = 0, misses = 0, ourMisses = 0, failures = 0;
-        for (int i = 0; i < kCases && failures < 5; ++i) {
-            const Outcome o = check.run(random);
-            ourMisses += !o.ours;
-            if (o.reference < 0) continue;
-            (o.reference ? hits : misses)++;
-            const bool agrees = check.kind == Kind::kExact ? o.ours == bool(o.reference) : o.ours || !o.reference;
-            if (!agrees) ++failures;
-            EXPECT_TRUE(agrees) << "case " << i << ": ours " << o.ours << ", reference " << o.reference;
-            if (agrees && o.ours && o.reference && o.refDist >= 0) {
-                const double low = o.refDistLow >= 0 ? o.refDistLow : o.refDist;
-                EXPECT_GE(o.ourDist, low - kDistTolerance) << "case " << i;
-                EXPECT_LE(o.ourDist, o.refDist + kDistTolerance) << "case " << i;
+TEST(ReferenceCheck, RandomCasesAgreeWithDoublePrecisionAtEveryScale) {
+    constexpr int kCases = 1500;
+    const struct {
+        double scale;
+        float grid;
+        bool thin;
+    } runs[] = {{1, 0, false}, {1e-4, 0, false}, {1e5, 0, false}, {1, 0.5f, false}, {1, 0, true}};
+    for (const auto& run : runs)
+        for (const Check& check : kChecks) {
+            SCOPED_TRACE(testing::Message() << check.name << " at scale " << run.scale << ", grid " << run.grid
+                                            << (run.thin ? ", thin" : ""));
+            g_scale = run.scale;
+            g_grid = run.grid;
+            g_thin = run.thin;
+            Random random{std::mt19937(20240611)};
+            int hits = 0, misses = 0, ourMisses = 0, failures = 0;
+            for (int i = 0; i < kCases && failures < 5; ++i) {
+                const Outcome o = check.run(random);
+                ourMisses += !o.ours;
+                if (o.reference < 0) continue;
+                (o.reference ? hits : misses)++;
+                const bool agrees = check.kind == Kind::kExact ? o.ours == bool(o.reference) : o.ours || !o.reference;
+                if (!agrees) ++failures;
+                EXPECT_TRUE(agrees) << "case " << i << ": ours " << o.ours << ", reference " << o.reference;
+                if (agrees && o.ours && o.reference && o.refDist >= 0) {
+                    const double low = o.refDistLow >= 0 ? o.refDistLow : o.refDist;
+                    EXPECT_GE(o.ourDist, low - kDistTolerance) << "case " << i;
+                    EXPECT_LE(o.ourDist, o.refDist + kDistTolerance) << "case " << i;
+                }
             }
+            // Each generator must exercise both answers; on the grid, more cases are too close to call.
+            // Thin boxes are seldom hit by a random point at all.
+            const int least = run.thin ? 0 : run.grid == 0 ? kCases / 20 : kCases / 40;
+            EXPECT_GE(hits, least);
+            EXPECT_GE(check.kind == Kind::kExact ? misses : ourMisses, least);
         }
-        // Each generator must exercise both answers.
-        EXPECT_GT(hits, kCases / 20);
-        EXPECT_GT(check.kind == Kind::kExact ? misses : ourMisses, kCases / 20);
-    }
 }
 
 } // namespace

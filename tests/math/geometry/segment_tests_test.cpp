@@ -87,12 +87,14 @@ TEST(SegmentTests, BoxEdgeFindsCrossingsDespiteRounding) {
         {"past an edge", {0, 2.5f, 0}, {2.5f, 0, 0}, false},
         {"grazing an edge", {0, 2, 0}, {2, 0, 0}, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const zurtl_test::TestEdge edge(c.p0, c.p1);
-        EXPECT_EQ(mt::IntersectBoxEdge(kUnitCube, edge), c.hit);
-        EXPECT_EQ(mt::IntersectBoxEdge(kUnitCube, zurtl_test::TestEdge(c.p1, c.p0)), c.hit);
-    }
+    // Exact at every size: a box of microns and one of kilometres.
+    for (const float scale : {1.0f, 1e-6f, 1e4f})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at scale " << scale);
+            const mt::Box3D box(kUnitCube.min * scale, kUnitCube.max * scale);
+            EXPECT_EQ(mt::IntersectBoxEdge(box, zurtl_test::TestEdge(c.p0 * scale, c.p1 * scale)), c.hit);
+            EXPECT_EQ(mt::IntersectBoxEdge(box, zurtl_test::TestEdge(c.p1 * scale, c.p0 * scale)), c.hit);
+        }
 }
 
 TEST(SegmentTests, EdgesCrossOnlyWhenExactlyCoplanar) {

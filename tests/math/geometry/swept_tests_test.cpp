@@ -1,5 +1,6 @@
 #include <tests/math/geometry/geometry_test_support.h>
 #include <zurtl/math/geometry/obb.h>
+#include <zurtl/math/geometry/segment_tests.h>
 #include <zurtl/math/geometry/swept_tests.h>
 
 #include <cmath>
@@ -61,6 +62,30 @@ TEST(SweptTests, BoxRayHitsTheEnteredFace) {
     ExpectUntouched(nearer, 0.2f);
 }
 
+TEST(SweptTests, BoxRayMarginFollowsTheBoxSize) {
+    const auto cube = [](float half) { return mt::Box3D::FromBounds(V(half, half, half), V(-half, -half, -half)); };
+    const struct {
+        const char* name;
+        mt::Box3D box;
+        V O, D;
+        float dist; // 0 for a miss
+    } cases[] = {
+        // The crossing point rounds by more than an absolute margin along a long segment.
+        {"a long segment through a large box", cube(100), {-17700, 3, 7}, {33000, 0, 0}, 17600.0f / 33000},
+        {"a centimetre box, passed 0.5 mm beside", cube(0.005f), {-0.02f, 0.0055f, 0}, {0.04f, 0, 0}, 0},
+        {"a centimetre box, grazed within its margin", cube(0.005f), {-0.02f, 0.005004f, 0}, {0.04f, 0, 0}, 0.375f},
+        {"a box of microns, by a short step", cube(5e-6f), {-6e-6f, 0, 0}, {2e-6f, 0, 0}, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mt::PointInfo pi;
+        ASSERT_EQ(mt::TracerBoxRay(c.box, c.O, c.D, &pi), c.dist > 0);
+        if (c.dist == 0) continue;
+        EXPECT_NEAR(pi.dist, c.dist, 1e-5f);
+        EXPECT_EQ(pi.normal, V(-1, 0, 0));
+    }
+}
+
 TEST(SweptTests, OrientedBoxRayInEveryForm) {
     const mt::Obb box({2, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0});
     const mt::ObbInv inverted(box);
@@ -101,6 +126,22 @@ TEST(SweptTests, FlatOrientedBoxIsHitFromEitherSide) {
         }
         EXPECT_FALSE(flat.TracerRay({-2, 2, 0}, {4, 0, 0}, nullptr)); // in the rectangle's plane
         EXPECT_FALSE(flat.TracerRay({1.5f, 3, 0}, {0, -2, 0}, nullptr));
+    }
+}
+
+TEST(SweptTests, ThinOrientedBoxIsSolidAtEveryScale) {
+    // A shelf 6 cm thick and 2 m wide, in metres and in kilometres: its sides are hit and its top is where it is.
+    for (const float scale : {1.0f, 1e-3f, 1e3f}) {
+        SCOPED_TRACE(scale);
+        const mt::Obb shelf(V(1, 0, 0) * scale, V(0, 0.03f, 0) * scale, V(0, 0, 1) * scale, {0, 0, 0});
+        mt::PointInfo side, top;
+        ASSERT_TRUE(shelf.TracerRay(V(-2, 0.01f, 0) * scale, V(4, 0, 0) * scale, &side));
+        EXPECT_NEAR(side.dist, 0.25f, 1e-5f);
+        zurtl_test::ExpectNear(side.normal, {-1, 0, 0}, 1e-5f);
+        ASSERT_TRUE(shelf.TracerRay(V(0, 1, 0) * scale, V(0, -2, 0) * scale, &top));
+        EXPECT_NEAR(top.dist, 0.485f, 1e-5f);
+        EXPECT_TRUE(mt::IntersectObbRay(shelf, V(-2, 0.01f, 0) * scale, V(4, 0, 0) * scale));
+        EXPECT_TRUE(shelf.IntersectWithPoint(V(0, 0.02f, 0) * scale));
     }
 }
 

@@ -95,6 +95,9 @@ TEST(TriangleTests, FaceAgainstFace) {
         {"sharing a vertex", {2, 0, 0}, {3, 0, 1}, {3, 1, -1}, true},
         {"coplanar, sharing an edge", {2, 0, 0}, {0, 2, 0}, {2, 2, 0}, true},
         {"the same, lifted", {0, 0, 0.01f}, {2, 0, 0.01f}, {0, 2, 0.01f}, false},
+        // Tilted by a degree: its plane crosses the base's beyond the base, and it stays 0.0175 above it.
+        {"nearly parallel, above it", {0, 0, 0.0524f}, {4, 0, -0.0175f}, {0, 2, 0.0524f}, false},
+        {"nearly parallel, through it", {0, 0, 0.0175f}, {4, 0, -0.0524f}, {0, 2, 0.0175f}, true},
         {"piercing", {0.5f, 0.5f, -1}, {0.5f, 0.5f, 1}, {1, 0.2f, 1}, true},
         {"beside, crossing the plane", {2, 2, -1}, {2, 2, 1}, {3, 1, 0}, false},
         {"zero area across it", {0.5f, 0.5f, -1}, {0.5f, 0.5f, 1}, {0.5f, 0.5f, 2}, false},

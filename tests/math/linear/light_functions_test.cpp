@@ -7,8 +7,8 @@ namespace {
 float Intensity(const mt::Vector3& att, float d) { return 1 / (att.x + att.y * d + att.z * d * d); }
 
 TEST(LightAttenuation, RangeAndAttenuationRoundTrip) {
-    for (float range : {1.0f, 10.0f, 250.0f})
-        for (float k : {0.01f, 0.1f, 0.25f, 0.4f, 3.0f / 7}) {
+    for (float range : {0.01f, 1.0f, 10.0f, 250.0f, 1e4f})
+        for (float k : {0.01f, 0.1f, 0.25f, 0.4f, 3.0f / 7, 0.5f, 0.75f, 0.99f}) {
             SCOPED_TRACE(testing::Message() << range << " " << k);
             const mt::Vector3 att = mt::GetAttenuationFromRange(range, k);
             EXPECT_NEAR(Intensity(att, range), k, k * 1e-4f);

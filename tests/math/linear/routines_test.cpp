@@ -151,6 +151,16 @@ TEST_P(EveryTable, InvertsFourByFour) {
         ExpectNear(product, mt::Matrix4::ms_identity, 1e-5f);
         ExpectNear(inverse, FromGlm(glm::inverse(ToGlm(m))), 1e-5f);
     }
+    // Far from unit scale the determinant leaves the float range, and the inverse must not follow it.
+    for (const float scale : {1e13f, 1e-13f, 1e25f, 1e-25f}) {
+        SCOPED_TRACE(scale);
+        const mt::Matrix4 m = zurtl_test::RandomMatrix(random);
+        mt::Matrix4 scaled, inverse, product;
+        r.mat4_scale(&scaled, &m, scale);
+        r.mat4_inverse(&inverse, &scaled);
+        r.mat4_mul(&product, &scaled, &inverse);
+        ExpectNear(product, mt::Matrix4::ms_identity, 1e-5f);
+    }
     // Zeros on the diagonal: a row exchange, a turn and a move.
     const mt::Matrix4 swap(0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1, 3, 4, 5, 0);
     mt::Matrix4 inverse, product;
@@ -205,6 +215,15 @@ TEST_P(EveryTable, WorksOnPackedThreeByThree) {
         r.mat3_mul(square, square, square);
         const glm::mat3 expected = g * g; // the same product either way round
         for (int i = 0; i < 9; ++i) EXPECT_NEAR(square[i], expected[i % 3][i / 3], 1e-4f);
+    }
+    // Where the determinant leaves the float range, the inverse must not follow it.
+    for (const float scale : {1e13f, 1e-13f}) {
+        SCOPED_TRACE(scale);
+        float m[9], inverse[9], product[9];
+        for (int i = 0; i < 9; ++i) m[i] = cases[2].m[i] * scale;
+        r.mat3_inverse(inverse, m);
+        r.mat3_mul(product, m, inverse);
+        for (int i = 0; i < 9; ++i) EXPECT_NEAR(product[i], i % 4 == 0 ? 1 : 0, 1e-5f) << i;
     }
 }
 

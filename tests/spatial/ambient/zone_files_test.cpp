@@ -109,6 +109,23 @@ TEST_F(AmbientFiles, BrokenSampleTextKeepsTheZonesBeforeIt) {
     }
 }
 
+TEST_F(AmbientFiles, LatticesOutOfProportionToTheirSamplesAreRefused) {
+    // A file of a few hundred bytes must not cost a gigabyte: one sample far out, past the budget of a compile, and
+    // one within the budget but alone in a million points.
+    for (const ambient::VectorI cell : {ambient::VectorI{5790, 0, 5790}, ambient::VectorI{100, 100, 100}}) {
+        SCOPED_TRACE(cell.x);
+        AmbientSample lonely = samples_[0];
+        lonely.cell = cell;
+        WriteWholeFile("lonely.dat", SampleFile(ZoneText(samples_, n) + ZoneText({lonely}, n)));
+        Zones zones;
+        EXPECT_FALSE(ambient::LoadZones(&disk_, "lonely.dat", zones.list));
+        EXPECT_EQ(zones.list.size(), 1u);
+        EXPECT_NE(outputs_.TakeLog().find("Redidived: file 'lonely.dat' is broken.\n"), std::string::npos);
+        EXPECT_FALSE(ambient::MakeDebugPictures(&disk_, "lonely.dat", 1, 0)); // the zone is not there to picture
+        outputs_.TakeLog();
+    }
+}
+
 TEST_F(AmbientFiles, FilesAreKnownByTheirFirstBytes) {
     const struct { const char* bytes; } cases[] = {{"Amb"}, {"ambient samples\n"}, {"LIGHTZONE"}, {""}};
     for (const auto& c : cases) {
@@ -194,6 +211,12 @@ TEST_F(AmbientFiles, DamagedGridFilesAreBrokenAfterTheZonesBeforeThem) {
         {"step of zero", Patched(good, second + 56, 0.0f), 1},
         {"scale not a number", Patched(good, second + 20, std::numeric_limits<float>::quiet_NaN()), 1},
         {"more records than there are", Patched(good, 4, std::uint32_t{3}), 2},
+        // Lookups inside the lattice would read a table that is not there.
+        {"empty table over a lattice",
+         Patched(Patched(Patched(Patched(good.substr(0, second + 68), second + 64, std::uint32_t{0}), second + 8, 2),
+                         second + 12, 2),
+                 second + 16, 2),
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

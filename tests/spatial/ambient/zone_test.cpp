@@ -208,6 +208,23 @@ TEST(AmbientZones, SamplesThatCannotMakeAZoneFailIt) {
     EXPECT_TRUE(single.Nodes.empty());
 }
 
+TEST(AmbientZones, ATreeThatPeelsOneLayerASplitFails) {
+    // A line of samples whose zigzag grows along x: the cheapest split is always the first plane past the low end,
+    // so every split peels one layer, and the tree would be as deep as the line is long.
+    zurtl_test::CapturedOutputs outputs;
+    std::vector<AmbientSample> line;
+    constexpr int kLength = 4000;
+    for (int x = 0; x < kLength; ++x) {
+        AmbientSample s{};
+        s.cell = {x, 0, 0};
+        const float zigzag = (x % 2 ? -1.0f : 1.0f) * static_cast<float>(x);
+        for (mt::Vector3& c : s.cube.colors) c = mt::Vector3(zigzag, zigzag, zigzag);
+        line.push_back(s);
+    }
+    EXPECT_THROW(ambient::ZoneA({0, 0, 0}, {kLength, 1, 1}, 1, line), ambient::FailedToCreateZone);
+    EXPECT_NE(outputs.TakeLog().find("AS: the tree grows deeper than 512 splits.\n"), std::string::npos);
+}
+
 TEST(AmbientZones, TreeWalksFindTheFarSideOfAVastZone) {
     zurtl_test::CapturedOutputs outputs;
     // The point lies more steps from the minimum than an int counts.

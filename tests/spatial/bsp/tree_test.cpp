@@ -352,6 +352,50 @@ TEST(BspTree, AgreesWithAPlainListUnderRandomWork) {
     }
 }
 
+TEST(BspTree, ObjectsOnSplitPlanesAreFoundInWorldsFarFromTheOrigin) {
+    // Far out, a float's spacing exceeds the split tolerance of 1/32: at 1e6 it is 1/16, at 2e7 it is 2.
+    for (const float centre : {0.0f, 1e6f, -2e7f}) {
+        SCOPED_TRACE(centre);
+        std::mt19937 random(117);
+        auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+        constexpr int kCell = 64;
+        const Vector3 c(centre, 0, centre);
+        auto tree = MakeTree(c - Vector3(512, 128, 512), c + Vector3(512, 128, 512), kCell, 1);
+        std::vector<std::pair<Vector3, Vector3>> objects;
+        // The split planes lie on whole cells; half the objects lie flat on one of them.
+        auto onGrid = [&](float v) { return std::round(v / kCell) * kCell; };
+        for (std::uintptr_t id = 0; id < 400; ++id) {
+            Vector3 min = c + Vector3(uniform(-500, 480), uniform(-120, 100), uniform(-500, 480));
+            Vector3 max = min + Vector3(uniform(2, 20), uniform(2, 20), uniform(2, 20));
+            if (id % 2 == 0) {
+                float* lo = &min.x + id / 2 % 3;
+                float* hi = &max.x + id / 2 % 3;
+                *lo = *hi = onGrid(*lo);
+            }
+            objects.emplace_back(min, max);
+            tree->AddObject(id, 1, min, max);
+        }
+        for (int i = 0; i < 300; ++i) {
+            const Vector3 lo = c + Vector3(uniform(-520, 500), uniform(-130, 110), uniform(-520, 500));
+            Vector3 hi = lo + Vector3(uniform(0, 60), uniform(0, 60), uniform(0, 60));
+            Ids expected;
+            for (std::size_t id = 0; id < objects.size(); ++id) {
+                const auto& [min, max] = objects[id];
+                if (min.x <= hi.x && max.x >= lo.x && min.y <= hi.y && max.y >= lo.y && min.z <= hi.z && max.z >= lo.z)
+                    expected.push_back(id);
+            }
+            ASSERT_EQ(Box(*tree, lo, hi), expected) << "query " << i;
+        }
+        // Every object is found by a query of its own box, and by its own corner.
+        for (std::size_t id = 0; id < objects.size(); ++id) {
+            const Ids found = Box(*tree, objects[id].first, objects[id].second);
+            ASSERT_TRUE(std::binary_search(found.begin(), found.end(), id)) << "object " << id;
+            const Ids atCorner = Point(*tree, objects[id].first);
+            ASSERT_TRUE(std::binary_search(atCorner.begin(), atCorner.end(), id)) << "object " << id;
+        }
+    }
+}
+
 TEST(BspTree, BoxesReachTheLeavesOfTheWalkInItsOrder) {
     // The walk down the nodes is the reference for the leaves a box reaches, and for their order.
     const struct {

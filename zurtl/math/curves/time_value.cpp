@@ -1,12 +1,8 @@
 #include <zurtl/math/curves/time_value.h>
 
+// Times compare as plain unsigned values, not as distances around a wrapping clock: a ramp read long after its start
+// is still over, and a window whose start wrapped below 0 has not begun.
 namespace mt {
-namespace {
-
-// How far t lies after `mark`, negative before it.
-std::int32_t Since(std::uint32_t mark, std::uint32_t t) { return static_cast<std::int32_t>(t - mark); }
-
-} // namespace
 
 TimeValue::TimeValue(unsigned a, unsigned b, Form form_, CreateParam how) { Set(a, b, form_, how); }
 
@@ -30,18 +26,18 @@ void TimeValue::Set(unsigned a, unsigned b, Form form_, CreateParam how) {
 
 float TimeValue::GetValue(unsigned t) const {
     float v;
-    if (Since(start, t) <= 0)
+    if (t <= start)
         v = 0;
-    else if (Since(end, t) >= 0)
+    else if (t >= end)
         v = 1;
     else
-        v = static_cast<float>(Since(start, t)) / static_cast<float>(length);
+        v = static_cast<float>(t - start) / static_cast<float>(length);
     if (form == kRising) return v;
     if (form == kFalling) return 1 - v;
     return 0;
 }
 
-bool TimeValue::IsActive(unsigned t) const { return Since(start, t) > 0 && Since(end, t) < 0; }
+bool TimeValue::IsActive(unsigned t) const { return start < t && t < end; }
 
 void TimeValue::Mirror(unsigned t) {
     if (form != kRising && form != kFalling) return;

@@ -10,8 +10,9 @@
 ///     alpha = fade.GetValue(now + 250);   // 0.5
 ///     fade.Mirror(now + 250);              // rises again from 0.5
 ///
-/// Times compare by their signed differences, so a window may reach below 0 (a mirrored one, or one made from a
-/// length above its end) and times may wrap, as long as they lie within about 24 days of the window.
+/// Times compare as plain unsigned milliseconds: a ramp read however long after its end is over, and a window whose
+/// start wraps below 0 (one made from a length above its end, or mirrored about a time less than half its end)
+/// reads 0 until the clock passes that start near 2^32.
 namespace mt {
 
 struct ZURTL_API TimeValue {

@@ -3,6 +3,7 @@
 #include <zurtl/core/numeric_cast.h>
 #include <zurtl/core/text/case_compare.h>
 #include <zurtl/core/text/global_outputs.h>
+#include <zurtl/data/chunk/chunk_item.h>
 #include <zurtl/data/chunk/chunk_node.h>
 #include <zurtl/data/chunk/typed_values.h>
 #include <zurtl/math/linear/matrix_builders.h>
@@ -22,17 +23,23 @@ constexpr float kMillisecondsPerSecond = 1000.0f;
 constexpr double kSecondsPerMillisecond = 0.001;
 
 // Chunk times are seconds. The product stays in single precision, where 0.7 s is exactly 700 ms; a negative or
-// unreadable time counts as 0.
+// unreadable position time counts as 0.
 std::uint32_t ToMilliseconds(float seconds) {
     const float milliseconds = seconds * kMillisecondsPerSecond;
     return rtl::ClampedCast<std::uint32_t>(milliseconds);
 }
 
-// The three values of a key and its "time"; the first missing item fails, after the reading's warning.
-rtl::Status ReadKey(const ZuChunkNode* key, ValueNames& names, float values[3], float& seconds) {
+enum class KeyRead { kAdded, kSkipped, kFailed };
+
+// The three values of a key and its "time"; the first missing item fails, after the reading's warning. A key time
+// must be a number of seconds from 0 on: a negative one, or text, which reads as 0, would land on the track's first
+// key and replace it, so such a key is skipped.
+KeyRead ReadKey(const ZuChunkNode* key, ValueNames& names, float values[3], float& seconds) {
     for (int i = 0; i < 3; ++i)
-        if (rtl::Read(key, names[i], values[i]) != rtl::kOk) return rtl::kFail;
-    return rtl::Read(key, "time", seconds) == rtl::kOk ? rtl::kOk : rtl::kFail;
+        if (rtl::Read(key, names[i], values[i]) != rtl::kOk) return KeyRead::kFailed;
+    if (key->findItem("time")->GetType() == ZuChunkItemType::kString) return KeyRead::kSkipped;
+    if (rtl::Read(key, "time", seconds) != rtl::kOk) return KeyRead::kFailed;
+    return seconds >= 0 ? KeyRead::kAdded : KeyRead::kSkipped;
 }
 
 // One kind of key track: how chunks name it, the values its keys hold, and which track takes them.
@@ -58,20 +65,30 @@ const TrackKind kTrackKinds[] = {
      }},
 };
 
-// Reads one key into the tracks; its time in seconds goes to `seconds`.
-rtl::Status AddKey(const ZuChunkNode* key, const TrackKind& kind, MTContainer& tracks, float& seconds) {
+// Reads one key into the tracks; its time in seconds goes to `seconds`. A key with an unusable time is skipped with
+// a warning that names the controller and the key.
+KeyRead AddKey(const ZuChunkNode* key, const TrackKind& kind, MTContainer& tracks, float& seconds,
+               const com::zustring& controller) {
     float values[3];
-    if (ReadKey(key, kind.names, values, seconds) != rtl::kOk) return rtl::kFail;
+    const KeyRead read = ReadKey(key, kind.names, values, seconds);
+    if (read == KeyRead::kFailed) return read;
+    if (read == KeyRead::kSkipped) {
+        *rtl::g_pWarning << "FrameController: '" << controller << "' - key '" << key->GetName()
+                         << "' has no time from 0 on, skipped" << endl;
+        return KeyRead::kSkipped;
+    }
     kind.add(tracks, ToMilliseconds(seconds), values);
-    return rtl::kOk;
+    return KeyRead::kAdded;
 }
 
 // Reads every key below a track node; the duration grows to the latest key.
-rtl::Status ReadTrack(const ZuChunkNode* node, const TrackKind& kind, MTContainer& tracks, std::uint32_t& duration) {
+rtl::Status ReadTrack(const ZuChunkNode* node, const TrackKind& kind, MTContainer& tracks, std::uint32_t& duration,
+                      const com::zustring& controller) {
     for (const ZuChunkNode* key = node->GetFirstChild(); !key->IsPlaceholder(); key = key->GetNext()) {
         float seconds;
-        if (AddKey(key, kind, tracks, seconds) != rtl::kOk) return rtl::kFail;
-        duration = std::max(duration, ToMilliseconds(seconds));
+        const KeyRead read = AddKey(key, kind, tracks, seconds, controller);
+        if (read == KeyRead::kFailed) return rtl::kFail;
+        if (read == KeyRead::kAdded) duration = std::max(duration, ToMilliseconds(seconds));
     }
     return rtl::kOk;
 }
@@ -101,7 +118,7 @@ ZuFrameController::ZuFrameController(const ZuFrameController& other) = default;
 ZuFrameController& ZuFrameController::operator=(const ZuFrameController& other) {
     if (this == &other) return *this;
     // The old frame would keep pointing into this controller, which no longer answers for it.
-    if (m_animFrame != other.m_animFrame && DrivesFrame()) m_animFrame->SetUsingModificator(nullptr);
+    if (m_animFrame != other.m_animFrame && DrivesFrame()) m_frame->UseOwnModificator();
     m_name = other.m_name;
     m_frame = other.m_frame;
     m_animFrame = other.m_animFrame;
@@ -115,8 +132,9 @@ ZuFrameController& ZuFrameController::operator=(const ZuFrameController& other) 
     return *this;
 }
 
+// The frame is placed by its own values again: without them it would stay at its parent's origin for good.
 ZuFrameController::~ZuFrameController() {
-    if (DrivesFrame()) m_animFrame->SetUsingModificator(nullptr);
+    if (DrivesFrame()) m_frame->UseOwnModificator();
 }
 
 bool ZuFrameController::DrivesFrame() const {
@@ -142,7 +160,8 @@ rtl::Status ZuFrameController::ParseAnimation(const ZuChunkNode* node) {
             *rtl::g_pWarning << "Unknown anim track type: \"" << track->GetBrowsType() << "\"" << endl;
             continue;
         }
-        if (const rtl::Status status = ReadTrack(track, *kind, m_tracks, m_duration); status != rtl::kOk) return status;
+        if (const rtl::Status status = ReadTrack(track, *kind, m_tracks, m_duration, m_name); status != rtl::kOk)
+            return status;
     }
     InitAnimFramePtr();
     if (m_animFrame) m_animFrame->SetUsingModificator(&m_tracks);
@@ -160,8 +179,9 @@ rtl::Status ZuFrameController::ParsePlaceAnimation(const ZuChunkNode* node) {
             const ZuChunkNode* key = node->findNode(kind.placeKey);
             if (key->IsPlaceholder()) continue;
             float seconds;
-            if (AddKey(key, kind, m_tracks, seconds) != rtl::kOk) return rtl::kFail;
-            end = std::max(end, seconds);
+            const KeyRead read = AddKey(key, kind, m_tracks, seconds, m_name);
+            if (read == KeyRead::kFailed) return rtl::kFail;
+            if (read == KeyRead::kAdded) end = std::max(end, seconds);
         }
         static_cast<void>(AddPosition("end", end));
     }

@@ -24,9 +24,9 @@ class ZuChunkNode;
 ///     door->Update(16);                                      // each tick runs toward "open"
 ///
 /// Times in chunks are seconds, made milliseconds in single precision (0.7 gives 700). The controller puts one of
-/// its two modificators in place of the frame's; destroying it takes that modificator out again (and only that:
-/// a copy driving nothing leaves its original alone). It holds its frame, which must not be empty, by a counted
-/// pointer. One thread at a time.
+/// its two modificators in place of the frame's; destroying it gives the frame its own modificator back (and only
+/// when one of its own drives the frame: a copy driving nothing leaves its original alone). It holds its frame, which
+/// must not be empty, by a counted pointer. One thread at a time.
 namespace mt {
 
 class ZURTL_API ZuFrameController : public Resource {
@@ -53,8 +53,8 @@ public:
     ZuFrameController(const com::zustring& name, const fpp<ZuFrame>& frame);
     /// The same frame and copies of everything else; the frame keeps its modificator.
     ZuFrameController(const ZuFrameController& other);
-    /// Takes over `other`'s frame and copies of everything else. When the frame changes, the old one loses the
-    /// modificator this controller put there.
+    /// Takes over `other`'s frame and copies of everything else. When the frame changes, the old one gets its own
+    /// modificator back in place of the one this controller put there.
     ZuFrameController& operator=(const ZuFrameController& other);
     ~ZuFrameController() override;
 
@@ -67,8 +67,8 @@ public:
     [[nodiscard]] const MatrixAf& GetTransform() const;
 
     /// Reads tracks (children of browse type "FRAME_POS_KEY", "FRAME_ROT_KEY" or "FRAME_SCL_KEY") and drives the
-    /// frame with them. 0, or `rtl::kFail` at the first missing item, keeping the keys read before it and leaving
-    /// the frame's modificator alone.
+    /// frame with them. A key whose time is negative or text is skipped with a warning. 0, or `rtl::kFail` at the first
+    /// missing item, keeping the keys read before it and leaving the frame's modificator alone.
     rtl::Status ParseAnimation(const ZuChunkNode* node);
     /// Reads the optional keys "poskey", "rotkey" and "sclkey" over fresh default first keys, adds the positions
     /// "start" and "end", drives the frame with the tracks and sends it to the first position.

@@ -19,8 +19,8 @@ class ZuChunkNode;
 ///     if (door->ParseTransform(node) == 0) door->Update();   // the new place shows after Update
 ///
 /// A child holds a reference to its parent; a parent holds none to its children. A frame controller may drive the
-/// animated frame with a modificator of its own; the frame's own values then wait until
-/// `SetUsingModificator` puts them back. One thread at a time.
+/// animated frame with a modificator of its own; the frame's own values then wait until `UseOwnModificator` puts
+/// them back, which the controller does as it goes. One thread at a time.
 namespace mt {
 
 class ZuFrameManager;
@@ -65,6 +65,8 @@ public:
     void ModTransform(const Vector3& move, const Angles& turn, const Vector3& factor);
     /// Recomputes the animated frame at its current time, with its change pass.
     void Update();
+    /// The animated frame is placed by this frame's own values again, in place of whatever modificator drove it.
+    void UseOwnModificator() { m_frame.SetUsingModificator(&m_mod); }
 
     /// The frame goes under `parent` as its first child, or becomes a root for an empty pointer. A parent that is
     /// the frame itself or lies below it is refused with a warning, and nothing changes.

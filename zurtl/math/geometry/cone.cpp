@@ -70,25 +70,27 @@ Box3D ConeBounds(const Vector3& apex, const Vector3& A, float R) {
 bool Cone::RayTrace(const Vector3& O, const Vector3& D, PointInfo& pi) const {
     const Vector3& A = axis;
     const float H2 = A.LengthSq();
-    const float K = H2 * H2 / (radius * radius + H2); // H2 times the squared cosine of the half angle
     const Vector3 W = O - apex;
-    const float DA = Dot(D, A), WA = Dot(W, A);
-    const float qa = DA * DA - K * D.LengthSq();
-    const float qb = 2 * (WA * DA - K * Dot(W, D));
-    const float qc = WA * WA - K * W.LengthSq();
+    // The quadratic's coefficients are of the fourth power of the scene's size, which a float holds only up to about
+    // 1e9 units and down to about 1e-9: they are formed in double.
+    const double h2 = H2, K = h2 * h2 / (double(radius) * radius + h2); // H2 times the squared cosine of the half angle
+    const double DA = Dot(D, A), WA = Dot(W, A);
+    const double qa = DA * DA - K * D.LengthSq();
+    const double qb = 2 * (WA * DA - K * Dot(W, D));
+    const double qc = WA * WA - K * W.LengthSq();
 
     // The side surface (p·A)² = K·|p|² along p = W + t·D; qa is 0 for a segment parallel to a generator line.
     float nearer, farther;
     if (qa == 0) {
         if (qb == 0) return WriteBase(*this, O, D, pi);
-        nearer = farther = -qc / qb;
+        nearer = farther = float(-qc / qb);
     } else {
-        const float disc = qb * qb - 4 * qa * qc;
+        const double disc = qb * qb - 4 * qa * qc;
         // A line that misses the infinite cone cannot reach the base either, but rounding can push a line through
         // the apex below 0.
         if (disc < 0) return WriteBase(*this, O, D, pi);
-        const float s = std::sqrt(disc);
-        const float r1 = (s - qb) / (2 * qa), r2 = (-qb - s) / (2 * qa);
+        const double s = std::sqrt(disc);
+        const float r1 = float((s - qb) / (2 * qa)), r2 = float((-qb - s) / (2 * qa));
         nearer = r1 < r2 ? r1 : r2;
         farther = r1 > r2 ? r1 : r2;
     }

@@ -3,6 +3,7 @@
 #include <zurtl/math/linear/light_functions.h>
 #include <zurtl/math/linear/routines.h>
 #include <zurtl/math/linear/vector_functions.h>
+#include <zurtl/math/math_exception.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -81,7 +82,7 @@ Matrix4 SolidFrame(const Obb& box) {
     Vector3 axes[3] = {box.GetAxis(0), box.GetAxis(1), box.GetAxis(2)};
     int solid[3], count = 0, flat[3], flats = 0;
     for (int k = 0; k < 3; ++k) {
-        if (axes[k].LengthSq() >= Obb::kFlatAxisSq)
+        if (!box.IsFlatAxis(k))
             solid[count++] = k;
         else
             flat[flats++] = k;
@@ -147,7 +148,9 @@ void Obb::Compute(const Vector3& from, const Vector3& to, float s1, float s2) {
     Vector3 across;
     Vec3Perpendicular(&across, &h);
     const Vector3 a1 = across * s1;
-    SetRow(matrix, 0, Cross(a1, h).Normalized() * s2);
+    // From the unit perpendicular, not from a1, which is zero when s1 is: the width s2 must not vanish with it.
+    const Vector3 a0 = Cross(across, h).Normalized() * s2;
+    SetRow(matrix, 0, s1 < 0 ? -a0 : a0);
     SetRow(matrix, 1, a1);
     SetRow(matrix, 2, h);
     SetRow(matrix, 3, from + h);
@@ -243,19 +246,21 @@ Box3D Obb::GetBounds() const {
     return Box3D::FromBounds(c + half, c - half);
 }
 
-bool Obb::IsFlat() const {
-    return GetAxis(0).LengthSq() < kFlatAxisSq || GetAxis(1).LengthSq() < kFlatAxisSq ||
-           GetAxis(2).LengthSq() < kFlatAxisSq;
+bool Obb::IsFlatAxis(int k) const {
+    const float longest = std::max({GetAxis(0).LengthSq(), GetAxis(1).LengthSq(), GetAxis(2).LengthSq()});
+    return longest == 0 || GetAxis(k).LengthSq() < kFlatAxisShareSq * longest;
 }
+
+bool Obb::IsFlat() const { return IsFlatAxis(0) || IsFlatAxis(1) || IsFlatAxis(2); }
 
 bool Obb::GetFlatRectangle(Vector3& p, Vector3& q, Vector3& r) const {
     const Vector3 a0 = GetAxis(0), a1 = GetAxis(1), a2 = GetAxis(2), c = GetCenter();
     Vector3 u, v;
-    if (a1.LengthSq() < kFlatAxisSq)
+    if (IsFlatAxis(1))
         u = a0, v = a2;
-    else if (a0.LengthSq() < kFlatAxisSq)
+    else if (IsFlatAxis(0))
         u = a1, v = a2;
-    else if (a2.LengthSq() < kFlatAxisSq)
+    else if (IsFlatAxis(2))
         u = a0, v = a1;
     else
         return false;
@@ -277,9 +282,28 @@ void ObbInv::UpdateInverse() {
     Rout().mat4_inverse(&inverse, &matrix);
 }
 
-void ObbInv::Include(const Vector3& p) { IncludeWith(p, &inverse); }
-void ObbInv::Include(const Box3D& b) { IncludeWith(b, &inverse); }
-void ObbInv::Include(const Obb& o) { IncludeWith(o, &inverse); }
+// Each growth refreshes the inverse: a stale one would measure the next point against the old box, over-growing it,
+// and the point tests would miss points inside the new one. Growing never fails: a box whose axes were dependent
+// before it grew has no inverse to refresh, and keeps the one its owner gave it.
+void ObbInv::RefreshInverse() {
+    try {
+        UpdateInverse();
+    } catch (const noInverseMatrix&) {
+        // The owner's inverse stays: there is none better.
+    }
+}
+void ObbInv::Include(const Vector3& p) {
+    IncludeWith(p, &inverse);
+    RefreshInverse();
+}
+void ObbInv::Include(const Box3D& b) {
+    IncludeWith(b, &inverse);
+    RefreshInverse();
+}
+void ObbInv::Include(const Obb& o) {
+    IncludeWith(o, &inverse);
+    RefreshInverse();
+}
 
 Vector3 ObbInv::GetNearestPointIn(const Vector3& p) const {
     Vector3 q = Transformed(p, inverse);

@@ -15,8 +15,10 @@
 ///     crate.Include(mt::Vector3(3, 0, 0));   // grows along a0, keeps its orientation
 ///     if (crate.IntersectWithSphere(ball)) Bounce();
 ///
-/// Vertex i takes +a_k when bit k of i is set and −a_k when it is clear. A box is flat when one of its axes has a
-/// squared length below `kFlatAxisSq`: the point tests and the tracers then see the rectangle of the other two axes.
+/// Vertex i takes +a_k when bit k of i is set and −a_k when it is clear. A box is flat when one of its axes is
+/// degenerate beside the longest: its squared length is below `kFlatAxisShareSq` of the longest's, or every axis is
+/// zero. The point tests and the tracers then see the rectangle of the other two axes. Flatness is a matter of
+/// proportion, not of size: a shelf 6 cm thick is a solid box in metres as in millimetres.
 ///
 /// Operations that need the box's own space invert `matrix` through the routine table; with the "FPU" table a box
 /// whose axes are dependent without being flat makes them throw `noInverseMatrix`. `mt::ObbInv` keeps the inverse
@@ -25,7 +27,8 @@ namespace mt {
 
 class ZURTL_API Obb {
 public:
-    static constexpr float kFlatAxisSq = 0.001f;
+    /// A length ratio of 1e-5, below which the box's own space is too ill-conditioned to be worth inverting.
+    static constexpr float kFlatAxisShareSq = 1e-10f;
 
     /// The empty box, with the identity as its matrix.
     Obb() : matrix(Matrix4::ms_identity), empty(true) {}
@@ -40,7 +43,7 @@ public:
     /// empty identity box.
     void ComputeFromBoxMat(const Box3D& box, const Matrix4& m);
     /// The box around the segment from–to: a2 runs along it with half its length, a1 across it with length s1 and a0
-    /// across both with length s2. A zero segment gives a box of zero size at `from`.
+    /// across both with length s2, also when s1 is 0. A zero segment gives a box of zero size at `from`.
     void Compute(const Vector3& from, const Vector3& to, float s1, float s2);
 
     /// Axis a_k for k from 0 to 2.
@@ -79,6 +82,8 @@ public:
     [[nodiscard]] Box3D GetBounds() const;
 
     [[nodiscard]] bool IsFlat() const;
+    /// Axis k is degenerate beside the box's longest axis.
+    [[nodiscard]] bool IsFlatAxis(int k) const;
     /// For a flat box, the corner P = c + u − v and its neighbours Q = c + u + v and R = c − u − v of the rectangle
     /// of the two other axes u, v (a1 is tested for flatness first, then a0, then a2); the parallelogram P, Q,
     /// Q + R − P, R is the rectangle. False, writing nothing, for a box that is not flat.
@@ -119,8 +124,8 @@ protected:
     void IncludeWith(const Obb& o, const Matrix4* inverse);
 };
 
-/// An oriented box kept with the inverse of its matrix, which its owner refreshes whenever `matrix` changes
-/// (`UpdateInverse`); no operation here writes `inverse`, and Include leaves it as it was.
+/// An oriented box kept with the inverse of its matrix. Include refreshes it, and never fails: a box whose axes are
+/// dependent without being flat keeps the inverse it has. An owner that sets `matrix` itself calls `UpdateInverse`.
 class ZURTL_API ObbInv : public Obb {
 public:
     /// The empty box; both matrices are the identity.
@@ -146,6 +151,9 @@ public:
     [[nodiscard]] Vector3 GetNearestPointOut(const Vector3& p) const;
 
     Matrix4 inverse;
+
+private:
+    void RefreshInverse();
 };
 
 } // namespace mt

@@ -4,7 +4,6 @@
 #include <zurtl/math/linear/routines.h>
 #include <zurtl/math/linear/vector_functions.h>
 
-#include <bit>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -12,9 +11,6 @@
 namespace mt {
 namespace {
 
-// An edge component whose square is below this is taken as running along the face, one step below the float
-// nearest to 1e-10.
-const float kAxisSkipSq = std::bit_cast<float>(0x2EDBE6FEu);
 // The cube's faces as the axis-aligned separations of the cube test see them.
 constexpr float kWidenedFace = 1.001f;
 
@@ -114,7 +110,9 @@ bool IntersectBoxEdge(const Box3D& box, const Edge& e) {
     bool found = false;
     for (int i = 0; i < 3; ++i) {
         const float di = Axis(d, i), oi = Axis(p0, i);
-        if (di * di < kAxisSkipSq) continue;
+        // Only an edge with no extent at all along an axis never crosses its faces: a fixed floor on the extent
+        // would drop every axis of a short edge against a box a tenth of a millimetre wide.
+        if (di == 0) continue;
         const float tMin = (Axis(box.min, i) - oi) / di, tMax = (Axis(box.max, i) - oi) / di;
         const float t = 0 < tMin && tMin < 1 && tMin < tMax ? tMin : tMax;
         if (!(0 < t && t < best)) continue;

@@ -23,7 +23,7 @@ ZURTL_API bool IntersectSphereEdge(const Vector3& a, const Vector3& b, const Sph
 /// Conservative: on every axis the segment's extent overlaps the box's.
 ZURTL_API bool IntersectBoxRay_(const Box3D& box, const Vector3& O, const Vector3& D);
 ZURTL_API bool IntersectBoxRay(const Box3D& box, const Vector3& O, const Vector3& D);
-/// A flat box (an axis of squared length below `mt::Obb::kFlatAxisSq`) is met where the segment crosses the
+/// A flat box (see `mt::Obb::IsFlat`) is met where the segment crosses the
 /// rectangle of its other two axes. Any other box with dependent axes reaches the routine table's inverse, which
 /// throws `noInverseMatrix` with the "FPU" table.
 ZURTL_API bool IntersectObbRay(const Obb& obb, const Vector3& O, const Vector3& D);

@@ -25,8 +25,8 @@ ZURTL_API bool TracerTriangleSphere(const Face& f, const Sphere3D& s, const Vect
 /// the edge is never reported. The first record's point is the centre plus the radius along D; the second's is the
 /// centre at contact. A tie with `dist` counts.
 ZURTL_API bool TracerEdgeSphere(const Edge& e, const Sphere3D& s, const Vector3& D, PointInfo* pi1, PointInfo* pi2);
-/// The sphere b moving by D onto the sphere a. The first record's point is b's start point facing a, the second's
-/// the point of a opposite the contact.
+/// The sphere b moving by D onto the sphere a. The first record's point is b's point leading towards the contact at
+/// the start, the second's the contact on a.
 ZURTL_API bool TracerSphereSphere(const Sphere3D& a, const Sphere3D& b, const Vector3& D, PointInfo* pi1,
                                   PointInfo* pi2);
 /// The edge moving from position b to position c (each end point to its counterpart) onto the fixed edge a, with

@@ -5,17 +5,15 @@
 #include <zurtl/math/linear/routines.h>
 #include <zurtl/math/linear/vector_functions.h>
 
-#include <bit>
+#include <algorithm>
 #include <cmath>
 
 namespace mt {
 namespace {
 
-// An axis whose displacement squared is below this runs along the box's faces; one step below the float nearest to
-// 1e-10.
-const float kAxisSkipSq = std::bit_cast<float>(0x2EDBE6FEu);
-// The box's faces as a crossing point is checked against them.
-constexpr float kFaceMargin = 0.001f;
+// A face accepts crossing points this share of the box's largest half extent beyond its edges. An absolute margin
+// would turn clear misses into hits on a box a centimetre wide, and is lost to rounding on one a kilometre wide.
+constexpr float kFaceMarginShare = 0.001f;
 // The bound of a face trace without a record.
 constexpr float kFaceTraceLimit = 1.1f;
 // Slack on the face's edges, as a share of its doubled projected area.
@@ -55,24 +53,39 @@ bool TraceFrontTriangle(const Vector3& p0, const Vector3& p1, const Vector3& p2,
     return true;
 }
 
+// Whether the point where the segment crosses a face's plane on axis lies on the face, widened by margin. The axis
+// crossed is left out: the point lies on that plane by construction, give or take a rounding that grows with the
+// segment's length.
+bool OnFace(const Box3D& box, const Vector3& point, int axis, float margin) {
+    for (int j = 0; j < 3; ++j) {
+        if (j == axis) continue;
+        const float p = Axis(point, j);
+        if (!(p >= Axis(box.min, j) - margin && p <= Axis(box.max, j) + margin)) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool TracerBoxRay(const Box3D& box, const Vector3& O, const Vector3& D, PointInfo* pi) {
     if (D.LengthSq() == 0 || IntersectBoxPoint(box, O)) return false;
-    const Box3D widened = box.GetExpanded(kFaceMargin);
+    const Vector3 half = (box.max - box.min) * 0.5f;
+    const float margin = kFaceMarginShare * std::max({half.x, half.y, half.z});
     float best = 1;
     int hitAxis = -1;
     float hitSign = 0;
     for (int i = 0; i < 3; ++i) {
         const float di = Axis(D, i);
-        if (di * di < kAxisSkipSq) continue;
+        // Only a segment with no motion at all along an axis never crosses its faces; a tiny motion on a tiny box
+        // still does.
+        if (di == 0) continue;
         const float inverse = 1 / di;
         const float t1 = (Axis(box.min, i) - Axis(O, i)) * inverse, t2 = (Axis(box.max, i) - Axis(O, i)) * inverse;
         // The face that the segment enters first; a box of zero thickness has both at once, and then the motion
         // tells which side it is met from.
         const bool minFace = 0 < t1 && t1 < 1 && (t1 < t2 || (t1 == t2 && di > 0));
         const float t = minFace ? t1 : t2;
-        if (!(0 < t && t < best) || !IntersectBoxPoint(widened, O + D * t)) continue;
+        if (!(0 < t && t < best) || !OnFace(box, O + D * t, i, margin)) continue;
         best = t;
         hitAxis = i;
         hitSign = minFace ? -1.0f : 1.0f;

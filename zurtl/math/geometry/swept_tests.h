@@ -21,7 +21,8 @@
 namespace mt {
 
 /// The box's surface from outside: a segment that starts in the box or on its surface does not hit. The faces are
-/// widened by 0.001, and a tie with `dist` counts. Without a record, hits up to 1 (exclusive) count.
+/// widened by 0.001 of the box's largest half extent (0.001 on the unit cube), and a tie with `dist` counts. Without a
+/// record, hits up to 1 (exclusive) count.
 ZURTL_API bool TracerBoxRay(const Box3D& box, const Vector3& O, const Vector3& D, PointInfo* pi);
 /// The front side of a face, where D runs against the stored plane's normal, which is stored as the hit's normal as
 /// it is. `planeKind` chooses the projection. t = 0 and t = `dist` count; without a record, hits up to 1.1 count.

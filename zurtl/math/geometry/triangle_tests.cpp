@@ -146,6 +146,11 @@ bool IntersectFaceFace(const Face& fa, const Face& fb, bool, bool) {
     const float da = Dot(na, a[0]);
     const Interval bOnA = Project(na, b[0], b[1], b[2]);
     if (da < bOnA.min || da > bOnA.max) return false;
+    // Each triangle must reach the other's plane, also when the planes are nearly parallel: two stacked floors tilted
+    // by a degree do not cross.
+    const float db = Dot(nb, b[0]);
+    const Interval aOnB = Project(nb, a[0], a[1], a[2]);
+    if (db < aOnB.min || db > aOnB.max) return false;
 
     if (kParallelNormals * na.LengthSq() * nb.LengthSq() > Cross(na, nb).LengthSq()) {
         // Nearly coplanar: the edge normals within each plane separate.
@@ -155,9 +160,6 @@ bool IntersectFaceFace(const Face& fa, const Face& fb, bool, bool) {
             if (Separates(Cross(nb, e), a, b)) return false;
         return true;
     }
-    const float db = Dot(nb, b[0]);
-    const Interval aOnB = Project(nb, a[0], a[1], a[2]);
-    if (db < aOnB.min || db > aOnB.max) return false;
     for (const Vector3& f : eb)
         for (const Vector3& e : ea)
             if (Separates(Cross(e, f), a, b)) return false;

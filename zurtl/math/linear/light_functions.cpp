@@ -21,7 +21,11 @@ float GetRangeFromAttenuation(const Vector3& attenuation, float defaultRange, fl
     if (c2 != 0) {
         const float disc = m * m - e * c2;
         if (disc < 0) return defaultRange;
-        d = (std::sqrt(disc) - m) / c2;
+        // The root where the intensity falls through k, as it does at the range of every curve with c2 ≥ 0. A curve
+        // made for k above 3/7 peaks (c2 < 0) and falls through k a first time short of its range, then comes back
+        // through it at the range: there the other root is the one that gives the range back.
+        const bool throughThePeak = c2 < 0 && 7 * k > 3;
+        d = ((throughThePeak ? -std::sqrt(disc) : std::sqrt(disc)) - m) / c2;
     } else {
         if (m == 0) return defaultRange;
         d = -e / attenuation.y;

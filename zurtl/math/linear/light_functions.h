@@ -13,8 +13,8 @@ ZURTL_API Vector3 GetAttenuationFromRange(float range, float k);
 ZURTL_API Vector3* GetAttenuationFromRange(Vector3* out, float range, float k);
 
 /// The distance d > 0 at which the intensity is k, or `defaultRange` when there is none. For coefficients made by
-/// `mt::GetAttenuationFromRange` it gives their range back while k ≤ 3/7; above that the quadratic term turns
-/// negative and the nearer root, which this returns, lies elsewhere.
+/// `mt::GetAttenuationFromRange` it gives their range back for every k in (0, 1): above k = 3/7 the quadratic term
+/// is negative, the intensity dips below k short of the range and comes back, and the farther root is taken.
 ZURTL_API float GetRangeFromAttenuation(const Vector3& attenuation, float defaultRange, float k);
 
 /// A unit vector perpendicular to v, made from the coordinate axis on which v is smallest; (0, 0, 0) for a zero v.

@@ -18,7 +18,9 @@
 /// kernels use vector instructions, the "FPU" kernels plain arithmetic; the "3DNow" table is the "FPU" table, as
 /// those instructions no longer exist. Results of one operation may differ in the last bits between tables.
 /// Which tables throw `noInverseMatrix` for a singular matrix differs too: the "FPU" and "3DNow" general inverse
-/// throws and their 3x3 inverse returns non-finite values; the "SSE" table does it the other way round.
+/// throws and their 3x3 inverse returns non-finite values; the "SSE" table does it the other way round. Every table
+/// inverts an invertible matrix at any scale: the "SSE" general inverse balances a matrix whose determinant would
+/// leave the float range.
 ///
 /// Registration and selection are not locked: they happen at load and on the host's thread.
 namespace mt {

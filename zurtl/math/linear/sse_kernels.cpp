@@ -7,6 +7,7 @@
 
 #include <xmmintrin.h>
 
+#include <cfloat>
 #include <cmath>
 
 // Four-wide kernels. Every load and store is unaligned, so callers need no 16-byte alignment, and no load reaches
@@ -73,19 +74,62 @@ float Mat3Det(const float* m) {
     return Dot3(r.r0, Cross3(r.r1, r.r2));
 }
 
-// The columns of the inverse are the cross products of the rows, divided by the determinant.
-void Mat3Inverse(float* out, const float* m) {
+// The power of two that brings the largest magnitude among count floats a stride apart near 1; 1 for zeros and for
+// values that are not finite.
+float BalancingScale(const float* first, int stride, int count) {
+    float largest = 0;
+    for (int i = 0; i < count; ++i) largest = std::fmax(largest, std::fabs(first[i * stride]));
+    if (!(largest > 0 && largest <= FLT_MAX)) return 1;
+    int exponent;
+    std::frexp(largest, &exponent);
+    return std::ldexp(1.0f, -exponent);
+}
+
+// A matrix whose determinant leaves the float range at its scale, such as a transform scaled by 1e13 or 1e-13, is
+// inverted balanced: B = R·M·C with powers of two on the diagonals of R and C (exact), so M⁻¹ = C·B⁻¹·R.
+// `invert(out, b)` inverts the n×n row-major matrix b in place of out.
+template <int n, typename Invert>
+void BalancedInverse(float* out, const float* m, Invert invert) {
+    float b[n * n], rows[n], columns[n];
+    for (int i = 0; i < n * n; ++i) b[i] = m[i];
+    for (int i = 0; i < n; ++i) {
+        rows[i] = BalancingScale(b + n * i, 1, n);
+        for (int j = 0; j < n; ++j) b[n * i + j] *= rows[i];
+    }
+    for (int j = 0; j < n; ++j) {
+        columns[j] = BalancingScale(b + j, n, n);
+        for (int i = 0; i < n; ++i) b[n * i + j] *= columns[j];
+    }
+    invert(b, b);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) out[n * i + j] = columns[i] * b[n * i + j] * rows[j];
+}
+
+bool InRange(float det) { return std::fabs(det) >= FLT_MIN && std::fabs(det) <= FLT_MAX; }
+
+// The columns of the inverse are the cross products of the rows, divided by the determinant. Unless any determinant
+// will do, one out of range leaves out alone and answers false.
+bool AdjugateInverse3(float* out, const float* m, bool anyDeterminant) {
     const Rows3 r = LoadPacked3(m);
     const __m128 c0 = Cross3(r.r1, r.r2);
     const __m128 c1 = Cross3(r.r2, r.r0);
     const __m128 c2 = Cross3(r.r0, r.r1);
     const float det = Dot3(r.r0, c0);
+    if (!anyDeterminant && !InRange(det)) return false;
     if (det == 0.0f) throw noInverseMatrix();
     const __m128 scale = _mm_set1_ps(1.0f / det);
     // Transpose the three cross products (lane 3 is zero padding).
     __m128 t0 = c0, t1 = c1, t2 = c2, t3 = _mm_setzero_ps();
     _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
     StorePacked3(out, {_mm_mul_ps(t0, scale), _mm_mul_ps(t1, scale), _mm_mul_ps(t2, scale)});
+    return true;
+}
+
+// Throws `noInverseMatrix` only for a determinant of exactly 0 at the balanced scale: an invertible matrix of any
+// scale inverts.
+void Mat3Inverse(float* out, const float* m) {
+    if (AdjugateInverse3(out, m, false)) return;
+    BalancedInverse<3>(out, m, [](float* o, const float* b) { AdjugateInverse3(o, b, true); });
 }
 
 void Mat4Scale(Matrix4* out, const Matrix4* m, float s) {
@@ -142,8 +186,9 @@ inline __m128 Mat2MulAdj(__m128 a, __m128 b) {
 }
 
 // The adjugate by 2x2 blocks [A B; C D]: every cofactor comes from products of block determinants and block
-// adjugates. No test for a zero determinant: a singular matrix gives infinities or NaNs.
-void Mat4Inverse(Matrix4* out, const Matrix4* m) {
+// adjugates. Unless any determinant will do, one outside the normal range leaves out alone and answers false: it
+// has overflowed or underflowed, not met a singular matrix. out may be m.
+bool CofactorInverse(Matrix4* out, const Matrix4* m, bool anyDeterminant) {
     const float* pm = &m->m11;
     const __m128 r0 = _mm_loadu_ps(pm), r1 = _mm_loadu_ps(pm + 4), r2 = _mm_loadu_ps(pm + 8),
                  r3 = _mm_loadu_ps(pm + 12);
@@ -172,6 +217,7 @@ void Mat4Inverse(Matrix4* out, const Matrix4* m) {
     const __m128 terms = _mm_mul_ps(r0, _mm_shuffle_ps(x, z, ZURTL_SHUFFLE(3, 2, 3, 2)));
     const __m128 pairs = _mm_sub_ps(terms, _mm_shuffle_ps(terms, terms, ZURTL_SHUFFLE(1, 0, 3, 2)));
     const __m128 dets = _mm_add_ps(pairs, _mm_shuffle_ps(pairs, pairs, ZURTL_SHUFFLE(2, 3, 0, 1)));
+    if (!anyDeterminant && !InRange(_mm_cvtss_f32(dets))) return false;
     const __m128 inverseDet = _mm_div_ps(_mm_setr_ps(1.0f, 1.0f, -1.0f, -1.0f), dets);
 
     // Each block of the result is the adjugate of x, y, z or w: (b11, −b01, −b10, b00) / det M.
@@ -184,6 +230,16 @@ void Mat4Inverse(Matrix4* out, const Matrix4* m) {
     _mm_storeu_ps(po + 4, _mm_shuffle_ps(xs, ys, ZURTL_SHUFFLE(2, 0, 2, 0)));
     _mm_storeu_ps(po + 8, _mm_shuffle_ps(zs, ws, ZURTL_SHUFFLE(3, 1, 3, 1)));
     _mm_storeu_ps(po + 12, _mm_shuffle_ps(zs, ws, ZURTL_SHUFFLE(2, 0, 2, 0)));
+    return true;
+}
+
+// Only matrices whose determinant leaves the float range pay for balancing; a matrix singular in earnest still gives
+// infinities or NaNs.
+void Mat4Inverse(Matrix4* out, const Matrix4* m) {
+    if (CofactorInverse(out, m, false)) return;
+    BalancedInverse<4>(&out->m11, &m->m11, [](float* o, const float* b) {
+        CofactorInverse(reinterpret_cast<Matrix4*>(o), reinterpret_cast<const Matrix4*>(b), true);
+    });
 }
 
 inline __m128 LoadVector3(const Vector3* v) {

@@ -70,7 +70,10 @@ public:
         }
     }
 
-    std::unique_ptr<BuildNode> Build(const VectorI& min, const VectorI& max) {
+    /// The tree over [min, max]; null once a branch grows deeper than `kMostTreeDepth`. Samples whose variations
+    /// make every split peel one layer would recurse once a layer, past any stack, and take time quadratic in them.
+    std::unique_ptr<BuildNode> Build(const VectorI& min, const VectorI& max, int depth = 0) {
+        if (depth > ZoneA::kMostTreeDepth) return nullptr;
         auto node = std::make_unique<BuildNode>();
         VectorI lo{INT32_MAX, INT32_MAX, INT32_MAX}, hi{INT32_MIN, INT32_MIN, INT32_MIN};
         ForEach(min, max, [&](const AmbientSample& s) {
@@ -112,8 +115,10 @@ public:
         VectorI positiveMin = lo, negativeMax = hi;
         Set(positiveMin, node->axis, node->split);
         Set(negativeMax, node->axis, node->split);
-        node->positive = Build(positiveMin, hi);
-        node->negative = Build(lo, negativeMax);
+        node->positive = Build(positiveMin, hi, depth + 1);
+        if (!node->positive) return nullptr;
+        node->negative = Build(lo, negativeMax, depth + 1);
+        if (!node->negative) return nullptr;
         return node;
     }
 
@@ -171,6 +176,10 @@ bool ZoneA::Compile() {
     TreeBuilder builder(samples, Counts);
     builder.Variations();
     const std::unique_ptr<BuildNode> root = builder.Build({0, 0, 0}, {Counts.x - 1, Counts.y - 1, Counts.z - 1});
+    if (!root) {
+        rtl::g_pLog->Printf("AS: the tree grows deeper than %d splits.\n", ZoneA::kMostTreeDepth);
+        return false;
+    }
 
     rtl::g_pLog->Printf("AS-to-AVM compilation...\n");
     CubeColors.clear();

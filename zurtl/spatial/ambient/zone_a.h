@@ -12,6 +12,9 @@ namespace ambient {
 
 class ZURTL_API ZoneA final : public ZoneBase {
 public:
+    /// The deepest a compiled tree may grow: balanced trees of the largest lattices stay below 50 levels, and a
+    /// compile whose splits would go deeper fails.
+    static constexpr int kMostTreeDepth = 512;
     /// A child reference r >= 0 names `Nodes[r]`, r < 0 names `Leafs[~r]`.
     struct Node {
         std::int32_t SplitComponent, SplitPosition, PosChild, NegChild;

@@ -69,8 +69,9 @@ bool ZoneBase::SamplesFitLattice(const std::vector<AmbientSample>& samples, std:
             if (!internal::Finite(color)) return false;
     }
     const std::int64_t points = (most[0] + extra) * (most[1] + extra) * (most[2] + extra);
-    return most[0] < kMostLatticePoints && most[1] < kMostLatticePoints && most[2] < kMostLatticePoints &&
-           points <= kMostLatticePoints;
+    const std::int64_t proportionate = kLatticePointsFree + kMostLatticePointsPerSample * std::int64_t(samples.size());
+    return most[0] < kMostCompiledLatticePoints && most[1] < kMostCompiledLatticePoints &&
+           most[2] < kMostCompiledLatticePoints && points <= kMostCompiledLatticePoints && points <= proportionate;
 }
 
 } // namespace ambient

@@ -28,9 +28,16 @@ struct AmbientSample {
     float variation[3];
 };
 
-/// The most lattice points of a zone: large enough for real levels, small enough for the dense table of a compile,
-/// and a bound on the work of checking a table that was read or of drawing a zone's pictures.
+/// The most lattice points of a zone read from a file: a bound on the work of checking its table or of drawing its
+/// pictures.
 inline constexpr std::int64_t kMostLatticePoints = std::int64_t{1} << 26;
+/// The most lattice points of a zone compiled from samples: large enough for real levels (a kilometre square at 4 m
+/// with 32 heights is 2 million), small enough for the dense table of the compile, about 100 MB at this bound.
+inline constexpr std::int64_t kMostCompiledLatticePoints = std::int64_t{1} << 23;
+/// A compile also refuses a lattice out of all proportion to its samples: more than this many points per sample,
+/// beyond the first `kLatticePointsFree`. One sample far from the origin would otherwise cost gigabytes.
+inline constexpr std::int64_t kMostLatticePointsPerSample = 4096;
+inline constexpr std::int64_t kLatticePointsFree = std::int64_t{1} << 16;
 
 class ZURTL_API FailedToCreateZone : public ZuException {
 public:
@@ -67,7 +74,8 @@ protected:
     /// Fills `Min`, `Max`, `Step` and `Box`.
     void SetFrame(const mt::Vector3& min, const mt::Vector3& max, float step);
     /// Whether a compile can enter every sample in a lattice of this frame that reaches `extra` points beyond the
-    /// largest cell: finite numbers, a positive step, cells from 0 within a dense table we can hold.
+    /// largest cell: finite numbers, a positive step, cells from 0 within a dense table we can hold, and not out of
+    /// proportion to the samples.
     [[nodiscard]] bool SamplesFitLattice(const std::vector<AmbientSample>& samples, std::int32_t extra) const;
 };
 

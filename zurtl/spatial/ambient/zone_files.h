@@ -30,7 +30,9 @@ ZURTL_API bool ConvertAS2AMB(ZuFileManager* fileManager, const com::zustring& in
 ZURTL_API bool ConvertAS2AVM(ZuFileManager* fileManager, const com::zustring& input, const com::zustring& output);
 
 /// Appends the zones of any zone file to `zones`; false for a file of no kind (silently), a file that cannot be
-/// read, or one with a broken zone.
+/// read, one with a broken zone, or when memory runs short while a zone is built: no allocation failure escapes.
+/// A zone compiled from samples is broken when its lattice exceeds `kMostCompiledLatticePoints` or is out of
+/// proportion to its samples (zone_base.h).
 ZURTL_API bool LoadZones(ZuFileManager* fileManager, const com::zustring& name, std::vector<ZoneBase*>& zones);
 
 /// Writes one binary PPM picture per lattice slice of zone `zone` (0-based) of the file, along x, y and z, showing

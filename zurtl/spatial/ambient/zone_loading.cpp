@@ -13,7 +13,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 
 namespace ambient {
 namespace internal {
@@ -115,11 +117,29 @@ bool LoadASZones(ZuFileManager* fileManager, const com::zustring& name, std::vec
 
 } // namespace internal
 
+namespace {
+
+// False, after the message.
+bool ReportShortOfMemory(const com::zustring& name) {
+    rtl::g_pLog->Printf("Redidived: not enough memory to load '%s'.\n", name.c_str());
+    return false;
+}
+
+} // namespace
+
+// Memory running short while a zone is built fails the load like a broken zone, keeping the zones before it: a
+// level without its ambient light is better than a game that stops.
 bool LoadZones(ZuFileManager* fileManager, const com::zustring& name, std::vector<ZoneBase*>& zones) {
     const com::zustring kind = internal::DetectAmbientFileKind(fileManager, name);
-    if (kind == "as") return internal::LoadASZones(fileManager, name, zones);
-    if (kind == "amb") return internal::LoadAMBZones(fileManager, name, zones);
-    if (kind == "avm") return internal::LoadAVMZones(fileManager, name, zones);
+    try {
+        if (kind == "as") return internal::LoadASZones(fileManager, name, zones);
+        if (kind == "amb") return internal::LoadAMBZones(fileManager, name, zones);
+        if (kind == "avm") return internal::LoadAVMZones(fileManager, name, zones);
+    } catch (const std::bad_alloc&) {
+        return ReportShortOfMemory(name);
+    } catch (const std::length_error&) { // a table longer than any vector can hold
+        return ReportShortOfMemory(name);
+    }
     return false;
 }
 

@@ -8,8 +8,8 @@
 /// What the spatial tree's walks report to, and what they are given.
 ///
 /// Two layers: `bsp::ISpatialQuery` walks the tree and names every leaf a shape may reach (conservatively, with a
-/// tolerance of 1/32 world unit at each split), and the tree's object enumerations name every object of those
-/// leaves once. Callbacks run on the caller's thread, during the call.
+/// tolerance of 1/32 world unit at each split, more where a float's spacing is coarser, from 2^19 on), and the tree's
+/// object enumerations name every object of those leaves once. Callbacks run on the caller's thread, during the call.
 namespace bsp {
 
 /// Told each leaf a walk reaches; returning false stops the walk.

@@ -122,8 +122,8 @@ void Tree::IndexLeaves(const std::vector<LeafCorner>& corners, const std::int32_
         aboveSplit_[a].Free();
         for (std::int64_t i = 0; i <= slabs_[a]; ++i) {
             const float split = Boundary(lo[a] + i * slabCells_[a], cell_);
-            belowSplit_[a].Append(split + internal::kSplitTolerance);
-            aboveSplit_[a].Append(split - internal::kSplitTolerance);
+            belowSplit_[a].Append(split + internal::SplitTolerance(split));
+            aboveSplit_[a].Append(split - internal::SplitTolerance(split));
         }
     }
     leafGrid_.ReserveExactly(leafCount_);

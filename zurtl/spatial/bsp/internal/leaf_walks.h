@@ -22,8 +22,9 @@ template <typename Visit>
 bool WalkBox(const Node* nodes, std::int32_t child, const Point3& min, const Point3& max, Visit& visit) {
     while (!IsLeaf(child)) {
         const Node& node = nodes[child];
-        const bool negative = min[node.axis] < node.split + kSplitTolerance;
-        const bool positive = max[node.axis] > node.split - kSplitTolerance;
+        const float tolerance = SplitTolerance(node.split);
+        const bool negative = min[node.axis] < node.split + tolerance;
+        const bool positive = max[node.axis] > node.split - tolerance;
         if (negative && positive) {
             if (!WalkBox(nodes, node.negative, min, max, visit)) return false;
             child = node.positive;
@@ -62,11 +63,12 @@ template <typename Visit>
 bool WalkThinSegment(const Node* nodes, std::int32_t child, const Segment& s, Point3 a, const Point3& b, Visit& visit) {
     while (!IsLeaf(child)) {
         const Node& node = nodes[child];
+        const float tolerance = SplitTolerance(node.split);
         const float da = a[node.axis] - node.split;
         const float db = b[node.axis] - node.split;
-        if (da <= -kSplitTolerance && db <= -kSplitTolerance) {
+        if (da <= -tolerance && db <= -tolerance) {
             child = node.negative;
-        } else if (da >= kSplitTolerance && db >= kSplitTolerance) {
+        } else if (da >= tolerance && db >= tolerance) {
             child = node.positive;
         } else if ((da < 0) == (db < 0)) {
             // The piece stays on one side but comes within the tolerance of the split: it belongs to both sides
@@ -88,7 +90,7 @@ template <typename Visit>
 bool WalkSweptBox(const Node* nodes, std::int32_t child, const Segment& s, Point3 a, Point3 b, Visit& visit) {
     while (!IsLeaf(child)) {
         const Node& node = nodes[child];
-        const float reach = s.half[node.axis] + kSplitTolerance;
+        const float reach = s.half[node.axis] + SplitTolerance(node.split);
         const float da = a[node.axis] - node.split;
         const float db = b[node.axis] - node.split;
         if (da < -reach && db < -reach) {

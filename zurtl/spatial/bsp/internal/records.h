@@ -32,6 +32,15 @@ struct HandleRecord {
 
 /// The tolerance of the leaf walks: near a split, both sides are visited.
 inline constexpr float kSplitTolerance = 1.0f / 32.0f;
+/// Four roundings at the split's magnitude, |split|·2^-21.
+inline constexpr float kSplitRoundings = 4 * 1.1920929e-7f;
+
+/// The tolerance at one split: 1/32, or more where the floats are coarser. From 2^19 on, split ± 1/32 rounds back to
+/// the split itself, and an object lying flat on it would reach neither side.
+[[nodiscard]] inline float SplitTolerance(float split) {
+    const float coarse = (split < 0 ? -split : split) * kSplitRoundings;
+    return coarse > kSplitTolerance ? coarse : kSplitTolerance;
+}
 
 struct Point3 {
     float v[3];
