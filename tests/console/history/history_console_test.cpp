@@ -1,5 +1,7 @@
 #include "console_fixture.h"
 
+#include <tests/support/time_limit.h>
+
 #include <zurtl/console/variables/bb_var.h>
 #include <zurtl/script/lua/dispatcher.h>
 
@@ -255,6 +257,17 @@ TEST_F(ConsoleTest, ScrollingStaysWithinTheLinesThatExist) {
     Key(kConsolePageUp);
     console_->Printf("new\n"); // a new line brings the view to the bottom
     EXPECT_EQ(Shown(10).front(), "new");
+}
+
+TEST_F(ConsoleTest, APageKeyScrollsAHugePageAtOnce) {
+    for (int i = 0; i < 100; ++i) console_->Printf("line %d\n", i);
+    EXPECT_FINISHES(10, [this] {
+        const unsigned kHugePage = 4000000000;
+        console_->GetDrawInfo(kHugePage);
+        Key(kConsolePageUp);
+        Key(kConsolePageDown);
+        Key(kConsolePageUp);
+    });
 }
 
 TEST_F(ConsoleTest, AFewLinesDoNotScrollAndAWrappedRingStopsAtItsOldestLine) {
