@@ -207,6 +207,11 @@ TEST_F(ConsoleTest, KeysEditTheLine) {
         {"only printable characters are typed", [&] { Type("a\tb\x7f\x80"); }, prompt + "ab", 7},
         {"the line holds 255 characters", [&] { Type(std::string(300, 'z')); }, prompt + std::string(250, 'z'), 255},
         {"escape clears the line", [&] { Type("abc"), Key(kConsoleEscape); }, prompt, 5},
+        {"codes above a byte are no characters",
+         [&] {
+             console_->OnInput(kConsoleCharacter, 'a' + 0x100, 0), console_->OnInput(kConsoleCharacter, 'b' - 0x100, 0);
+         },
+         prompt, 5},
         {"other control characters type", [&] { console_->OnInput(kConsoleCharacter, 'x', control); }, prompt + "x", 6},
         {"other kinds of events are ignored",
          [&] { console_->OnInput(2, 'a', 0), console_->OnInput(-1, 'a', 0), console_->OnInput(4, 'a', 0); }, prompt, 5},

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr char kFirstTyped = 32;
-constexpr char kLastTyped = 126;
+constexpr int kFirstTyped = 32;
+constexpr int kLastTyped = 126;
 constexpr char kGraveAccent = '`';
 
 bool IsBlank(char c) { return c == ' '; }
@@ -33,7 +33,8 @@ bool ZuHistoryConsoleImpl::OnInput(int kind, int code, unsigned modifiers) {
             Paste();
         } else if (control && (code == 'c' || code == 'C')) {
             Copy();
-        } else {
+        } else if (code >= kFirstTyped && code <= kLastTyped) {
+            // Checked before narrowing: a wide code must not pass for the printable character in its low byte.
             Type(static_cast<char>(code));
         }
     } else if (kind == kConsoleKeyDown || kind == kConsoleKeyRepeat) {
