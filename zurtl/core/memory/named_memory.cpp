@@ -14,11 +14,23 @@ struct FreeBlock {
     void operator()(void* block) const noexcept { std::free(block); }
 };
 
-// Made on first use, so that a load-time initialiser of any module may ask for a block, and destroyed after every
-// object constructed later (the destruction order of statics), which frees every block.
-std::map<std::string, std::unique_ptr<void, FreeBlock>>& Registry() {
-    static std::map<std::string, std::unique_ptr<void, FreeBlock>> registry;
-    return registry;
+using Blocks = std::map<std::string, std::unique_ptr<void, FreeBlock>>;
+
+// Made on first use, so that a load-time initialiser of any module may ask for a block. It is not a static object:
+// those die in the reverse order of their making, and a user made before the first request (a host's static frame
+// whose child made the first one) would outlive its block. A plain pointer is null before any constructor runs.
+Blocks* g_registry = nullptr;
+
+Blocks& Registry() {
+    if (!g_registry) g_registry = new Blocks;
+    return *g_registry;
+}
+
+// Runs as the library unloads, once every static object of the process and of the modules that use the library
+// has been destroyed; so every user, static or not, has its block for as long as it lives.
+[[gnu::destructor]] void FreeEveryBlock() {
+    delete g_registry;
+    g_registry = nullptr;
 }
 
 } // namespace
