@@ -51,7 +51,8 @@ TEST(BBVar, ReadsItsTextAsNumbers) {
         const char* text;
         int integer;
         float real;
-    } cases[] = {{"12abc", 12, 12.0f}, {"abc", 0, 0.0f}, {"-2.75", -2, -2.75f}, {" 3e2", 3, 300.0f}};
+    } cases[] = {{"12abc", 12, 12.0f}, {"abc", 0, 0.0f},   {"-2.75", -2, -2.75f},
+                 {" 3e2", 3, 300.0f},  {"0x10", 0, 16.0f}, {"0X1p3", 0, 8.0f}};
     rtl::ZuBBVar var("test_numbers", "", "", "", true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -78,17 +78,59 @@ long long DecimalMagnitude(const char* first, const char* end) {
     return position + exponent;
 }
 
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The hexadecimal digits after a "0x" or "0X" that begins `digits`, or null when there is no such prefix or no
+// digit after it (then the text is the number 0, followed by the 'x').
+const char* HexDigitsAfterPrefix(const char* digits) {
+    if (digits[0] != '0' || (digits[1] != 'x' && digits[1] != 'X')) return nullptr;
+    const char* hex = digits + 2;
+    return IsHexDigit(hex[0]) || (hex[0] == '.' && IsHexDigit(hex[1])) ? hex : nullptr;
+}
+
+// As `DecimalMagnitude`, in powers of two, for the hexadecimal number [first, end) without its prefix.
+long long BinaryMagnitude(const char* first, const char* end) {
+    const char* p = first;
+    long long leadingInteger = 0;
+    long long leadingFractionZeros = 0;
+    bool significant = false;
+    for (; p != end && IsHexDigit(*p); ++p) {
+        if (*p != '0') significant = true;
+        if (significant) ++leadingInteger;
+    }
+    if (p != end && *p == '.') {
+        for (++p; !significant && p != end && *p == '0'; ++p) ++leadingFractionZeros;
+        while (p != end && IsHexDigit(*p)) ++p;
+    }
+    long long exponent = 0;
+    if (p != end && (*p == 'p' || *p == 'P')) {
+        ++p;
+        const bool negative = *p == '-';
+        if (*p == '-' || *p == '+') ++p;
+        constexpr long long kFarEnough = 1'000'000'000;
+        for (; p != end && *p >= '0' && *p <= '9'; ++p) exponent = std::min(exponent * 10 + (*p - '0'), kFarEnough);
+        if (negative) exponent = -exponent;
+    }
+    constexpr long long kBitsPerDigit = 4;
+    const long long position =
+        significant ? (leadingInteger - 1) * kBitsPerDigit : -(leadingFractionZeros + 1) * kBitsPerDigit;
+    return position + exponent;
+}
+
+// strtod reads "0x1.8p3" as well as "12.5e-1"; from_chars wants the hexadecimal form without its prefix.
 template <typename Real>
 const char* ReadReal(const char* text, Real& value) {
     value = 0;
     const Signed start = SkipBlanksAndSign(text);
     if (*start.digits == '-' || *start.digits == '+') return text; // one sign only
+    const char* hex = HexDigitsAfterPrefix(start.digits);
+    const char* first = hex ? hex : start.digits;
     Real magnitude = 0;
     const auto [end, error] =
-        std::from_chars(start.digits, TextEnd(start.digits), magnitude, std::chars_format::general);
-    if (end == start.digits) return text;
+        std::from_chars(first, TextEnd(first), magnitude, hex ? std::chars_format::hex : std::chars_format::general);
+    if (end == first) return text;
     if (error == std::errc::result_out_of_range) {
-        const bool tooLarge = DecimalMagnitude(start.digits, end) > 0;
+        const bool tooLarge = (hex ? BinaryMagnitude(first, end) : DecimalMagnitude(first, end)) > 0;
         magnitude = tooLarge ? std::numeric_limits<Real>::infinity() : Real{0};
     }
     value = start.negative ? -magnitude : magnitude;
