@@ -156,10 +156,13 @@ bool ZuStringProxy::ToString(char16_t* buffer, unsigned size) const {
         return true;
     }
     if (size == 0) return true;
+    // Only read: the watched block may lie on a read-only page, and its length may be garbage, so neither c_str()
+    // (which writes the terminator) nor a check that stops at the first zero byte will do.
     const auto& text = *static_cast<const com::zustring*>(m_value);
-    const unsigned length = std::min<unsigned>(size - 1, static_cast<unsigned>(text.length()));
-    if (com::IsBadStringPointer(text.c_str(), length)) return true;
-    for (unsigned i = 0; i < length; ++i) buffer[i] = static_cast<unsigned char>(text.c_str()[i]);
+    const auto length = static_cast<unsigned>(std::min<std::size_t>(size - 1, text.length()));
+    const char* chars = text.data();
+    if (com::IsBadReadPointer(chars, length)) return true;
+    for (unsigned i = 0; i < length; ++i) buffer[i] = static_cast<unsigned char>(chars[i]);
     buffer[length] = 0;
     return true;
 }
