@@ -124,12 +124,16 @@ TEST_F(MonitorLink, ValuesGoNowhereWithoutAMonitor) {
     const auto count = Find<int (*)()>("MonitorModuleRecordCount");
     EXPECT_EQ(count(), 0);
 
+    rtl::AddMonitorVar(nullptr, nullptr, 0, 0, 0, 0, 0, 0, &value, 0); // null names read as empty
+    ASSERT_EQ(count(), 1);
+    EXPECT_EQ(std::string(Find<const ZuMonitor::VarCreationStruct* (*)(int)>("MonitorModuleRecord")(0)->name), "");
+
     const std::string longName(100, 'n');
     rtl::AddMonitorVar("group", longName.c_str(), ZuMonitor::VarCreationStruct::kKindWithoutProxy, 0, 0, 0, 0, 0,
                        &value, 7);
-    ASSERT_EQ(count(), 1);
+    ASSERT_EQ(count(), 2);
     const ZuMonitor::VarCreationStruct& r =
-        *Find<const ZuMonitor::VarCreationStruct* (*)(int)>("MonitorModuleRecord")(0);
+        *Find<const ZuMonitor::VarCreationStruct* (*)(int)>("MonitorModuleRecord")(1);
     EXPECT_EQ(std::string(r.name), std::string(63, 'n'));
     EXPECT_EQ(r.factory, nullptr);
     EXPECT_EQ(r.flag, 7);

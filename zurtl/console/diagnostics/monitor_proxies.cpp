@@ -67,7 +67,9 @@ ZuMonitor::IVarProxy* MakeProxy(const ZuMonitor::VarCreationStruct* record) {
     return new Proxy(record);
 }
 
+// A null text is taken as empty.
 void CopyText(char (&field)[ZuMonitor::VarCreationStruct::kTextSize], const char* text) {
+    if (text == nullptr) text = "";
     const std::size_t length = std::min<std::size_t>(std::strlen(text), sizeof field - 1);
     std::memcpy(field, text, length);
     field[length] = '\0';
