@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,8 +98,11 @@ public:
     void OnChange(rtl::ZuBBVar& var) {
         seen.push_back(&var);
         if (unhookWhileCalled) Unhook(var);
+        if (then) then(var);
     }
+    void Watch(rtl::ZuBBVar& var) { DoHook(var, static_cast<rtl::BBVarHook>(&Watcher::OnChange), this); }
     std::vector<rtl::ZuBBVar*> seen;
+    std::function<void(rtl::ZuBBVar&)> then;
     bool unhookWhileCalled = false;
 };
 
@@ -118,6 +123,38 @@ TEST(BBVar, AChangeRefreshesEveryHandleAndCallsEachHookOnce) {
     first.Set("6");
     first.Set("7");
     EXPECT_EQ(watcher.seen.size(), 2u);
+}
+
+TEST(BBVar, AHookMayDestroyAnotherSubscriberOrChangeItsOwnVariable) {
+    rtl::ZuBBVar var("test_rehooked", "0", "", "", true);
+    {
+        // The variable keeps its hooks in the order of the subscribers' addresses: the first member's runs first.
+        struct {
+            std::optional<Watcher> first, second;
+        } pair;
+        pair.first.emplace().Watch(var);
+        pair.second.emplace().Watch(var);
+        pair.first->then = [&](rtl::ZuBBVar&) { pair.second.reset(); };
+        var.Set("1");
+        var.Set("2");
+        EXPECT_EQ(pair.first->seen.size(), 2u);
+    }
+    {
+        // A hook that puts its variable back within bounds, and leaves during the change that it made.
+        Watcher clamp;
+        clamp.Watch(var);
+        clamp.then = [&](rtl::ZuBBVar& changed) {
+            if (changed.GetInt() > 10)
+                changed.Set("10");
+            else
+                clamp.Unhook(changed);
+        };
+        var.Set("15");
+        EXPECT_EQ(var.GetInt(), 10);
+        EXPECT_EQ(clamp.seen.size(), 2u);
+        var.Set("20");
+        EXPECT_EQ(clamp.seen.size(), 2u);
+    }
 }
 
 TEST(BBVar, ConsoleLinesShowAndListVariables) {

@@ -162,6 +162,7 @@ private:
     void Notify();
     void AddHook(BBVarSubscriber* subscriber, BBVarSubscriber* object, BBVarHook function);
     void RemoveHook(BBVarSubscriber* subscriber);
+    [[nodiscard]] bool IsRemovalPending(const BBVarSubscriber* subscriber) const;
 
     unsigned m_flags;
     com::zustring m_name;
@@ -172,7 +173,8 @@ private:
     com::zustring m_description;
     std::map<BBVarSubscriber*, Hook> m_hooks;
     std::vector<BBVarSubscriber*> m_deferredRemovals;
-    bool m_notifying = false;
+    // How many notifications are walking the hooks: a hook may change its own variable, which walks them again.
+    int m_notifyDepth = 0;
 };
 
 } // namespace rtl
