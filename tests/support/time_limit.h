@@ -21,5 +21,6 @@ template <class Body>
 
 } // namespace zurtl_test
 
-#define EXPECT_FINISHES(seconds, body)                                                                                 \
-    EXPECT_EXIT(zurtl_test::RunAndExit(seconds, body), testing::ExitedWithCode(0), "")
+// Variadic, so that a lambda with commas in it passes whole.
+#define EXPECT_FINISHES(seconds, ...)                                                                                  \
+    EXPECT_EXIT(zurtl_test::RunAndExit(seconds, __VA_ARGS__), testing::ExitedWithCode(0), "")
