@@ -3,6 +3,7 @@
 #include <zurtl/console/variables/bb_var_registry.h>
 
 #include <tests/support/captured_outputs.h>
+#include <tests/support/time_limit.h>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,28 @@ TEST(BBVar, AHookMayDestroyAnotherSubscriberOrChangeItsOwnVariable) {
         var.Set("20");
         EXPECT_EQ(clamp.seen.size(), 2u);
     }
+}
+
+TEST(BBVar, HooksThatKeepChangingVariablesStopAtADepthLimit) {
+    zurtl_test::CapturedOutputs outputs;
+    rtl::ZuBBVar ping("test_ping", "0", "", "", true), pong("test_pong", "0", "", "", true);
+    Watcher pinger, ponger; // each answers a change of one by counting the other up
+    pinger.Watch(ping);
+    ponger.Watch(pong);
+    pinger.then = [&](rtl::ZuBBVar& changed) { pong.Set(changed.GetInt() + 1); };
+    ponger.then = [&](rtl::ZuBBVar& changed) { ping.Set(changed.GetInt() + 1); };
+    EXPECT_FINISHES(10, [&] { ping.Set(1); });
+    if (HasFailure()) return; // the same change here would take this process down
+
+    // Changes 1 to 16 run their hooks; the seventeenth, of ping to 17, is kept without them.
+    ping.Set(1);
+    EXPECT_EQ(ping.GetInt(), 17);
+    EXPECT_EQ(pong.GetInt(), 16);
+    const std::string warning = "Hooks of test_ping not called: hooks change variables nested deeper than 16\n";
+    EXPECT_EQ(outputs.TakeWarnings(), warning);
+    ping.Set(100); // the depth was counted back down
+    EXPECT_EQ(pong.GetInt(), 115);
+    EXPECT_EQ(outputs.TakeWarnings(), warning);
 }
 
 TEST(BBVar, ConsoleLinesShowAndListVariables) {

@@ -2,11 +2,19 @@
 
 #include <zurtl/console/variables/bb_var_registry.h>
 #include <zurtl/core/internal/raised_flag.h>
+#include <zurtl/core/text/global_outputs.h>
 #include <zurtl/core/text/number_text.h>
 
 #include <algorithm>
 
 namespace rtl {
+namespace {
+
+// How deeply hooks may change variables from within hooks, counted across every variable.
+constexpr int kMaxHookDepth = 16;
+int g_hookDepth = 0;
+
+} // namespace
 
 // Handles.
 
@@ -119,6 +127,14 @@ void ZuBBMasterVar::Change(const com::zustring& value) {
 
 void ZuBBMasterVar::Notify() {
     for (ZuBBVar* handle : m_handles) handle->NotifyUpdate(m_value);
+    // Hooks that change variables whose hooks change them again would go on until the stack runs out.
+    if (g_hookDepth >= kMaxHookDepth) {
+        if (!m_hooks.empty())
+            g_pWarning->Printf("Hooks of %s not called: hooks change variables nested deeper than %d\n", m_name.c_str(),
+                               kMaxHookDepth);
+        return;
+    }
+    const NestingScope hooksRunning(g_hookDepth);
     if (!m_handles.empty()) {
         // Hooks may remove hooks, or destroy their subscribers, while they run: those hooks are not called any more,
         // and leave the table once the outermost walk is done.

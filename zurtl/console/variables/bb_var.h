@@ -97,6 +97,10 @@ using BBVarHook = void (BBVarSubscriber::*)(ZuBBVar& variable);
 /// The base of objects that watch variables. Hooks are called after every change of a watched variable that has at
 /// least one bound handle, in the order of the subscribers' addresses. A subscriber's hooks go when it does.
 ///
+/// A hook may change variables itself, its own included, and may unhook or destroy any subscriber: a hook removed
+/// during a change is not called for the rest of it. Changes made from hooks nest at most 16 deep; a change deeper
+/// than that is kept, but its hooks are not called, and a warning names the variable.
+///
 ///     class FogWatcher : public rtl::BBVarSubscriber {
 ///     public:
 ///         explicit FogWatcher(rtl::ZuBBVar& fog) {
