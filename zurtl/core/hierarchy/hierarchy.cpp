@@ -160,7 +160,9 @@ void CHierarchy::StealChilds(CHierarchy* other) {
 }
 
 void CHierarchy::LinkAfter(CHierarchy* target) {
-    next_ = target->next_;
+    // The analyser follows KillChilds and loses its marker among the links, taking the child after a deleted one for
+    // the deleted one; see there.
+    next_ = target->next_; // NOLINT(clang-analyzer-cplusplus.NewDelete)
     prev_ = target;
     parent_ = target->parent_;
     if (next_) next_->prev_ = this;
