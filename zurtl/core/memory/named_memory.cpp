@@ -1,5 +1,7 @@
 #include <zurtl/core/memory/named_memory.h>
 
+#include <zurtl/core/internal/until_unload.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -16,22 +18,14 @@ struct FreeBlock {
 
 using Blocks = std::map<std::string, std::unique_ptr<void, FreeBlock>>;
 
-// Made on first use, so that a load-time initialiser of any module may ask for a block. It is not a static object:
-// those die in the reverse order of their making, and a user made before the first request (a host's static frame
-// whose child made the first one) would outlive its block. A plain pointer is null before any constructor runs.
-Blocks* g_registry = nullptr;
+// Made on first use, so that a load-time initialiser of any module may ask for a block, and freed at unload rather
+// than with the static objects: a user made before the first request (a host's static frame whose child made the
+// first one) would outlive its block.
+rtl::UntilUnload<Blocks> g_registry;
 
-Blocks& Registry() {
-    if (!g_registry) g_registry = new Blocks;
-    return *g_registry;
-}
+Blocks& Registry() { return g_registry.Get(); }
 
-// Runs as the library unloads, once every static object of the process and of the modules that use the library
-// has been destroyed; so every user, static or not, has its block for as long as it lives.
-[[gnu::destructor]] void FreeEveryBlock() {
-    delete g_registry;
-    g_registry = nullptr;
-}
+[[gnu::destructor]] void FreeEveryBlock() { g_registry.Free(); }
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include <zurtl/core/time/job_list.h>
 
+#include <zurtl/core/internal/until_unload.h>
+
 #include <algorithm>
 #include <list>
 #include <memory>
@@ -8,11 +10,13 @@ namespace Zu_sheduler {
 
 namespace {
 
-// Made on first use: a job made at load makes the list first, so the list outlives it.
-std::list<job*>& Jobs() {
-    static std::list<job*> jobs;
-    return jobs;
-}
+// Freed at unload rather than with the static objects, which a job made before the list (one waiting for `Start`,
+// or a copy) would outlive.
+rtl::UntilUnload<std::list<job*>> g_jobs;
+
+std::list<job*>& Jobs() { return g_jobs.Get(); }
+
+[[gnu::destructor]] void FreeJobList() { g_jobs.Free(); }
 
 // The `AddTicks` call under way (0: none) and the generation of the job whose action runs in it.
 struct Running {

@@ -17,7 +17,8 @@
 ///
 /// A job in the list is owned by the list once it has run (it deletes a job whose delay is below 1 after its
 /// `Action`); before that, its maker may delete it, which takes it off the list and keeps the others due when
-/// they were. The list is made on first use and lives until unload. One thread: the one that ticks it.
+/// they were. The list is made on first use and lives until unload, after every static job. One thread: the one that
+/// ticks it.
 namespace Zu_sheduler {
 
 class ZURTL_API job {
