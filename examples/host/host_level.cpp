@@ -8,7 +8,7 @@ namespace {
 
 void ShowPlayer(const ZuChunkNode* player) {
     int health = 0;
-    mt::Vector3 position;
+    mt::Vector3 position(0, 0, 0);
     mt::Angles angles = mt::Angles::r0p0y0;
     rtl::Read(player, "health", health);
     rtl::Read(player, "position", position);
@@ -43,7 +43,7 @@ void HostCmd_tourLevel(void*, const char* line) {
     com::zustring title;
     int difficulty = 0;
     float gravity = 0;
-    mt::Color3 sun;
+    mt::Color3 sun(0, 0, 0);
     rtl::Read(level.GetTopNode(), "title", title);
     rtl::Read(level.GetTopNode(), "difficulty", difficulty);
     rtl::Read(level.GetTopNode(), "gravity", gravity);

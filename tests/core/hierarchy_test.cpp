@@ -227,6 +227,39 @@ TEST(Hierarchy, ExplodingStealingAndForgettingMoveChildrenInOrder) {
     }
 }
 
+// The number of parent links from `node` up to its root, or -1 when they do not end within a few steps.
+int Depth(const CHierarchy& node) {
+    constexpr int kFarMore = 100;
+    int depth = 0;
+    for (const CHierarchy* up = node.GetParent(); up; up = up->GetParent())
+        if (++depth > kFarMore) return -1;
+    return depth;
+}
+
+TEST(Hierarchy, MovesIntoTheNodesOwnSubtreeChangeNothing) {
+    const struct {
+        const char* move;
+        void (*make)(Forest&);
+        const char* after;
+    } cases[] = {
+        {"a last child of its grandchild", [](Forest& f) { f.a.IncludeAsLastChild(&f.a2); }, nullptr},
+        {"a first child of its great-grandchild", [](Forest& f) { f.a.IncludeAsFirstChild(&f.a21); }, nullptr},
+        {"a child of itself", [](Forest& f) { f.a.IncludeAsLastChild(&f.a); }, nullptr},
+        {"after its own child", [](Forest& f) { f.a.IncludeAfter(&f.a1); }, nullptr},
+        {"before its own great-grandchild", [](Forest& f) { f.a.IncludeBefore(&f.a21); }, nullptr},
+        {"the children of an ancestor", [](Forest& f) { f.a21.StealChilds(&f.a); }, "root(a(a2(a21(a1))) b) c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.move);
+        Forest f;
+        c.make(f);
+        ASSERT_EQ(Depth(f.a21), 3); // root, a, a2: no loop
+        EXPECT_EQ(f.a21.GetTopParent(), &f.root);
+        EXPECT_EQ(Describe(&f.root), c.after ? c.after : "root(a(a1 a2(a21)) b) c");
+        ExpectSound(f.root);
+    }
+}
+
 TEST(Hierarchy, KillChildsDeletesTheChildrenAndWithRecursionTheirDescendants) {
     const int before = Node::living;
     Log log;

@@ -96,6 +96,31 @@ TEST(Subscriber, AReceiverMayDestroyItselfAndNewcomersWaitForTheNextSend) {
 
 namespace {
 
+// Destroys another listener when it receives.
+class Destroyer : public Listener {
+public:
+    explicit Destroyer(std::unique_ptr<Listener>* victim) : Listener("destroyer"), victim_(victim) {}
+    void Receive(const Ping& ping) override {
+        Listener::Receive(ping);
+        victim_->reset();
+    }
+
+private:
+    std::unique_ptr<Listener>* victim_;
+};
+
+} // namespace
+
+TEST(Subscriber, AReceiverMayDestroyTheListenerAfterIt) {
+    Listener first("first");
+    auto next = std::make_unique<Listener>("next");
+    Destroyer destroyer(&next);
+    EXPECT_EQ(SendPing(1), (Names{"destroyer1", "first1"}));
+    EXPECT_EQ(SendPing(2), (Names{"destroyer2", "first2"}));
+}
+
+namespace {
+
 struct FlushCounter : subscriber<APP_EVT_FLUSH_CACHES> {
     void Receive(const APP_EVT_FLUSH_CACHES&) override { ++flushes; }
     ~FlushCounter() = default;

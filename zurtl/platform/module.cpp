@@ -90,12 +90,18 @@ std::string ModuleFileName(const std::string& name) {
 Module* FindModule(const std::string& name) {
     // Asking the loader counts as one more use; giving it back at once leaves the module to those who loaded it, so
     // that their last `FreeModule` still unloads it.
-    void* handle = dlopen(ModuleFileName(name).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    const std::string file = ModuleFileName(name);
+    if (file.empty()) return nullptr; // the program itself, as for `LoadModule`
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (handle) dlclose(handle);
     return FromHandle(handle);
 }
 
-Module* LoadModule(const std::string& name) { return FromHandle(dlopen(ModuleFileName(name).c_str(), RTLD_NOW)); }
+Module* LoadModule(const std::string& name) {
+    // The loader takes an empty name for the program itself, which no name of a module stands for.
+    const std::string file = ModuleFileName(name);
+    return file.empty() ? nullptr : FromHandle(dlopen(file.c_str(), RTLD_NOW));
+}
 
 void* FindSymbol(Module* module, const std::string& symbol) {
     return module ? dlsym(Handle(module), symbol.c_str()) : nullptr;

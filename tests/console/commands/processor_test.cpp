@@ -7,6 +7,7 @@
 #include <zurtl/core/text/partial_match.h>
 
 #include <tests/support/captured_outputs.h>
+#include <tests/support/time_limit.h>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,30 @@ TEST_F(Processor, AliasesRunTheirTextAndRefuseToRecurse) {
     EXPECT_EQ(outputs_.TakeLog(), "alias: \"test_greet\" exist, so update its commands\n");
     Run("test_greet");
     EXPECT_EQ(outputs_.TakeLog(), "bye \n");
+}
+
+// Defines test_chain0 to run test_chain1, and so on; the last one echoes "end".
+void DefineAliasChain(int length) {
+    const auto define = [](int i, const std::string& text) {
+        rtl::g_pProcessor->Execute(("alias test_chain" + std::to_string(i) + " " + text).c_str(), ZuProcessor::kRunNow);
+    };
+    for (int i = 0; i < length; ++i) define(i, "test_chain" + std::to_string(i + 1));
+    define(length, "\"echo end\"");
+}
+
+TEST_F(Processor, AliasChainsStopAtTheirDepthLimitAndTheLineGoesOn) {
+    DefineAliasChain(100);
+    outputs_.TakeLog();
+    Run("test_chain0; echo after");
+    EXPECT_EQ(outputs_.TakeLog(), "after \n");
+    EXPECT_EQ(outputs_.TakeWarnings(), "Alias test_chain64 not run: aliases nest deeper than 64\n");
+    Run("test_chain40"); // the depth was counted back down
+    EXPECT_EQ(outputs_.TakeLog(), "end \n");
+
+    EXPECT_FINISHES(30, [] {
+        DefineAliasChain(10000);
+        Run("test_chain0");
+    });
 }
 
 TEST_F(Processor, AliasesAndCommandsShareNames) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 rtl::Log TwoEntries() {
@@ -26,6 +28,14 @@ TEST(MemoryLog, FormatsAlignedTagsUpToALevel) {
         rtl::Log log = TwoEntries();
         EXPECT_EQ(log.Format(c.maxLevel, c.width, c.indent), c.text);
     }
+}
+
+TEST(MemoryLog, KeepsZeroBytesAndTheEntriesAfterThem) {
+    rtl::Log log;
+    log("T", 0) << "a" << '\0' << "b";
+    log("U", 0) << "c";
+    const com::zustring text = log.Format(-1, 3, 0);
+    EXPECT_EQ(std::string(text.data(), text.length()), std::string("T  a\0b\nU  c\n", 12));
 }
 
 TEST(MemoryLog, KeepsTaggedEntriesOnly) {

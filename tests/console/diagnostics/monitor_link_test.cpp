@@ -4,10 +4,13 @@
 #include <zurtl/console/variables/bb_var_registry.h>
 
 #include <tests/support/captured_outputs.h>
+#include <tests/support/time_limit.h>
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -121,12 +124,16 @@ TEST_F(MonitorLink, ValuesGoNowhereWithoutAMonitor) {
     const auto count = Find<int (*)()>("MonitorModuleRecordCount");
     EXPECT_EQ(count(), 0);
 
+    rtl::AddMonitorVar(nullptr, nullptr, 0, 0, 0, 0, 0, 0, &value, 0); // null names read as empty
+    ASSERT_EQ(count(), 1);
+    EXPECT_EQ(std::string(Find<const ZuMonitor::VarCreationStruct* (*)(int)>("MonitorModuleRecord")(0)->name), "");
+
     const std::string longName(100, 'n');
     rtl::AddMonitorVar("group", longName.c_str(), ZuMonitor::VarCreationStruct::kKindWithoutProxy, 0, 0, 0, 0, 0,
                        &value, 7);
-    ASSERT_EQ(count(), 1);
+    ASSERT_EQ(count(), 2);
     const ZuMonitor::VarCreationStruct& r =
-        *Find<const ZuMonitor::VarCreationStruct* (*)(int)>("MonitorModuleRecord")(0);
+        *Find<const ZuMonitor::VarCreationStruct* (*)(int)>("MonitorModuleRecord")(1);
     EXPECT_EQ(std::string(r.name), std::string(63, 'n'));
     EXPECT_EQ(r.factory, nullptr);
     EXPECT_EQ(r.flag, 7);
@@ -147,6 +154,45 @@ TEST(MonitorProxies, CutTheirTextToTheBuffer) {
     EXPECT_TRUE(proxy->ToString(text, 5));
     EXPECT_EQ(Narrow(text), "qwer");
     proxy->Release();
+}
+
+// A string block written out by hand at the start of a page that an unreadable page follows: reference count,
+// capacity and length as three 32-bit words, then the characters.
+struct WatchedBlock {
+    explicit WatchedBlock(std::uint32_t lengthWord, int protection) {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        pages_ = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        const std::uint32_t header[3] = {1, 6, lengthWord};
+        std::memcpy(pages_, header, sizeof header);
+        std::memcpy(static_cast<char*>(pages_) + sizeof header, "qwerty", 6);
+        ::mprotect(pages_, page, protection);
+        ::mprotect(static_cast<char*>(pages_) + page, page, PROT_NONE);
+    }
+    void* pages_;
+};
+
+TEST(MonitorProxiesDeathTest, AStringIsOnlyReadEvenOnAReadOnlyPageOrWithAGarbageLength) {
+    const struct {
+        const char* name;
+        std::uint32_t lengthWord;
+        int protection;
+    } cases[] = {
+        {"read-only page", 6, PROT_READ},
+        {"garbage length", 0x7FFFFFF0, PROT_READ | PROT_WRITE},
+        {"garbage length on a read-only page", 0xFFFFFFFF, PROT_READ},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FINISHES(5, [&] {
+            const WatchedBlock block(c.lengthWord, c.protection);
+            ZuMonitor::VarCreationStruct record = {};
+            record.value = &block.pages_; // a string is one pointer to its block
+            ZuMonitor::IVarProxy* proxy = new rtl::ZuStringProxy(&record);
+            char16_t text[32] = {};
+            proxy->ToString(text, 32);
+            if (Narrow(text) != "qwerty") std::_Exit(1);
+        });
+    }
 }
 
 TEST(MonitorProxies, AStringThatCannotBeReadSaysSo) {

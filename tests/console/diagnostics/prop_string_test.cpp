@@ -53,23 +53,37 @@ TEST(PropString, AKeyMatchesOnlyALineWhoseKeyItIs) {
     EXPECT_EQ(Text(props), "abc=1\na=3");
 }
 
-TEST(PropString, KeysAndValuesWithAssignmentsOrLineFeedsAreRefused) {
+TEST(PropString, KeysAndValuesThatWouldBreakTheLinesAreRefused) {
+    using namespace std::string_literals;
     zurtl_test::CapturedOutputs outputs;
     com::zustring props("a=1");
     const struct {
-        const char* key;
-        const char* value;
-        const char* refused;
-    } cases[] = {{"b=c", "2", "b=c"}, {"b", "2=3", "2=3"}, {"b\nc", "2", "b\nc"}, {"b", "2\nc=3", "2\nc=3"}};
+        std::string key;
+        std::string value;
+        const char* refused; // as the error line shows it, up to a zero byte
+    } cases[] = {
+        {"b=c", "2", "b=c"}, {"b", "2=3", "2=3"},   {"b\nc", "2", "b\nc"}, {"b", "2\nc=3", "2\nc=3"},
+        {"b\0c"s, "2", "b"}, {"b", "2\0003"s, "2"}, {"", "2", ""},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refused);
-        PropString::Set(props, c.key, c.value);
+        PropString::Set(props, com::zustring(c.key.data(), c.key.data() + c.key.size()),
+                        com::zustring(c.value.data(), c.value.data() + c.value.size()));
         EXPECT_EQ(Text(props), "a=1");
         EXPECT_EQ(outputs.TakeErrors(),
                   std::string("Invalid key or value passed to Property String: ") + c.refused + "\n");
     }
     EXPECT_EQ(Text(PropString::Get("a=1\nb=2", "a=1\nb")), "");
     EXPECT_EQ(outputs.TakeErrors(), "Invalid key or value passed to Property String: a=1\nb\n");
+}
+
+TEST(PropString, ZeroBytesAlreadyInTheTextSurviveASetAndARemove) {
+    using namespace std::string_literals;
+    const std::string start = "x=\0\nb=1"s;
+    com::zustring props(start.data(), start.data() + start.size());
+    PropString::Set(props, "c", "2");
+    PropString::Remove(props, "b");
+    EXPECT_EQ(std::string(props.data(), props.length()), "x=\0\nc=2"s);
 }
 
 TEST(PropString, WalksEveryLineWithItsKeyAndValue) {

@@ -8,11 +8,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace {
 
+constexpr std::uint64_t kNanosecondsPerMillisecond = 1'000'000;
 std::uint64_t g_nowMs = 0;
-std::uint64_t FakeClock() { return g_nowMs * 1'000'000; }
+std::uint64_t FakeClock() { return g_nowMs * kNanosecondsPerMillisecond; }
+
+// Read as the test program loads, after the library (and its time log) loaded, and before any test moves the clock.
+const std::uint64_t g_programLoadMs = platform::MonotonicNanoseconds() / kNanosecondsPerMillisecond;
 
 // The time log writes into the current folder: a scratch folder, on a clock that the test moves. The log is one
 // per process, so a test keeps to class names of its own.
@@ -30,7 +35,12 @@ TEST_F(TimeLog, BooksTheTimeSinceTheLastEventToEachPhase) {
     rtl::TimeLog_SaveReportToFile();
     EXPECT_FALSE(std::filesystem::exists(folder_.path() / "timeReport.csv")) << "nothing booked yet";
 
-    rtl::TimeLog_BeforeCreate("door_1"); // the time since the clock's start is other time
+    // The time since the log's making at load is other time; the clock's origin, the machine's start, is far older.
+    platform::SetMonotonicClock(nullptr);
+    g_nowMs = platform::MonotonicNanoseconds() / kNanosecondsPerMillisecond;
+    platform::SetMonotonicClock(&FakeClock);
+    const std::uint64_t sinceProgramLoad = g_nowMs - g_programLoadMs;
+    rtl::TimeLog_BeforeCreate("door_1");
     for (int i = 0; i < 3; ++i) {
         g_nowMs += 10 + i;
         rtl::TimeLog_AfterCreate("TestDoor");
@@ -39,9 +49,17 @@ TEST_F(TimeLog, BooksTheTimeSinceTheLastEventToEachPhase) {
     rtl::TimeLog_BeforeInit("door_1");
     g_nowMs += 4;
     rtl::TimeLog_AfterInit("TestDoor");
-    EXPECT_EQ(File("timeReport.csv"), "Actor Class;Time Used on CREATE;Instance Count\n\nTestDoor;33;3\n"
-                                      "\n\nActor Class;Time Used on INIT;Instance Count\n\nTestDoor;4;1\n"
-                                      "\n\nOther Actors;Other Time Used;Instance Count\n\n_OTHER_;50007;2\n");
+    const std::string report = File("timeReport.csv");
+    const std::string other = "\n\nOther Actors;Other Time Used;Instance Count\n\n_OTHER_;";
+    EXPECT_EQ(report.substr(0, report.find(other)),
+              "Actor Class;Time Used on CREATE;Instance Count\n\nTestDoor;33;3\n"
+              "\n\nActor Class;Time Used on INIT;Instance Count\n\nTestDoor;4;1\n");
+    ASSERT_NE(report.find(other), std::string::npos) << report;
+    const std::uint64_t otherMs = std::stoull(report.substr(report.find(other) + other.size())) - 7;
+    constexpr std::uint64_t kLoadingTakesAtMost = 5000;
+    EXPECT_GE(otherMs, sinceProgramLoad);
+    EXPECT_LE(otherMs, sinceProgramLoad + kLoadingTakesAtMost);
+    EXPECT_EQ(report.substr(report.size() - 3), ";2\n");
 }
 
 TEST_F(TimeLog, WritesARunningLogWithAHeader) {

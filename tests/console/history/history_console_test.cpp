@@ -1,5 +1,7 @@
 #include "console_fixture.h"
 
+#include <tests/support/time_limit.h>
+
 #include <zurtl/console/variables/bb_var.h>
 #include <zurtl/script/lua/dispatcher.h>
 
@@ -205,6 +207,11 @@ TEST_F(ConsoleTest, KeysEditTheLine) {
         {"only printable characters are typed", [&] { Type("a\tb\x7f\x80"); }, prompt + "ab", 7},
         {"the line holds 255 characters", [&] { Type(std::string(300, 'z')); }, prompt + std::string(250, 'z'), 255},
         {"escape clears the line", [&] { Type("abc"), Key(kConsoleEscape); }, prompt, 5},
+        {"codes above a byte are no characters",
+         [&] {
+             console_->OnInput(kConsoleCharacter, 'a' + 0x100, 0), console_->OnInput(kConsoleCharacter, 'b' - 0x100, 0);
+         },
+         prompt, 5},
         {"other control characters type", [&] { console_->OnInput(kConsoleCharacter, 'x', control); }, prompt + "x", 6},
         {"other kinds of events are ignored",
          [&] { console_->OnInput(2, 'a', 0), console_->OnInput(-1, 'a', 0), console_->OnInput(4, 'a', 0); }, prompt, 5},
@@ -255,6 +262,17 @@ TEST_F(ConsoleTest, ScrollingStaysWithinTheLinesThatExist) {
     Key(kConsolePageUp);
     console_->Printf("new\n"); // a new line brings the view to the bottom
     EXPECT_EQ(Shown(10).front(), "new");
+}
+
+TEST_F(ConsoleTest, APageKeyScrollsAHugePageAtOnce) {
+    for (int i = 0; i < 100; ++i) console_->Printf("line %d\n", i);
+    EXPECT_FINISHES(10, [this] {
+        const unsigned kHugePage = 4000000000;
+        console_->GetDrawInfo(kHugePage);
+        Key(kConsolePageUp);
+        Key(kConsolePageDown);
+        Key(kConsolePageUp);
+    });
 }
 
 TEST_F(ConsoleTest, AFewLinesDoNotScrollAndAWrappedRingStopsAtItsOldestLine) {

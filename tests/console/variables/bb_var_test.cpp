@@ -3,9 +3,12 @@
 #include <zurtl/console/variables/bb_var_registry.h>
 
 #include <tests/support/captured_outputs.h>
+#include <tests/support/time_limit.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,7 +54,8 @@ TEST(BBVar, ReadsItsTextAsNumbers) {
         const char* text;
         int integer;
         float real;
-    } cases[] = {{"12abc", 12, 12.0f}, {"abc", 0, 0.0f}, {"-2.75", -2, -2.75f}, {" 3e2", 3, 300.0f}};
+    } cases[] = {{"12abc", 12, 12.0f}, {"abc", 0, 0.0f},   {"-2.75", -2, -2.75f},
+                 {" 3e2", 3, 300.0f},  {"0x10", 0, 16.0f}, {"0X1p3", 0, 8.0f}};
     rtl::ZuBBVar var("test_numbers", "", "", "", true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -95,8 +99,11 @@ public:
     void OnChange(rtl::ZuBBVar& var) {
         seen.push_back(&var);
         if (unhookWhileCalled) Unhook(var);
+        if (then) then(var);
     }
+    void Watch(rtl::ZuBBVar& var) { DoHook(var, static_cast<rtl::BBVarHook>(&Watcher::OnChange), this); }
     std::vector<rtl::ZuBBVar*> seen;
+    std::function<void(rtl::ZuBBVar&)> then;
     bool unhookWhileCalled = false;
 };
 
@@ -117,6 +124,60 @@ TEST(BBVar, AChangeRefreshesEveryHandleAndCallsEachHookOnce) {
     first.Set("6");
     first.Set("7");
     EXPECT_EQ(watcher.seen.size(), 2u);
+}
+
+TEST(BBVar, AHookMayDestroyAnotherSubscriberOrChangeItsOwnVariable) {
+    rtl::ZuBBVar var("test_rehooked", "0", "", "", true);
+    {
+        // The variable keeps its hooks in the order of the subscribers' addresses: the first member's runs first.
+        struct {
+            std::optional<Watcher> first, second;
+        } pair;
+        pair.first.emplace().Watch(var);
+        pair.second.emplace().Watch(var);
+        pair.first->then = [&](rtl::ZuBBVar&) { pair.second.reset(); };
+        var.Set("1");
+        var.Set("2");
+        EXPECT_EQ(pair.first->seen.size(), 2u);
+    }
+    {
+        // A hook that puts its variable back within bounds, and leaves during the change that it made.
+        Watcher clamp;
+        clamp.Watch(var);
+        clamp.then = [&](rtl::ZuBBVar& changed) {
+            if (changed.GetInt() > 10)
+                changed.Set("10");
+            else
+                clamp.Unhook(changed);
+        };
+        var.Set("15");
+        EXPECT_EQ(var.GetInt(), 10);
+        EXPECT_EQ(clamp.seen.size(), 2u);
+        var.Set("20");
+        EXPECT_EQ(clamp.seen.size(), 2u);
+    }
+}
+
+TEST(BBVar, HooksThatKeepChangingVariablesStopAtADepthLimit) {
+    zurtl_test::CapturedOutputs outputs;
+    rtl::ZuBBVar ping("test_ping", "0", "", "", true), pong("test_pong", "0", "", "", true);
+    Watcher pinger, ponger; // each answers a change of one by counting the other up
+    pinger.Watch(ping);
+    ponger.Watch(pong);
+    pinger.then = [&](rtl::ZuBBVar& changed) { pong.Set(changed.GetInt() + 1); };
+    ponger.then = [&](rtl::ZuBBVar& changed) { ping.Set(changed.GetInt() + 1); };
+    EXPECT_FINISHES(10, [&] { ping.Set(1); });
+    if (HasFailure()) return; // the same change here would take this process down
+
+    // Changes 1 to 16 run their hooks; the seventeenth, of ping to 17, is kept without them.
+    ping.Set(1);
+    EXPECT_EQ(ping.GetInt(), 17);
+    EXPECT_EQ(pong.GetInt(), 16);
+    const std::string warning = "Hooks of test_ping not called: hooks change variables nested deeper than 16\n";
+    EXPECT_EQ(outputs.TakeWarnings(), warning);
+    ping.Set(100); // the depth was counted back down
+    EXPECT_EQ(pong.GetInt(), 115);
+    EXPECT_EQ(outputs.TakeWarnings(), warning);
 }
 
 TEST(BBVar, ConsoleLinesShowAndListVariables) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,6 +88,37 @@ TEST(EventGenerator, ReceiversMayLeaveAndGeneratorsDieBeforeTheirSubscribers) {
     door.reset(); // first stands in no list now, and its own destruction later is harmless
     Watcher everyone("everyone", log);
     EXPECT_EQ(Everyone(log), Log{"everyone"});
+}
+
+TEST(EventGenerator, AReceiverMayDestroyOrMoveTheSubscribersAfterIt) {
+    Log log;
+    event_generator door, window;
+    Watcher first("first", log), last("last", log);
+    auto middle = std::make_unique<Watcher>("middle", log);
+    door.Attach(&first);
+    door.Attach(middle.get());
+    door.Attach(&last);
+
+    last.onReceive = [&] { middle.reset(); };
+    EXPECT_EQ(Attached(door, log), (Log{"last", "first"}));
+
+    last.onReceive = [&] { window.Attach(&first); };
+    EXPECT_EQ(Attached(door, log), Log{"last"});
+    EXPECT_EQ(Attached(window, log), Log{"first"});
+}
+
+TEST(EventGenerator, ASendWithinASendMayDestroyTheSubscriberThatTheOuterOneVisitsNext) {
+    Log log;
+    Watcher oldest("oldest", log);
+    auto victim = std::make_unique<Watcher>("victim", log);
+    Watcher outer("outer", log);
+    victim->onReceive = [&] { victim.reset(); };
+    bool resent = false;
+    outer.onReceive = [&] {
+        if (std::exchange(resent, true)) return;
+        subscriber<Moved>::Send(Moved());
+    };
+    EXPECT_EQ(Everyone(log), (Log{"outer", "outer", "victim", "oldest", "oldest"}));
 }
 
 } // namespace

@@ -86,6 +86,22 @@ TEST_F(InterfaceHolder, ACycleFailsAndKeepsWhatWasMade) {
     EXPECT_EQ(order_, "+1-1");
 }
 
+rtl::BaseInterface* MakeNothing(Holder*, const rtl::Properties&) { return nullptr; }
+
+TEST_F(InterfaceHolder, ACreationFunctionThatMakesNothingFailsAndKeepsWhatWasMade) {
+    const Holder::InterfaceInfo table[] = {{1, Make<1>, None}, {2, MakeNothing, After<1>}, {3, Make<3>, After<2>}};
+    {
+        Systems systems;
+        EXPECT_THROW(systems.Create(table, 3), Holder::creation_failed);
+        EXPECT_EQ(log_.GetString(), "Systems initialization: \n"
+                                    "    ...init Manager<1>: ^2OK\n"
+                                    "  ...init Systems: ^1Failed!^7 A creation function made no manager.\n");
+        EXPECT_THROW(systems.GetInterfaceByID(2), Holder::interface_unsupported);
+        EXPECT_EQ(order_, "+1");
+    }
+    EXPECT_EQ(order_, "+1-1");
+}
+
 TEST_F(InterfaceHolder, ModulesShareOneNamedFactoryTable) {
     Holder::InterfaceInfo* first = nullptr;
     Holder::InterfaceInfo* second = nullptr;

@@ -6,7 +6,9 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -157,9 +159,30 @@ TEST(CpuId, DetectsThisProcessor) {
 // The counter and the clock are read together at both ends: neither's origin matters.
 TEST(CpuId, FrequencyComesFromTheDifferencesOfBothClocks) {
     const std::uint64_t counts = 987'654'321'000'000; // the counter ran long before the clock's origin
-    const std::uint64_t microseconds = 5'000'000'000; // and the clock's origin is far from the counter's
-    EXPECT_DOUBLE_EQ(rtl::cpu_id::FrequencyMHz(counts, microseconds, counts + 30'000'000, microseconds + 10'000), 3000);
-    EXPECT_EQ(rtl::cpu_id::FrequencyMHz(counts, microseconds, counts + 5, microseconds), 0.0);
+    const std::uint64_t nanoseconds = 5'000'000'000;  // and the clock's origin is far from the counter's
+    // 30 million counts in 10 ms.
+    EXPECT_DOUBLE_EQ(rtl::cpu_id::FrequencyMHz(counts, nanoseconds, counts + 30'000'000, nanoseconds + 10'000'000),
+                     3000);
+    EXPECT_EQ(rtl::cpu_id::FrequencyMHz(counts, nanoseconds, counts + 5, nanoseconds), 0.0);
+}
+
+// The first "cpu MHz" line of /proc/cpuinfo, or 0 when there is none.
+double CpuInfoMHz() {
+    std::ifstream cpuInfo("/proc/cpuinfo");
+    for (std::string line; std::getline(cpuInfo, line);) {
+        if (line.rfind("cpu MHz", 0) != 0) continue;
+        const std::size_t colon = line.find(':');
+        if (colon != std::string::npos) return std::atof(line.c_str() + colon + 1);
+    }
+    return 0;
+}
+
+TEST(CpuId, MeasuredFrequencyAgreesWithTheSystemsFigure) {
+    const double reported = CpuInfoMHz();
+    if (reported == 0) GTEST_SKIP() << "/proc/cpuinfo gives no clock";
+    // The time-stamp counter runs at the nominal rate, which the system reports unless the clock is being scaled.
+    const double measured = rtl::GetCPUCaps().frequency;
+    EXPECT_NEAR(measured, reported, reported * 0.05);
 }
 
 TEST(SystemMemoryStatus, GivesTheWholeMemoryIn64Bits) {

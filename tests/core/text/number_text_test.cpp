@@ -62,8 +62,11 @@ TEST(NumberText, IntegersReadAsAtoiReadsThem) {
 }
 
 TEST(NumberText, RealsReadAsStrtodReadsThem) {
-    const char* cases[] = {"3.25",  " -0.5e2x", "+.5",    "1.",  "7e",        "1e-3", "12abc", "-0",
-                           "1e400", "-1e400",   "1e-400", "inf", "-Infinity", "",     "e5",    "."};
+    const char* cases[] = {
+        "3.25",     " -0.5e2x", "+.5",  "1.",        "7e",   "1e-3",   "12abc",     "-0",          "1e400",
+        "-1e400",   "1e-400",   "inf",  "-Infinity", "",     "e5",     ".",         "0x10",        "0X1p3",
+        "-0x1.8p1", "0x",       "0xg",  "0x.8",      "0x1p", "0x1p-2", "0x1p99999", "-0x1p-99999", "0x.000001p-9999",
+        "0xinf",    " 0x1Ag",   "0x1e3"};
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         char* theirEnd = nullptr;

@@ -1,6 +1,7 @@
 #include <zurtl/core/time/job_list.h>
 
 #include <gtest/gtest.h>
+#include <tests/support/time_limit.h>
 
 #include <string>
 #include <vector>
@@ -110,6 +111,55 @@ TEST_F(JobList, FlushDeletesWithoutRunning) {
     new NamedJob(1, "b");
     Zu_sheduler::job::Flush();
     EXPECT_EQ(Ticks(5), Ran{});
+}
+
+// Makes a job due now each time it runs, for `left` more runs: each child is made by a job made in the same call.
+class Spawner : public Zu_sheduler::job {
+public:
+    Spawner(std::string name, int left, int delay = 0) : job(delay), name_(std::move(name)), left_(left) {}
+
+protected:
+    void Action() override {
+        g_ran.push_back(name_);
+        if (left_ > 0) new Spawner("child of " + name_, left_ - 1);
+    }
+
+private:
+    std::string name_;
+    int left_;
+};
+
+TEST_F(JobList, JobMadeDueNowByAnActionRunsOnceAfterItsMaker) {
+    new Spawner("S1", 1, 1);
+    new NamedJob(3, "later");
+    // The child is due at the very tick of its maker, so it stands before it in the list.
+    EXPECT_EQ(Ticks(1), (Ran{"S1", "child of S1"}));
+    EXPECT_EQ(Ticks(1), Ran{});
+    EXPECT_EQ(Ticks(1), Ran{"later"});
+}
+
+TEST_F(JobList, JobsMadeByJobsMadeInTheSameCallWaitForTheNextTick) {
+    new Spawner("S", 3);
+    new NamedJob(1, "other");
+    EXPECT_EQ(Ticks(1), (Ran{"S", "child of S", "other"}));
+    EXPECT_EQ(Ticks(1), (Ran{"child of child of S", "child of child of child of S"}));
+    EXPECT_EQ(Ticks(1), Ran{});
+}
+
+class EndlessSpawner : public Zu_sheduler::job {
+public:
+    EndlessSpawner() : job(0) {}
+
+protected:
+    void Action() override { new EndlessSpawner; }
+};
+
+TEST(JobListDeathTest, JobThatMakesAJobDueNowEachRunLetsTheTickReturn) {
+    EXPECT_FINISHES(5, [] {
+        new EndlessSpawner;
+        for (int tick = 0; tick < 3; ++tick) Zu_sheduler::AddTicks(1);
+        Zu_sheduler::job::Flush();
+    });
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <zurtl/files/cache/cache_policy.h>
 
 #include <tests/support/captured_outputs.h>
+#include <tests/support/time_limit.h>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,27 @@ TEST_F(CachePolicy, TheFlushCommandEmptiesEveryPolicy) {
     rtl::GetProcessor()->Execute("rtl_flushcaches", ZuProcessor::kRunNow);
     EXPECT_TRUE(destroyed_);
     EXPECT_TRUE(otherDestroyed);
+}
+
+// A resource with a cache of its own, as a material library keeps its textures.
+class MaterialLibrary : public Resource {
+public:
+    explicit MaterialLibrary(bool& textureDestroyed) {
+        textures.Register(fpp<Resource>(new Texture(textureDestroyed)));
+    }
+    rtl::FppCachePolicyTime textures;
+};
+
+TEST_F(CachePolicy, TheFlushCommandMayDestroyAPolicyThatItHasStillToReach) {
+    bool textureDestroyed = false;
+    fpp<Resource> library(new MaterialLibrary(textureDestroyed));
+    rtl::FppCachePolicyTime libraries; // newer than the library's own cache, so flushed first
+    libraries.Register(library);
+    library = fpp<Resource>();
+    EXPECT_FINISHES(5, [] { rtl::GetProcessor()->Execute("rtl_flushcaches", ZuProcessor::kRunNow); });
+    rtl::GetProcessor()->Execute("rtl_flushcaches", ZuProcessor::kRunNow);
+    EXPECT_TRUE(textureDestroyed);
+    EXPECT_EQ(libraries.GetHeldCount(), 0u);
 }
 
 TEST_F(CachePolicy, ADestroyedPolicyLetsGoAndLeavesNoSweep) {

@@ -1,4 +1,5 @@
 #include <tests/math/frames/frame_test_support.h>
+#include <tests/support/time_limit.h>
 #include <zurtl/math/frames/anim_frame.h>
 #include <zurtl/math/frames/mt_frame.h>
 #include <zurtl/math/linear/routines.h>
@@ -62,6 +63,28 @@ TEST(MTFrame, NewestChildStandsFirstAndAnyFrameMayRemoveOne) {
     EXPECT_EQ(parent.GetFirstChild(), &a);
     EXPECT_EQ(a.GetNextSibling(), &b);
     EXPECT_EQ(b.GetNextSibling(), nullptr);
+}
+
+// The number of parent links up to the root, or -1 when they do not end within a few steps.
+int Depth(const mt::BaseFrame& frame) {
+    constexpr int kFarMore = 100;
+    int depth = 0;
+    for (const mt::BaseFrame* up = frame.GetParent(); up; up = up->GetParent())
+        if (++depth > kFarMore) return -1;
+    return depth;
+}
+
+TEST(MTFrameDeathTest, AFramePutUnderItselfOrItsDescendantStaysWhereItIs) {
+    // Each move would make a loop that every walk up or down the tree follows for ever.
+    EXPECT_FINISHES(5, [] {
+        mt::MTFrame root, child(&root), grandchild(&child);
+        child.AddChild(&child);
+        grandchild.AddChild(&root);
+        grandchild.AddChild(&child);
+        const bool unchanged = Depth(grandchild) == 2 && child.GetParent() == &root &&
+                               child.GetFirstChild() == &grandchild && grandchild.GetFirstChild() == nullptr;
+        if (!unchanged || grandchild.GetLooped()) std::_Exit(1);
+    });
 }
 
 TEST(MTFrame, ChangePassTellsDescendantsDepthFirstAndEveryonePerPass) {

@@ -2,25 +2,10 @@
 
 #include <zurtl/console/commands/processor_impl.h>
 
+#include <zurtl/core/internal/raised_flag.h>
 #include <zurtl/core/life_cycle.h>
 #include <zurtl/core/text/global_outputs.h>
 #include <zurtl/files/streams/file_streams.h>
-
-namespace {
-
-// Counts the command files being run, however a run ends.
-class DepthScope {
-public:
-    explicit DepthScope(int& depth) : depth_(depth) { ++depth_; }
-    ~DepthScope() { --depth_; }
-    DepthScope(const DepthScope&) = delete;
-    DepthScope& operator=(const DepthScope&) = delete;
-
-private:
-    int& depth_;
-};
-
-} // namespace
 
 void ZuProcessorImpl::RunCommandFile(const char* fileName) {
     if (!rtl::g_pFileManager) {
@@ -40,7 +25,7 @@ void ZuProcessorImpl::RunCommandFile(const char* fileName) {
         *rtl::g_pError << "Failed to open console script file '" << fileName << "'\n";
         return;
     }
-    const DepthScope depth(m_execDepth);
+    const rtl::NestingScope depth(m_execDepth);
     com::zustring line;
     while (com::getline(stream, line)) Execute(line, kRunNow);
 }

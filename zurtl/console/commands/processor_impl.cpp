@@ -185,8 +185,14 @@ void ZuProcessorImpl::ExecuteLine(const com::zustring& line) {
             rtl::g_pWarning->Printf("Alias call recursion on %s\n", name.c_str());
             return;
         }
+        // A long chain of distinct aliases stops here rather than exhausting the stack.
+        if (m_aliasDepth >= kMaxAliasDepth) {
+            rtl::g_pWarning->Printf("Alias %s not run: aliases nest deeper than %d\n", name.c_str(), kMaxAliasDepth);
+            return;
+        }
         const rtl::RaisedFlag busy(alias->second.busy); // cleared however the run ends
-        const com::zustring text = alias->second.text;  // the alias may be redefined while it runs
+        const rtl::NestingScope depth(m_aliasDepth);
+        const com::zustring text = alias->second.text; // the alias may be redefined while it runs
         Execute(text, kRunNow);
         return;
     }

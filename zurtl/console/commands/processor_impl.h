@@ -16,6 +16,9 @@ class ZURTL_API ZuProcessorImpl final : public ZuProcessor {
 public:
     /// How deeply command files may run one another; a deeper `exec` is refused with an error line.
     static constexpr int kMaxExecDepth = 16;
+    /// How deeply aliases may run one another (a chain `alias a b`, `alias b c`, ...); the alias one level deeper is
+    /// refused with a warning, and the rest of the line that named it goes on.
+    static constexpr int kMaxAliasDepth = 64;
 
     constexpr ZuProcessorImpl() = default;
     ZuProcessorImpl(const ZuProcessorImpl&) = delete;
@@ -62,4 +65,5 @@ private:
     Tables* m_tables = nullptr;
     bool m_waiting = false;
     int m_execDepth = 0;
+    int m_aliasDepth = 0;
 };

@@ -11,6 +11,9 @@ constexpr std::size_t kMinGap = 2; // after a tag that fills the width
 
 bool IsShown(const Log::Entry& entry, int maxLevel) { return maxLevel < 0 || entry.level <= maxLevel; }
 
+// Every byte of the text, a zero byte included, where a copy through c_str() would stop at the first zero.
+com::zustring WholeText(const std::string& text) { return {text.data(), text.data() + text.size()}; }
+
 } // namespace
 
 void Log::Entry::Clear() {
@@ -28,7 +31,7 @@ std::ostream& Log::operator()(const com::zustring& tag, int level) {
 
 void Log::End() {
     if (!m_current.tag.empty()) {
-        m_current.text = m_stream.str().c_str();
+        m_current.text = WholeText(m_stream.str());
         m_entries.push_back(m_current);
     }
     ResetCurrent();
@@ -65,7 +68,7 @@ com::zustring Log::Format(int maxLevel, int width, int indent) {
         text.append(entry.text.c_str(), entry.text.length());
         text += '\n';
     }
-    return com::zustring(text.c_str());
+    return WholeText(text);
 }
 
 } // namespace rtl

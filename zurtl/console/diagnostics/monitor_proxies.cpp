@@ -67,7 +67,9 @@ ZuMonitor::IVarProxy* MakeProxy(const ZuMonitor::VarCreationStruct* record) {
     return new Proxy(record);
 }
 
+// A null text is taken as empty.
 void CopyText(char (&field)[ZuMonitor::VarCreationStruct::kTextSize], const char* text) {
+    if (text == nullptr) text = "";
     const std::size_t length = std::min<std::size_t>(std::strlen(text), sizeof field - 1);
     std::memcpy(field, text, length);
     field[length] = '\0';
@@ -156,10 +158,13 @@ bool ZuStringProxy::ToString(char16_t* buffer, unsigned size) const {
         return true;
     }
     if (size == 0) return true;
+    // Only read: the watched block may lie on a read-only page, and its length may be garbage, so neither c_str()
+    // (which writes the terminator) nor a check that stops at the first zero byte will do.
     const auto& text = *static_cast<const com::zustring*>(m_value);
-    const unsigned length = std::min<unsigned>(size - 1, static_cast<unsigned>(text.length()));
-    if (com::IsBadStringPointer(text.c_str(), length)) return true;
-    for (unsigned i = 0; i < length; ++i) buffer[i] = static_cast<unsigned char>(text.c_str()[i]);
+    const auto length = static_cast<unsigned>(std::min<std::size_t>(size - 1, text.length()));
+    const char* chars = text.data();
+    if (com::IsBadReadPointer(chars, length)) return true;
+    for (unsigned i = 0; i < length; ++i) buffer[i] = static_cast<unsigned char>(chars[i]);
     buffer[length] = 0;
     return true;
 }

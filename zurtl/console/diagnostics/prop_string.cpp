@@ -12,12 +12,20 @@ constexpr char kLineEnd = '\n';
 constexpr char kAssign = '=';
 constexpr std::size_t kNone = std::string_view::npos;
 
-// Refuses, on the error output, a key or value that would break the line structure.
-bool IsAccepted(std::string_view part) {
-    if (part.find(kAssign) == kNone && part.find(kLineEnd) == kNone) return true;
+constexpr char kZeroByte = '\0';
+
+// Refuses, on the error output, a key or value that would break the line structure: an '=' or a line feed, or a
+// zero byte, which would end the text for every reader that takes it as terminated. A key must also not be empty,
+// or its line could never be found again.
+bool IsAccepted(std::string_view part, bool isKey) {
+    const bool breaks = part.find(kAssign) != kNone || part.find(kLineEnd) != kNone || part.find(kZeroByte) != kNone;
+    if (!breaks && !(isKey && part.empty())) return true;
     *rtl::g_pError << "Invalid key or value passed to Property String: " << std::string(part).c_str() << endl;
     return false;
 }
+
+// Keeps every byte, where a copy through c_str() would stop at the first zero.
+com::zustring ToZuString(std::string_view text) { return {text.data(), text.data() + text.size()}; }
 
 // The start of the first line that holds this key, or `kNone`.
 std::size_t FindLine(std::string_view text, std::string_view key) {
@@ -48,22 +56,23 @@ int NextKey(const char* text, int position) {
 }
 
 com::zustring Get(const char* text, const char* key) {
-    if (text == nullptr || key == nullptr || !IsAccepted(key)) return EMPTY_STRING;
+    // An empty key finds nothing, without a word: only `Set` must refuse it.
+    if (text == nullptr || key == nullptr || !IsAccepted(key, false)) return EMPTY_STRING;
     const std::string_view view(text);
     const std::size_t line = FindLine(view, key);
     if (line == kNone) return EMPTY_STRING;
     const std::size_t valueStart = line + std::string_view(key).size() + 1;
     const std::size_t valueEnd = view.find(kLineEnd, valueStart);
-    return com::zustring(std::string(view.substr(valueStart, valueEnd - valueStart)).c_str());
+    return ToZuString(view.substr(valueStart, valueEnd - valueStart));
 }
 
 void Set(com::zustring& text, const com::zustring& key, const com::zustring& value) {
-    if (!IsAccepted(View(key)) || !IsAccepted(View(value))) return;
+    if (!IsAccepted(View(key), true) || !IsAccepted(View(value), false)) return;
     Remove(text, key);
     std::string result(View(text));
     if (!result.empty()) result += kLineEnd;
     result += std::string(View(key)) + kAssign + std::string(View(value));
-    text = com::zustring(result.c_str());
+    text = ToZuString(result);
 }
 
 void Remove(com::zustring& text, const com::zustring& key) {
@@ -73,7 +82,7 @@ void Remove(com::zustring& text, const com::zustring& key) {
     const std::size_t end = view.find(kLineEnd, line);
     std::string result(view.substr(0, line));
     if (end != kNone) result += view.substr(end + 1);
-    text = com::zustring(result.c_str());
+    text = ToZuString(result);
 }
 
 std::pair<com::zustring, com::zustring> PairAtPos(const char* text, int position) {

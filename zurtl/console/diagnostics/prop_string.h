@@ -5,9 +5,9 @@
 
 #include <utility>
 
-/// A set of key=value properties kept in one string, a property a line ("a=1\nb=2"). Keys and values hold neither
-/// '=' nor a line feed: `Set` and `Get` refuse such a key or value with a line on the error output. A position is
-/// the index of a line's first character, -1 for none.
+/// A set of key=value properties kept in one string, a property a line ("a=1\nb=2"). Keys and values hold no '=',
+/// line feed or zero byte, and keys are not empty: `Set` and `Get` refuse such a key or value with a line on the
+/// error output. A position is the index of a line's first character, -1 for none.
 ///
 ///     com::zustring props;
 ///     PropString::Set(props, "width", "640");                 // "width=640"
@@ -15,7 +15,8 @@
 ///     for (int at = PropString::FirstKey(props.c_str()); at != -1; at = PropString::NextKey(props.c_str(), at))
 ///         use(PropString::PairAtPos(props.c_str(), at));
 ///
-/// A key matches the line whose text up to its '=' is that key. Not thread-safe for one string.
+/// A key matches the line whose text up to its '=' is exactly that key: "ab" does not find "abc=1", as a match by
+/// prefix would, so that no key reads, replaces or removes another's line. Not thread-safe for one string.
 namespace PropString {
 
 /// 0, or -1 for a null text.

@@ -95,7 +95,8 @@ private:
         for (const Entry& entry : entries) report << entry.name << ';' << entry.timeMs << ';' << entry.count << '\n';
     }
 
-    std::uint32_t m_last = 0;
+    // The clock counts from an origin of its own (the machine's start): the first event counts from the log's making.
+    std::uint32_t m_last = Sys_GetTime();
     bool m_firstUse = true;
     std::ofstream m_log;
     Entries m_creation;
@@ -110,6 +111,9 @@ TimeLog& TheLog() {
     static TimeLog log;
     return log;
 }
+
+// Made at load at the latest, so that the first booking is the time since then.
+[[maybe_unused]] const TimeLog& g_madeAtLoad = TheLog();
 
 } // namespace
 

@@ -93,8 +93,9 @@ private:
     void Browse(int step);
 
     // The view.
-    void ScrollUp();
-    void ScrollDown();
+    // Move the view by up to `lines`, as far as there are lines to show.
+    void ScrollUp(std::uint32_t lines);
+    void ScrollDown(std::uint32_t lines);
     void ScrollToTop();
     [[nodiscard]] std::uint32_t ScrolledLines() const;
     [[nodiscard]] std::uint32_t HighestScroll() const;

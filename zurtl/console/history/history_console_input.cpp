@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr char kFirstTyped = 32;
-constexpr char kLastTyped = 126;
+constexpr int kFirstTyped = 32;
+constexpr int kLastTyped = 126;
 constexpr char kGraveAccent = '`';
 
 bool IsBlank(char c) { return c == ' '; }
@@ -33,7 +33,8 @@ bool ZuHistoryConsoleImpl::OnInput(int kind, int code, unsigned modifiers) {
             Paste();
         } else if (control && (code == 'c' || code == 'C')) {
             Copy();
-        } else {
+        } else if (code >= kFirstTyped && code <= kLastTyped) {
+            // Checked before narrowing: a wide code must not pass for the printable character in its low byte.
             Type(static_cast<char>(code));
         }
     } else if (kind == kConsoleKeyDown || kind == kConsoleKeyRepeat) {
@@ -83,14 +84,14 @@ void ZuHistoryConsoleImpl::OnKey(int code, bool control, bool numLock) {
             break;
         case kConsoleUp:
             if (control) {
-                ScrollUp();
+                ScrollUp(1);
             } else {
                 Browse(1);
             }
             break;
         case kConsoleDown:
             if (control) {
-                ScrollDown();
+                ScrollDown(1);
             } else {
                 Browse(-1);
             }
@@ -116,10 +117,10 @@ void ZuHistoryConsoleImpl::OnKey(int code, bool control, bool numLock) {
             if (m_cursor < m_editLine.length()) m_editLine.replace(m_cursor, 1, "", 0);
             break;
         case kConsolePageDown:
-            for (std::uint32_t i = 0; i < m_pageLines; ++i) ScrollDown();
+            ScrollDown(m_pageLines);
             break;
         case kConsolePageUp:
-            for (std::uint32_t i = 0; i < m_pageLines; ++i) ScrollUp();
+            ScrollUp(m_pageLines);
             break;
         case kConsoleHome:
             if (control) {
@@ -225,12 +226,17 @@ std::uint32_t ZuHistoryConsoleImpl::HighestScroll() const {
     return lines > page ? lines - page : 0;
 }
 
-void ZuHistoryConsoleImpl::ScrollUp() {
-    if (ScrolledLines() < HighestScroll()) m_view = m_view == 0 ? kRingSlots - 1 : m_view - 1;
+void ZuHistoryConsoleImpl::ScrollUp(std::uint32_t lines) {
+    const std::uint32_t scrolled = ScrolledLines();
+    const std::uint32_t highest = HighestScroll();
+    if (scrolled >= highest) return;
+    const std::uint32_t step = std::min(lines, highest - scrolled);
+    m_view = (m_view + kRingSlots - step) % kRingSlots;
 }
 
-void ZuHistoryConsoleImpl::ScrollDown() {
-    if (m_view != m_head) m_view = m_view + 1 == kRingSlots ? 0 : m_view + 1;
+void ZuHistoryConsoleImpl::ScrollDown(std::uint32_t lines) {
+    const std::uint32_t step = std::min(lines, ScrolledLines());
+    m_view = (m_view + step) % kRingSlots;
 }
 
 void ZuHistoryConsoleImpl::ScrollToTop() { m_view = (m_head + kRingSlots - HighestScroll()) % kRingSlots; }

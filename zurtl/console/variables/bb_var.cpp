@@ -2,11 +2,19 @@
 
 #include <zurtl/console/variables/bb_var_registry.h>
 #include <zurtl/core/internal/raised_flag.h>
+#include <zurtl/core/text/global_outputs.h>
 #include <zurtl/core/text/number_text.h>
 
 #include <algorithm>
 
 namespace rtl {
+namespace {
+
+// How deeply hooks may change variables from within hooks, counted across every variable.
+constexpr int kMaxHookDepth = 16;
+int g_hookDepth = 0;
+
+} // namespace
 
 // Handles.
 
@@ -119,29 +127,47 @@ void ZuBBMasterVar::Change(const com::zustring& value) {
 
 void ZuBBMasterVar::Notify() {
     for (ZuBBVar* handle : m_handles) handle->NotifyUpdate(m_value);
+    // Hooks that change variables whose hooks change them again would go on until the stack runs out.
+    if (g_hookDepth >= kMaxHookDepth) {
+        if (!m_hooks.empty())
+            g_pWarning->Printf("Hooks of %s not called: hooks change variables nested deeper than %d\n", m_name.c_str(),
+                               kMaxHookDepth);
+        return;
+    }
+    const NestingScope hooksRunning(g_hookDepth);
     if (!m_handles.empty()) {
-        // Hooks may remove hooks while they run; those removals wait until every hook of this change has run.
-        const RaisedFlag notifying(m_notifying);
+        // Hooks may remove hooks, or destroy their subscribers, while they run: those hooks are not called any more,
+        // and leave the table once the outermost walk is done.
+        const NestingScope notifying(m_notifyDepth);
         for (auto& [subscriber, hook] : m_hooks) {
             if (m_handles.empty()) break;
+            if (IsRemovalPending(subscriber)) continue;
             (hook.object->*hook.function)(*m_handles.front());
         }
     }
+    if (m_notifyDepth > 0) return;
     for (BBVarSubscriber* subscriber : m_deferredRemovals) m_hooks.erase(subscriber);
     m_deferredRemovals.clear();
 }
 
 void ZuBBMasterVar::AddHook(BBVarSubscriber* subscriber, BBVarSubscriber* object, BBVarHook function) {
     RemoveHook(subscriber);
+    // A hook removed and set again during a walk stays.
+    m_deferredRemovals.erase(std::remove(m_deferredRemovals.begin(), m_deferredRemovals.end(), subscriber),
+                             m_deferredRemovals.end());
     m_hooks[subscriber] = Hook{object, function};
 }
 
 void ZuBBMasterVar::RemoveHook(BBVarSubscriber* subscriber) {
     if (m_hooks.find(subscriber) == m_hooks.end()) return;
-    if (m_notifying)
+    if (m_notifyDepth > 0)
         m_deferredRemovals.push_back(subscriber);
     else
         m_hooks.erase(subscriber);
+}
+
+bool ZuBBMasterVar::IsRemovalPending(const BBVarSubscriber* subscriber) const {
+    return std::find(m_deferredRemovals.begin(), m_deferredRemovals.end(), subscriber) != m_deferredRemovals.end();
 }
 
 } // namespace rtl

@@ -100,6 +100,10 @@ using BBVarHook = void (BBVarSubscriber::*)(ZuBBVar& variable);
 /// The base of objects that watch variables. Hooks are called after every change of a watched variable that has at
 /// least one bound handle, in the order of the subscribers' addresses. A subscriber's hooks go when it does.
 ///
+/// A hook may change variables itself, its own included, and may unhook or destroy any subscriber: a hook removed
+/// during a change is not called for the rest of it. Changes made from hooks nest at most 16 deep; a change deeper
+/// than that is kept, but its hooks are not called, and a warning names the variable.
+///
 ///     class FogWatcher : public rtl::BBVarSubscriber {
 ///     public:
 ///         explicit FogWatcher(rtl::ZuBBVar& fog) {
@@ -165,6 +169,7 @@ private:
     void Notify();
     void AddHook(BBVarSubscriber* subscriber, BBVarSubscriber* object, BBVarHook function);
     void RemoveHook(BBVarSubscriber* subscriber);
+    [[nodiscard]] bool IsRemovalPending(const BBVarSubscriber* subscriber) const;
 
     unsigned m_flags;
     com::zustring m_name;
@@ -175,7 +180,8 @@ private:
     com::zustring m_description;
     std::map<BBVarSubscriber*, Hook> m_hooks;
     std::vector<BBVarSubscriber*> m_deferredRemovals;
-    bool m_notifying = false;
+    // How many notifications are walking the hooks: a hook may change its own variable, which walks them again.
+    int m_notifyDepth = 0;
 };
 
 } // namespace rtl

@@ -3,6 +3,7 @@
 namespace {
 
 void Leave(core::list_links* node) noexcept {
+    core::list_walk::PassBy(node);
     node->next->prev = node->prev;
     node->prev->next = node->next;
     node->next = node->prev = node; // in no list: a later leave (the destructor's) changes nothing
@@ -15,6 +16,7 @@ event_generator::~event_generator() {
     for (auto& [type, head] : *table_) {
         for (core::list_links* node = head.next; node != &head;) {
             core::list_links* following = node->next;
+            core::list_walk::PassBy(node);
             node->next = node->prev = node;
             node = following;
         }

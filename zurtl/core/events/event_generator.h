@@ -38,17 +38,15 @@ public:
         if (core::list_links* head = FindList<Event>()) Unlink(head, subscriber<Event>::ToLinks(receiver));
     }
 
-    /// Calls every attached subscriber of the event type, newest first. A receiver may detach or destroy itself, but
-    /// not the subscriber after it.
+    /// Calls every attached subscriber of the event type, newest first. A receiver may detach, move or destroy any
+    /// subscriber, itself included; the walk goes on with those still attached. A receiver must not destroy the
+    /// generator itself while it sends.
     template <class Event>
     void Send(const Event& event) const {
         core::list_links* head = FindList<Event>();
         if (!head) return;
-        for (core::list_links* node = head->next; node != head;) {
-            core::list_links* following = node->next;
+        for (core::list_walk walk(head); core::list_links* node = walk.Step();)
             subscriber<Event>::FromLinks(node)->Receive(event);
-            node = following;
-        }
     }
 
     /// The head of the list of one event type, made empty when missing (and the table with it).

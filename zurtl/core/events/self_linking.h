@@ -1,5 +1,6 @@
 #pragma once
 
+#include <zurtl/core/events/list_walk.h>
 #include <zurtl/core/export.h>
 #include <zurtl/core/memory/named_memory.h>
 
@@ -7,16 +8,6 @@
 
 /// The tag of the one list that `subscriber` links into; a class that stands in several lists uses one tag a list.
 struct a_linking {};
-
-namespace core {
-
-/// The two links of a node of a circular list. A list head is a bare pair of links.
-struct list_links {
-    list_links* next;
-    list_links* prev;
-};
-
-} // namespace core
 
 /// An intrusive node of the one process-wide list of `Linked` objects (per `Tag`). A node links itself at the front
 /// of the list when constructed and unlinks itself when destroyed, so the list holds exactly the living objects,
@@ -48,6 +39,7 @@ protected:
         head->next = this;
     }
     ~self_linking() {
+        core::list_walk::PassBy(this);
         next->prev = prev;
         prev->next = next;
     }

@@ -10,8 +10,9 @@
 ///     };
 ///     subscriber<APP_EVT_FLUSH_CACHES>::Send(APP_EVT_FLUSH_CACHES());
 ///
-/// A subscriber may destroy itself in `Receive`, but not the subscriber after it; subscribers made during a `Send`
-/// stand at the front and do not receive that event. Not thread-safe: subscribers are made, destroyed and sent to on
+/// A receiver may destroy any subscriber, itself included, or move one to a generator's list: the walk goes on with
+/// the subscribers still in the list. Subscribers made during a `Send` stand at the front and do not receive that
+/// event. Not thread-safe: subscribers are made, destroyed and sent to on
 /// one thread.
 template <class Event>
 class subscriber : public self_linking<subscriber<Event>, a_linking> {
@@ -21,12 +22,8 @@ public:
     virtual void Receive(const Event& event) = 0;
 
     static void Send(const Event& event) {
-        core::list_links* head = links::Head();
-        for (core::list_links* node = head->next; node != head;) {
-            core::list_links* following = node->next; // first: the receiver may destroy itself
+        for (core::list_walk walk(links::Head()); core::list_links* node = walk.Step();)
             links::FromLinks(node)->Receive(event);
-            node = following;
-        }
     }
 
 protected:

@@ -98,20 +98,26 @@ void CHierarchy::Exclude() {
     parent_ = prev_ = next_ = nullptr;
 }
 
+bool CHierarchy::IsInSubtree(const CHierarchy* node) const noexcept {
+    for (; node; node = node->parent_)
+        if (node == this) return true;
+    return false;
+}
+
 void CHierarchy::IncludeAfter(CHierarchy* target) {
-    if (target == this || target == prev_) return;
+    if (target == prev_ || IsInSubtree(target)) return;
     Exclude();
     if (target) LinkAfter(target);
 }
 
 void CHierarchy::IncludeBefore(CHierarchy* target) {
-    if (target == this || target == next_) return;
+    if (target == next_ || IsInSubtree(target)) return;
     Exclude();
     if (target) LinkBefore(target);
 }
 
 void CHierarchy::IncludeAsLastChild(CHierarchy* parent) {
-    if (!parent || parent == parent_) return;
+    if (!parent || parent == parent_ || IsInSubtree(parent)) return;
     Exclude();
     if (parent->lastChild_) {
         LinkAfter(parent->lastChild_);
@@ -121,7 +127,7 @@ void CHierarchy::IncludeAsLastChild(CHierarchy* parent) {
 }
 
 void CHierarchy::IncludeAsFirstChild(CHierarchy* parent) {
-    if (!parent || parent == parent_) return;
+    if (!parent || parent == parent_ || IsInSubtree(parent)) return;
     Exclude();
     if (parent->firstChild_) {
         LinkBefore(parent->firstChild_);
@@ -146,11 +152,17 @@ void CHierarchy::ExcludeBranch() noexcept {
 
 void CHierarchy::StealChilds(CHierarchy* other) {
     if (!other || other == this) return;
-    while (CHierarchy* child = other->firstChild_) child->IncludeAsLastChild(this);
+    for (CHierarchy* child = other->firstChild_; child;) {
+        CHierarchy* const next = child->next_; // taken first: the child leaves, or stays when this descends from it
+        child->IncludeAsLastChild(this);
+        child = next;
+    }
 }
 
 void CHierarchy::LinkAfter(CHierarchy* target) {
-    next_ = target->next_;
+    // The analyser follows KillChilds and loses its marker among the links, taking the child after a deleted one for
+    // the deleted one; see there.
+    next_ = target->next_; // NOLINT(clang-analyzer-cplusplus.NewDelete)
     prev_ = target;
     parent_ = target->parent_;
     if (next_) next_->prev_ = this;

@@ -62,13 +62,14 @@ public:
     /// Unlinks the node from its parent and siblings; its children stay with it.
     void Exclude();
     /// The node becomes `target`'s next sibling; a null target leaves it a root. Nothing happens when `target` is the
-    /// node itself or already its previous sibling.
+    /// node itself, already its previous sibling, or one of its descendants (the tree would become a loop).
     void IncludeAfter(CHierarchy* target);
     /// The node becomes `target`'s previous sibling (the mirror of `IncludeAfter`).
     void IncludeBefore(CHierarchy* target);
-    /// The node becomes `parent`'s last child; nothing when parent is null or already the node's parent.
+    /// The node becomes `parent`'s last child; nothing when parent is null, already the node's parent, or the node
+    /// itself or one of its descendants.
     void IncludeAsLastChild(CHierarchy* parent);
-    /// The node becomes `parent`'s first child; nothing when parent is null or already the node's parent.
+    /// The node becomes `parent`'s first child, on the same terms as `IncludeAsLastChild`.
     void IncludeAsFirstChild(CHierarchy* parent);
     /// The same moves, made by `other` with this node as the target.
     void AddBefore(CHierarchy& other) { other.IncludeBefore(this); }
@@ -81,9 +82,12 @@ public:
     /// Forgets the children without a hook: they become roots that keep their sibling links.
     void ExcludeBranch() noexcept;
     /// Moves every child of `other`, in order, to the end of this node's children; nothing for null or this node.
+    /// When this node descends from `other`, the child it descends through stays.
     void StealChilds(CHierarchy* other);
 
 private:
+    // Whether `node` is this node or lies in its subtree: a move there would close a loop.
+    [[nodiscard]] bool IsInSubtree(const CHierarchy* node) const noexcept;
     // Each links a node that stands nowhere and runs the hooks.
     void LinkAfter(CHierarchy* target);
     void LinkBefore(CHierarchy* target);

@@ -43,6 +43,10 @@ void BaseInterfaceHolder::CreateInterfaces(const Properties& properties, const I
                                            [this](Id id) { return m_managers.count(id) != 0; });
             if (!ready) continue;
             BaseInterface* manager = entry.create(this, properties);
+            if (!manager) {
+                g_pLog->Printf("  ...init %s: ^1Failed!^7 A creation function made no manager.\n", m_name.c_str());
+                throw creation_failed();
+            }
             m_managers[entry.id] = manager;
             created = true;
             g_pLog->Printf("    ...init %s: ^2OK\n", manager->GetName().c_str());

@@ -1,6 +1,6 @@
 #pragma once
 
-// A flag raised for the length of a scope, against re-entry; private to the library.
+// A flag raised, or a depth counted, for the length of a scope, against re-entry; private to the library.
 
 namespace rtl {
 
@@ -14,6 +14,18 @@ public:
 
 private:
     bool& m_flag;
+};
+
+/// Counts one level of nesting and takes it off again however the scope ends.
+class NestingScope {
+public:
+    explicit NestingScope(int& depth) : m_depth(depth) { ++m_depth; }
+    ~NestingScope() { --m_depth; }
+    NestingScope(const NestingScope&) = delete;
+    NestingScope& operator=(const NestingScope&) = delete;
+
+private:
+    int& m_depth;
 };
 
 } // namespace rtl

@@ -1,5 +1,7 @@
 #include <zurtl/core/memory/named_memory.h>
 
+#include <zurtl/core/internal/until_unload.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -14,12 +16,16 @@ struct FreeBlock {
     void operator()(void* block) const noexcept { std::free(block); }
 };
 
-// Made on first use, so that a load-time initialiser of any module may ask for a block, and destroyed after every
-// object constructed later (the destruction order of statics), which frees every block.
-std::map<std::string, std::unique_ptr<void, FreeBlock>>& Registry() {
-    static std::map<std::string, std::unique_ptr<void, FreeBlock>> registry;
-    return registry;
-}
+using Blocks = std::map<std::string, std::unique_ptr<void, FreeBlock>>;
+
+// Made on first use, so that a load-time initialiser of any module may ask for a block, and freed at unload rather
+// than with the static objects: a user made before the first request (a host's static frame whose child made the
+// first one) would outlive its block.
+rtl::UntilUnload<Blocks> g_registry;
+
+Blocks& Registry() { return g_registry.Get(); }
+
+[[gnu::destructor]] void FreeEveryBlock() { g_registry.Free(); }
 
 } // namespace
 

@@ -79,11 +79,12 @@ cpu_id::cpu_id(Clock clock, Query query) {
 
 cpu_id::~cpu_id() = default;
 
-double cpu_id::FrequencyMHz(std::uint64_t countsBefore, std::uint64_t microsecondsBefore, std::uint64_t countsAfter,
-                            std::uint64_t microsecondsAfter) {
-    if (microsecondsAfter <= microsecondsBefore) return 0.0;
-    return static_cast<double>(countsAfter - countsBefore) /
-           static_cast<double>(microsecondsAfter - microsecondsBefore);
+double cpu_id::FrequencyMHz(std::uint64_t countsBefore, std::uint64_t nanosecondsBefore, std::uint64_t countsAfter,
+                            std::uint64_t nanosecondsAfter) {
+    if (nanosecondsAfter <= nanosecondsBefore) return 0.0;
+    constexpr double kNanosecondsPerMicrosecond = 1000.0;
+    const double microseconds = static_cast<double>(nanosecondsAfter - nanosecondsBefore) / kNanosecondsPerMicrosecond;
+    return static_cast<double>(countsAfter - countsBefore) / microseconds;
 }
 
 void cpu_id::detect_manufacturer(Query query) {

@@ -45,50 +45,69 @@ const char* ReadInteger(const char* text, Integer& value) {
     return end;
 }
 
-// The power of ten of the first significant digit of the matched number [first, end): positive when it is too
-// large to hold, otherwise too small. Only asked when the number was out of range, so some digit is non-zero.
-long long DecimalMagnitude(const char* first, const char* end) {
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) { return IsDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// How a real is spelled: decimal ("12.5e-1", powers of ten) or hexadecimal ("1.8p3" after the prefix, powers of two,
+// four to a digit).
+struct Notation {
+    bool (*isDigit)(char);
+    const char* exponentLetters; // lower and upper case
+    long long powersPerDigit;
+};
+constexpr Notation kDecimal{IsDecimalDigit, "eE", 1};
+constexpr Notation kHexadecimal{IsHexDigit, "pP", 4};
+
+// The power of the first significant digit of the matched number [first, end): positive when it is too large to
+// hold, otherwise too small. Only asked when the number was out of range, so some digit is non-zero.
+long long Magnitude(const char* first, const char* end, const Notation& notation) {
     const char* p = first;
     long long leadingInteger = 0;
     long long leadingFractionZeros = 0;
     bool significant = false;
-    while (p != end && *p >= '0' && *p <= '9') {
+    for (; p != end && notation.isDigit(*p); ++p) {
         if (*p != '0') significant = true;
         if (significant) ++leadingInteger;
-        ++p;
     }
     if (p != end && *p == '.') {
-        ++p;
-        while (!significant && p != end && *p == '0') {
-            ++leadingFractionZeros;
-            ++p;
-        }
-        while (p != end && *p >= '0' && *p <= '9') ++p;
+        for (++p; !significant && p != end && *p == '0'; ++p) ++leadingFractionZeros;
+        while (p != end && notation.isDigit(*p)) ++p;
     }
     long long exponent = 0;
-    if (p != end && (*p == 'e' || *p == 'E')) {
+    if (p != end && (*p == notation.exponentLetters[0] || *p == notation.exponentLetters[1])) {
         ++p;
         const bool negative = *p == '-';
         if (*p == '-' || *p == '+') ++p;
         constexpr long long kFarEnough = 1'000'000'000;
-        for (; p != end && *p >= '0' && *p <= '9'; ++p) exponent = std::min(exponent * 10 + (*p - '0'), kFarEnough);
+        for (; p != end && IsDecimalDigit(*p); ++p) exponent = std::min(exponent * 10 + (*p - '0'), kFarEnough);
         if (negative) exponent = -exponent;
     }
     const long long position = significant ? leadingInteger - 1 : -(leadingFractionZeros + 1);
-    return position + exponent;
+    return position * notation.powersPerDigit + exponent;
 }
 
+// The hexadecimal digits after a "0x" or "0X" that begins `digits`, or null when there is no such prefix or no
+// digit after it (then the text is the number 0, followed by the 'x').
+const char* HexDigitsAfterPrefix(const char* digits) {
+    if (digits[0] != '0' || (digits[1] != 'x' && digits[1] != 'X')) return nullptr;
+    const char* hex = digits + 2;
+    return IsHexDigit(hex[0]) || (hex[0] == '.' && IsHexDigit(hex[1])) ? hex : nullptr;
+}
+
+// strtod reads "0x1.8p3" as well as "12.5e-1"; from_chars wants the hexadecimal form without its prefix.
 template <typename Real>
 const char* ReadReal(const char* text, Real& value) {
     value = 0;
     const Signed start = SkipBlanksAndSign(text);
     if (*start.digits == '-' || *start.digits == '+') return text; // one sign only
+    const char* hex = HexDigitsAfterPrefix(start.digits);
+    const char* first = hex ? hex : start.digits;
     Real magnitude = 0;
     const auto [end, error] =
-        std::from_chars(start.digits, TextEnd(start.digits), magnitude, std::chars_format::general);
-    if (end == start.digits) return text;
+        std::from_chars(first, TextEnd(first), magnitude, hex ? std::chars_format::hex : std::chars_format::general);
+    if (end == first) return text;
     if (error == std::errc::result_out_of_range) {
-        const bool tooLarge = DecimalMagnitude(start.digits, end) > 0;
+        const bool tooLarge = Magnitude(first, end, hex ? kHexadecimal : kDecimal) > 0;
         magnitude = tooLarge ? std::numeric_limits<Real>::infinity() : Real{0};
     }
     value = start.negative ? -magnitude : magnitude;

@@ -17,7 +17,8 @@
 ///
 /// A job in the list is owned by the list once it has run (it deletes a job whose delay is below 1 after its
 /// `Action`); before that, its maker may delete it, which takes it off the list and keeps the others due when
-/// they were. The list is made on first use and lives until unload. One thread: the one that ticks it.
+/// they were. The list is made on first use and lives until unload, after every static job. One thread: the one that
+/// ticks it.
 namespace Zu_sheduler {
 
 class ZURTL_API job {
@@ -75,6 +76,8 @@ protected:
 private:
     friend ZURTL_API void AddTicks(int n);
 
+    /// Notes which action made the job, if any, and puts a job made too deep in one `AddTicks` off to the next tick.
+    void NoteMaker();
     /// Inserts the job by its delay: before the first job due at or after it, which keeps the rest.
     void Initialize();
     /// Runs `Action` of the front job, then deletes it, or enters it again when it asked for another run.
@@ -82,10 +85,18 @@ private:
     static void RunNow(job* made);
 
     bool m_runNow = false;
+    /// Which `AddTicks` call made the job (0: none) and how many actions deep: 1 for a job made by a job that was
+    /// listed before the call, 2 for one made by that one, and so on.
+    unsigned long long m_madeInCall = 0;
+    int m_generation = 0;
 };
 
 /// Advances the list by `n` ticks and runs, in order, every job that falls due; nothing for `n` below 1. Jobs due
 /// at the same tick run newest first. An exception from an `Action` passes on and leaves that job first, due now.
+///
+/// A job that falls due during the call (one made by an `Action` with delay 0) runs in the same call, after the job
+/// that made it; but a job made by such a job waits for the next tick, so a job that makes another each time it
+/// runs cannot keep the call from returning.
 ZURTL_API void AddTicks(int n);
 
 } // namespace Zu_sheduler

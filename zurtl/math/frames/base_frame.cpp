@@ -21,6 +21,9 @@ BaseFrame::~BaseFrame() {
 bool BaseFrame::GetLooped() const { return m_parent ? m_parent->GetLooped() : m_looped; }
 
 void BaseFrame::AddChild(BaseFrame* child) {
+    // A frame under itself or under its own descendant would close a loop that every walk up the tree follows.
+    for (const BaseFrame* ancestor = this; ancestor; ancestor = ancestor->m_parent)
+        if (ancestor == child) return;
     child->Unlink();
     child->m_next = m_firstChild;
     if (m_firstChild) m_firstChild->m_prev = child;

@@ -19,7 +19,7 @@
 /// frame. Every change (a new matrix, a new link) runs `NotifyChanged` on the frame whose world moved.
 ///
 /// Frames do not own each other: destroying a frame makes its children roots that keep their local matrices. A
-/// frame must not be put under itself or one of its descendants. One thread at a time; subscribers are called on
+/// frame put under itself or one of its descendants stays where it is. One thread at a time; subscribers are called on
 /// the thread that changes the frame.
 namespace mt {
 
@@ -49,7 +49,8 @@ public:
     [[nodiscard]] BaseFrame* GetNextSibling() const { return m_next; }
     [[nodiscard]] BaseFrame* GetPrevSibling() const { return m_prev; }
 
-    /// Makes `child` this frame's first child, taking it from any parent it had (this one too).
+    /// Makes `child` this frame's first child, taking it from any parent it had (this one too). Nothing happens when
+    /// `child` is this frame or one of its ancestors: the tree would become a loop.
     void AddChild(BaseFrame* child);
     /// Takes `child` from whatever parent it has; the frame called is not consulted.
     void DelChild(BaseFrame* child);
