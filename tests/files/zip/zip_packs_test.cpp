@@ -200,6 +200,7 @@ TEST_F(ZipPacks, DamagedBytesNeverPassAsGood) {
         "damaged.zip", "z.write('src/dir/long.txt', 'bad_crc.txt', zipfile.ZIP_DEFLATED)\n"
                        "z.write('src/dir/long.txt', 'bad_stored.txt', zipfile.ZIP_STORED)\n"
                        "z.write('src/dir/long.txt', 'bad_stream.txt', zipfile.ZIP_DEFLATED)\n"
+                       "z.write('src/dir/long.txt', 'bad_size.txt', zipfile.ZIP_DEFLATED)\n"
                        "z.write('src/short.txt', 'good.txt', zipfile.ZIP_DEFLATED)\n"
                        "z.write('src/short.txt', 'bzip2.txt', zipfile.ZIP_BZIP2)"));
     const std::string archive = ReadWholeFile("damaged.zip");
@@ -210,24 +211,30 @@ TEST_F(ZipPacks, DamagedBytesNeverPassAsGood) {
     Patch("damaged.zip", stored + 5000, archive[stored + 5000] == 'x' ? "y" : "x");
     const std::size_t stream = archive.find("bad_stream.txt") + std::string("bad_stream.txt").size();
     Patch("damaged.zip", stream + 500, std::string(1, static_cast<char>(archive[stream + 500] ^ 0x55)));
+    // A directory that claims more bytes than the stream holds: the stream ends first.
+    const std::size_t sized = archive.find("bad_size.txt", directory) - 46;
+    Patch("damaged.zip", sized + 24, std::string(1, static_cast<char>(archive[sized + 24] + 1)));
     packs_.Add("damaged.zip", "");
 
-    for (const char* name : {"bad_crc.txt", "bad_stored.txt", "bad_stream.txt"}) {
+    for (const char* name : {"bad_crc.txt", "bad_stored.txt", "bad_stream.txt", "bad_size.txt"}) {
         SCOPED_TRACE(name);
         std::string all(kLong.size(), '\0');
-        EXPECT_THROW(OpenFile(name)->Read(all.data(), 1, static_cast<unsigned>(all.size())), ZuFileException);
+        EXPECT_THROW(OpenFile(name)->Read(all.data(), 1, static_cast<unsigned>(all.size())), readError);
         io::FileOpenStruct request;
         request.name = name;
         request.mode = io::StreamModes::kRead;
         ZipFile2 raw(&request, &packs_);
-        unsigned total = 0;
-        for (unsigned got; (got = raw.Read(all.data(), 4096)) != 0;) total += got;
-        EXPECT_LT(total, kLong.size());
+        // Never a short entry: the read that meets the damage fails.
+        const auto readToTheEnd = [&] {
+            while (raw.Read(all.data(), 4096) != 0) continue;
+        };
+        EXPECT_THROW(readToTheEnd(), readError);
     }
     EXPECT_THROW(OpenFile("bzip2.txt"), fileNotFound);
     packs_.TestAll();
-    EXPECT_EQ(outputs_.TakeLog(), "damaged.zip - 5 files\n"
+    EXPECT_EQ(outputs_.TakeLog(), "damaged.zip - 6 files\n"
                                   "damaged.zip: bad_crc.txt <ERROR>\n"
+                                  "damaged.zip: bad_size.txt <ERROR>\n"
                                   "damaged.zip: bad_stored.txt <ERROR>\n"
                                   "damaged.zip: bad_stream.txt <ERROR>\n"
                                   "damaged.zip: bzip2.txt <ERROR>\n"
