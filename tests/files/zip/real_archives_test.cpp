@@ -68,6 +68,7 @@ const Tool kTools[] = {
     {"zip_strongest.zip", "zip -q -9 -r ../packs/zip_strongest.zip *"},
     {"zip_stored.zip", "zip -q -0 -r ../packs/zip_stored.zip *"},
     {"zip_piped.zip", "zip -q -r - * | cat > ../packs/zip_piped.zip"},
+    {"zip_64.zip", "zip -q -fz -r ../packs/zip_64.zip *"},
     {"7z_fastest.zip", "7z a -tzip -mx=1 ../packs/7z_fastest.zip * >/dev/null"},
     {"7z_strongest.zip", "7z a -tzip -mx=9 ../packs/7z_strongest.zip * >/dev/null"},
     {"7z_stored.zip", "7z a -tzip -mm=Copy ../packs/7z_stored.zip * >/dev/null"},
@@ -78,7 +79,7 @@ const Tool kTools[] = {
     {"python_stored.zip", "python3 ../make.py ../packs/python_stored.zip 0 0"},
 };
 
-// Python's zipfile, with a long comment.
+// Python's zipfile, which writes a comment of the longest length there is.
 const char kPythonMaker[] = "import os, sys, zipfile\n"
                             "method, level = int(sys.argv[2]), int(sys.argv[3])\n"
                             "with zipfile.ZipFile(sys.argv[1], 'w', method, compresslevel=level or None) as z:\n"
@@ -86,7 +87,7 @@ const char kPythonMaker[] = "import os, sys, zipfile\n"
                             "        for name in sorted(files):\n"
                             "            path = os.path.join(folder, name)\n"
                             "            z.write(path, os.path.relpath(path, '.'))\n"
-                            "    z.comment = b'#' * 65513\n";
+                            "    z.comment = b'#' * 65535\n";
 
 // The piece sizes of the reads: every small size, and those around the windows of the readers above the entries.
 std::vector<unsigned> PieceSizes(bool small) {

@@ -110,9 +110,18 @@ TEST_F(ZipPacks, SkipsArchivesThatAreDamagedCutOrOfAnUnsupportedKind) {
     WriteWholeFile("src/noise.bin",
                    zurtl_test::SampleText(200000, 7) + ReadWholeFile("/proc/self/exe").substr(0, 100000));
     ASSERT_TRUE(zurtl_test::RunZip("src", "-s 64k ../split.zip noise.bin"));
+    // 64-bit records that point past the file, or to a directory that overlaps them.
     ASSERT_TRUE(zurtl_test::RunZip("src", "-fz ../zip64.zip short.txt"));
+    const std::string extended = ReadWholeFile("zip64.zip");
+    const std::size_t locator = extended.rfind("PK\x06\x07");
+    const std::size_t record = extended.rfind("PK\x06\x06");
+    ASSERT_NE(locator, std::string::npos);
+    WriteWholeFile("far_locator.zip", extended);
+    Patch("far_locator.zip", locator + 8, std::string(8, '\xFF'));
+    WriteWholeFile("long_directory.zip", extended);
+    Patch("long_directory.zip", record + 40, std::string(8, '\x7F'));
     for (const char* archive : {"cut_end.zip", "cut_directory.zip", "tiny.zip", "no_record.zip", "two_disks.zip",
-                                "split.zip", "zip64.zip", "missing.zip"}) {
+                                "split.zip", "far_locator.zip", "long_directory.zip", "missing.zip"}) {
         SCOPED_TRACE(archive);
         ZuZipPacks packs;
         packs.Add(archive, "");
@@ -120,6 +129,21 @@ TEST_F(ZipPacks, SkipsArchivesThatAreDamagedCutOrOfAnUnsupportedKind) {
         EXPECT_FALSE(packs.Find("short.txt"));
     }
     EXPECT_EQ(outputs_.TakeLog(), "");
+}
+
+TEST_F(ZipPacks, ReadsAnArchiveOfExactly65535Entries) {
+    // The most the classic end record counts: without the 64-bit records, the count is the count.
+    ASSERT_TRUE(zurtl_test::MakeArchiveWithPython("many.zip", "for i in range(65535):\n"
+                                                              "    z.writestr(str(i), str(i))"));
+    ASSERT_EQ(ReadWholeFile("many.zip").find("PK\x06\x07"), std::string::npos);
+    packs_.Add("many.zip", "");
+    EXPECT_EQ(outputs_.TakeLog(), "many.zip - 65535 files\n");
+    for (const char* name : {"0", "40000", "65534"}) {
+        SCOPED_TRACE(name);
+        const std::unique_ptr<ZipEntryReader> reader = packs_.OpenEntry(name);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(ReadAll(*reader), name);
+    }
 }
 
 TEST_F(ZipPacks, NamesIgnoreCaseAndSeparatorsAndLaterArchivesWin) {
