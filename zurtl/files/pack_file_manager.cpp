@@ -207,9 +207,10 @@ io::BaseFile* ZuPackFileManager::BaseFileFromResFolders(const io::FileOpenStruct
 }
 
 ZuFileName ZuPackFileManager::ForWriting(const ZuFileName& name) const {
-    ZuFileName target = name;
-    if (m_folderCount > 0 && !IsRooted(name.GetFullName())) target.RelativeToFull(m_folders[0]);
-    return target;
+    // Joined as the reading road joins it, never resolved on its own: a name that climbs with ".." then lands
+    // where reading looks for it, and every name, whatever text it shares with the folder, lies under it.
+    if (m_folderCount == 0 || IsRooted(name.GetFullName())) return name;
+    return ZuFileName(m_folders[0], name.GetFullName());
 }
 
 void ZuPackFileManager::Mirror(const ZuFileName& name) const {
@@ -304,12 +305,8 @@ ZuFileName ZuPackFileManager::GetRealFileName(const ZuFileName& name, bool full)
 }
 
 rtl::Status ZuPackFileManager::PreparePath(const ZuFileName& name) const {
-    const com::zustring text = name.GetFullName();
-    ZuFileName target = name;
-    // A name that already holds the main folder's text is taken to lie in it.
-    if (m_folderCount > 0 && !IsRooted(text) && text.find(m_folders[0]) == com::zustring::npos)
-        target.RelativeToFull(m_folders[0]);
-    return ZuPlaneFileManager::PreparePath(target);
+    // The folders of the very file that writing opens.
+    return ZuPlaneFileManager::PreparePath(ForWriting(name));
 }
 
 bool ZuPackFileManager::FileExist(const ZuFileName& name) const {
