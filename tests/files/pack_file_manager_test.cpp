@@ -246,6 +246,11 @@ TEST_F(PackFiles, FindersListEachFolderNameOnceThenTheZipEntries) {
               (std::vector<std::string>{"x.txt", "only_b.txt", "zipped.txt (read-only)", "x.txt (read-only)"}));
     EXPECT_EQ(Found("*.zip"), (std::vector<std::string>{"pack.zip"}));
     EXPECT_TRUE(Found("*.none").empty());
+    // Holding a folder's text does not make a pattern that folder's own: only beginning with it does.
+    WriteWholeFile("b/sub_b/in.txt", "");
+    EXPECT_TRUE(files_.FileExist("sub_b/in.txt"));
+    EXPECT_EQ(Found("sub_b/*"), (std::vector<std::string>{"in.txt"}));
+    EXPECT_EQ(Found("b/sub_b/*"), (std::vector<std::string>{"in.txt"}));
     ZuFileFinder* finder = files_.GetFileFinder();
     EXPECT_FALSE(finder->Next()); // no pattern yet
     finder->Release();
