@@ -134,6 +134,7 @@ TEST_F(PreloadPool, CachedFilesSeekWithinTheirDataAndOutliveThePool) {
     WriteWholeFile("ten.bin", "0123456789");
     Pool().Add("ten.bin", 1);
     ZuFile* file = ZuReferenced::New<rtl::CachedFile>(Find("ten.bin"), 0u);
+    rtl::CachedFile2 raw(Find("ten.bin"));
     Pool().Clear();
     const struct {
         int offset;
@@ -146,7 +147,9 @@ TEST_F(PreloadPool, CachedFilesSeekWithinTheirDataAndOutliveThePool) {
     for (const auto& s : seeks) {
         SCOPED_TRACE(s.offset);
         EXPECT_EQ(file->Seek(s.offset, s.origin), s.position);
+        EXPECT_EQ(raw.Seek(s.offset, s.origin), s.position);
     }
+    EXPECT_THROW(raw.Seek(0, 5), badSeek); // as every view of a preloaded file refuses it
     char bytes[4] = {};
     EXPECT_THROW(file->Read(bytes, 1, 4), endOfFile);
     EXPECT_EQ(std::string(bytes, 2), "89");
