@@ -58,10 +58,12 @@ bool IsSweptInSmallPieces(const std::string& name) {
 }
 
 // Shell commands that make `archive` (a path relative to src) from the files in src. Each tool's common forms:
-// stored and deflated at its fastest and strongest, written to a pipe (sizes after the data), with the 64-bit records.
+// stored and deflated at its fastest and strongest, written to a pipe (sizes after the data), with the 64-bit records,
+// encrypted.
 struct Tool {
     const char* archive;
     const char* command;
+    const char* password = "";
 };
 const Tool kTools[] = {
     {"zip_fastest.zip", "zip -q -1 -r ../packs/zip_fastest.zip *"},
@@ -72,6 +74,8 @@ const Tool kTools[] = {
     {"7z_fastest.zip", "7z a -tzip -mx=1 ../packs/7z_fastest.zip * >/dev/null"},
     {"7z_strongest.zip", "7z a -tzip -mx=9 ../packs/7z_strongest.zip * >/dev/null"},
     {"7z_stored.zip", "7z a -tzip -mm=Copy ../packs/7z_stored.zip * >/dev/null"},
+    {"zip_encrypted.zip", "zip -q -P secret -r ../packs/zip_encrypted.zip *", "secret"},
+    {"7z_encrypted.zip", "7z a -tzip -psecret -mem=ZipCrypto ../packs/7z_encrypted.zip * >/dev/null", "secret"},
     {"bsdtar_deflated.zip", "bsdtar --format zip -cf ../packs/bsdtar_deflated.zip *"},
     {"bsdtar_stored.zip", "bsdtar --format zip --options zip:compression=store -cf ../packs/bsdtar_stored.zip *"},
     {"python_fastest.zip", "python3 ../make.py ../packs/python_fastest.zip 8 1"},
@@ -112,11 +116,12 @@ protected:
     static fs::path Root() { return fs::temp_directory_path() / "zurtl_real_archives"; }
 
     // A manager over a folder that holds one archive and nothing else.
-    static std::unique_ptr<ZuPackFileManager> ManagerOf(const std::string& archive) {
-        const fs::path folder = Root() / "one" / archive;
+    static std::unique_ptr<ZuPackFileManager> ManagerOf(const Tool& tool) {
+        const fs::path folder = Root() / "one" / tool.archive;
         fs::create_directories(folder);
-        fs::copy_file(Root() / "packs" / archive, folder / archive, fs::copy_options::overwrite_existing);
+        fs::copy_file(Root() / "packs" / tool.archive, folder / tool.archive, fs::copy_options::overwrite_existing);
         auto manager = std::make_unique<ZuPackFileManager>();
+        manager->SetPassWord(tool.password);
         manager->AddResourceFolder(folder.string().c_str(), false);
         return manager;
     }
@@ -176,7 +181,7 @@ TEST_F(RealArchives, EveryEntryReadsAsItsSourceInPiecesOfEverySize) {
     for (const Tool& tool : kTools) {
         SCOPED_TRACE(tool.archive);
         ASSERT_TRUE(made_[tool.archive]) << tool.command;
-        const std::unique_ptr<ZuPackFileManager> manager = ManagerOf(tool.archive);
+        const std::unique_ptr<ZuPackFileManager> manager = ManagerOf(tool);
         ASSERT_NE(outputs_.TakeLog().find(std::string(tool.archive) + " - "), std::string::npos); // it was added
         for (const auto& [name, bytes] : Sources()) {
             SCOPED_TRACE(name);
