@@ -1,9 +1,9 @@
 // Archives made at test time by the tools that people use, read back entry by entry and compared with the files
 // they were made from.
 
-#include <tests/files/zip/archive_tools.h>
 #include <tests/support/captured_outputs.h>
 #include <tests/support/disk_files.h>
+#include <tests/support/sample_text.h>
 #include <zurtl/core/referenced.h>
 #include <zurtl/files/file.h>
 #include <zurtl/files/file_exceptions.h>
@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -24,7 +23,6 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using zurtl_test::ReadWholeFile;
 using zurtl_test::WriteWholeFile;
 
 namespace {
@@ -183,7 +181,9 @@ TEST_F(RealArchives, EveryEntryReadsAsItsSourceInPiecesOfEverySize) {
         ASSERT_TRUE(made_[tool.archive]) << tool.command;
         const std::unique_ptr<ZuPackFileManager> manager = ManagerOf(tool);
         ASSERT_NE(outputs_.TakeLog().find(std::string(tool.archive) + " - "), std::string::npos); // it was added
-        for (const auto& [name, bytes] : Sources()) {
+        for (const auto& source : Sources()) {
+            const std::string& name = source.first; // a plain name, which the reads below can capture
+            const std::string& bytes = source.second;
             SCOPED_TRACE(name);
             ZuFileStatus status;
             ASSERT_EQ(manager->GetStatus(&status, name.c_str()), 0);
