@@ -4,6 +4,8 @@
 #include <zurtl/core/referenced.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/file_manager.h>
+#include <zurtl/files/pack_file_manager.h>
+#include <zurtl/files/streams/file_streams.h>
 #include <zurtl/files/zip/zip_entry_reader.h>
 #include <zurtl/files/zip/zip_file.h>
 #include <zurtl/files/zip/zip_packs.h>
@@ -263,6 +265,12 @@ TEST_F(ZipPacks, DamagedBytesNeverPassAsGood) {
                                   "damaged.zip: bad_stream.txt <ERROR>\n"
                                   "damaged.zip: bzip2.txt <ERROR>\n"
                                   "damaged.zip: good.txt <OK>\n");
+    // A standard stream over a damaged entry fails rather than ending early.
+    ZuPackFileManager manager;
+    manager.AddZipPack("damaged.zip", "");
+    io::basic_ifstream<char> lines(&manager, "bad_size.txt", io::StreamModes::kRead, 0, io::kDispositionFromMode);
+    for (std::string line; std::getline(lines, line);) continue;
+    EXPECT_TRUE(lines.bad());
 }
 
 TEST_F(ZipPacks, RawFilesTakeNoWrites) {
