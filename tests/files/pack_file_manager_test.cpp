@@ -162,6 +162,19 @@ TEST_F(PackFiles, WrittenNamesReadBackWhateverTextTheyShareWithTheMainFolder) {
     EXPECT_FALSE(fs::exists("savedata"));
 }
 
+TEST_F(PackFiles, DiskNamesAreWrittenWithTheirOwnFolders) {
+    files_.AddResourceFolder("a", false);
+    Open("$/disk/new.txt", kWrite)->Write("by file", 1, 7);
+    EXPECT_EQ(ReadWholeFile("disk/new.txt"), "by file");
+    io::FileOpenStruct request;
+    request.name = "$/raw/new.txt";
+    request.mode = io::StreamModes::kWrite;
+    std::unique_ptr<io::BaseFile>(files_.CreateBaseFile(&request))->Write("raw", 3);
+    EXPECT_EQ(ReadWholeFile("raw/new.txt"), "raw");
+    EXPECT_EQ(zurtl_test::FolderEntries("a"), (std::vector<std::string>{"x.txt"})); // nothing made in the folder
+    EXPECT_EQ(files_.PreparePath("D:/x/a.txt"), rtl::kFail);
+}
+
 TEST_F(PackFiles, RawFilesComeFromTheSamePlacesAsFiles) {
     files_.AddResourceFolder("b", false);
     io::FileOpenStruct request;

@@ -89,8 +89,8 @@ private:
 
     [[nodiscard]] io::BaseFile* BaseFileFromResFolders(const io::FileOpenStruct& request) const;
     [[nodiscard]] ZuFile* FileFromResFolders(const ZuFileName& name, unsigned mode) const;
-    /// Where a name is written: under folder 0, where reading looks first; rooted names and all names without
-    /// folders as they are.
+    /// Where a name is written: under folder 0, where reading looks first; rooted names, names with a drive and
+    /// every name while there are no folders as they are.
     [[nodiscard]] ZuFileName ForWriting(const ZuFileName& name) const;
     void Mirror(const ZuFileName& name) const;
 
