@@ -100,9 +100,11 @@ std::vector<unsigned> PieceSizes(bool small) {
     return sizes;
 }
 
-class RealArchives : public zurtl_test::ScratchDiskTest {
+// The archives are made once for the suite, in a folder of their own under the temporary folder.
+class RealArchives : public testing::Test {
 protected:
     static void SetUpTestSuite() {
+        fs::remove_all(Root()); // what a run that was cut short left, which the tools would add to
         for (const auto& [name, bytes] : Sources()) WriteWholeFile(Root() / "src" / name, bytes);
         WriteWholeFile(Root() / "make.py", kPythonMaker);
         fs::create_directories(Root() / "packs");
