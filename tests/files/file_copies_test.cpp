@@ -106,7 +106,8 @@ TEST(CachedFileNames, LieUnderTheCacheFolder) {
     } cases[] = {
         {"/scripts/a.lua", "", "cache\\scripts/a.lua"},     {"/scripts/a.lua", "luc", "cache\\scripts/a.luc"},
         {"/scripts/a.lua", ".luc", "cache\\scripts/a.luc"}, {"ver.1/a.lua", "luc", "cache\\ver.1/a.luc"},
-        {"ver.1/a.b.lua", "luc", "cache\\ver.1/a.luc"},     {"ver.1/readme", "luc", "cache\\ver.1/readme.luc"},
+        {"ver.1/a.b.lua", "luc", "cache\\ver.1/a.b.luc"},   {"ver.1/readme", "luc", "cache\\ver.1/readme.luc"},
+        {"ai.easy.lua", "luc", "cache\\ai.easy.luc"},       {".hidden", "luc", "cache\\.hidden.luc"},
         {"$/C:/x/a.lua", "luc", "cache\\x/a.luc"},          {"\\\\a.lua", "", "cache\\\\a.lua"},
     };
     ZuPlaneFileManager plane;

@@ -129,6 +129,52 @@ TEST_F(PackFiles, ZipEntriesComeAfterEveryFolderAndNeverTakeWrites) {
     EXPECT_EQ(ReadWholeFile("a/sub/new.txt"), "n");
 }
 
+TEST_F(PackFiles, WrittenNamesReadBackWhateverTextTheyShareWithTheMainFolder) {
+    const struct {
+        const char *folder, *name, *lands;
+    } cases[] = {
+        {"a", "ab/new.txt", "a/ab/new.txt"},
+        {"data", "savedata/slot1.sav", "data/savedata/slot1.sav"},
+        {"data", "data/twice.txt", "data/data/twice.txt"},
+        {"data", "../w.txt", "w.txt"},
+        {"data", "sub/../../w2.txt", "w2.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZuPackFileManager files(c.folder);
+        ZuFile* file = files.FileOpen(c.name, kWrite, nullptr);
+        file->Write("by file", 1, 7);
+        ZuReferenced::Release(file);
+        EXPECT_EQ(ReadWholeFile(c.lands), "by file");
+        ASSERT_EQ(files.PreparePath(c.name), rtl::kOk);
+        fs::remove(c.lands);
+        io::FileOpenStruct request;
+        request.name = c.name;
+        request.mode = io::StreamModes::kWrite;
+        std::unique_ptr<io::BaseFile>(files.CreateBaseFile(&request))->Write("raw", 3);
+        request.mode = io::StreamModes::kRead;
+        char back[3] = {};
+        std::unique_ptr<io::BaseFile>(files.CreateBaseFile(&request))->Read(back, sizeof back);
+        EXPECT_EQ(std::string(back, 3), "raw");
+        EXPECT_EQ(ReadWholeFile(c.lands), "raw");
+    }
+    EXPECT_FALSE(fs::exists("ab")); // no folder made outside the main one
+    EXPECT_FALSE(fs::exists("savedata"));
+}
+
+TEST_F(PackFiles, DiskNamesAreWrittenWithTheirOwnFolders) {
+    files_.AddResourceFolder("a", false);
+    Open("$/disk/new.txt", kWrite)->Write("by file", 1, 7);
+    EXPECT_EQ(ReadWholeFile("disk/new.txt"), "by file");
+    io::FileOpenStruct request;
+    request.name = "$/raw/new.txt";
+    request.mode = io::StreamModes::kWrite;
+    std::unique_ptr<io::BaseFile>(files_.CreateBaseFile(&request))->Write("raw", 3);
+    EXPECT_EQ(ReadWholeFile("raw/new.txt"), "raw");
+    EXPECT_EQ(zurtl_test::FolderEntries("a"), (std::vector<std::string>{"x.txt"})); // nothing made in the folder
+    EXPECT_EQ(files_.PreparePath("D:/x/a.txt"), rtl::kFail);
+}
+
 TEST_F(PackFiles, RawFilesComeFromTheSamePlacesAsFiles) {
     files_.AddResourceFolder("b", false);
     io::FileOpenStruct request;
@@ -213,6 +259,11 @@ TEST_F(PackFiles, FindersListEachFolderNameOnceThenTheZipEntries) {
               (std::vector<std::string>{"x.txt", "only_b.txt", "zipped.txt (read-only)", "x.txt (read-only)"}));
     EXPECT_EQ(Found("*.zip"), (std::vector<std::string>{"pack.zip"}));
     EXPECT_TRUE(Found("*.none").empty());
+    // Holding a folder's text does not make a pattern that folder's own: only beginning with it does.
+    WriteWholeFile("b/sub_b/in.txt", "");
+    EXPECT_TRUE(files_.FileExist("sub_b/in.txt"));
+    EXPECT_EQ(Found("sub_b/*"), (std::vector<std::string>{"in.txt"}));
+    EXPECT_EQ(Found("b/sub_b/*"), (std::vector<std::string>{"in.txt"}));
     ZuFileFinder* finder = files_.GetFileFinder();
     EXPECT_FALSE(finder->Next()); // no pattern yet
     finder->Release();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -275,6 +276,21 @@ TEST_F(DiskFiles, AFullDiskIsAnErrorNotSuccess) {
     const io::FileOpenStruct request{&plane_, "/dev/full", io::StreamModes::kWrite, 0, io::kCreateAlways};
     const std::unique_ptr<io::BaseFile> raw(plane_.CreateBaseFile(&request));
     EXPECT_EQ(raw->Write("lost", 4), 0u);
+}
+
+TEST_F(DiskFiles, OnlyRegularFilesAreFilesAndAPipeNeverMakesAnOpenWait) {
+    ASSERT_EQ(::mkfifo("pipe", 0666), 0);
+    alarm(60); // an open that waits for the pipe's other end ends the test program instead of the run
+    for (const char* name : {"pipe", "/dev/zero"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(plane_.FileOpen(name, kRead, nullptr), accessDenied);
+        io::FileOpenStruct request{&plane_, name, io::StreamModes::kRead, 0, io::kDispositionFromMode};
+        EXPECT_THROW(plane_.CreateBaseFile(&request), accessDenied);
+    }
+    EXPECT_THROW(plane_.FileOpen("pipe", kWrite, nullptr), accessDenied);
+    EXPECT_THROW(plane_.FileOpen("pipe", kAppend, nullptr), accessDenied);
+    alarm(0);
+    EXPECT_TRUE(fs::is_fifo("pipe"));
 }
 
 TEST_F(DiskFiles, FilesBeyondThirtyTwoBitsAreRefused) {

@@ -5,10 +5,23 @@
 #include <zurtl/files/plane_file_finder.h>
 #include <zurtl/files/zip/zip_packs.h>
 
+#include <string_view>
+
 namespace {
 
 bool IsDiskPattern(const com::zustring& pattern) {
     return rtl::HasDrive(pattern) || (!pattern.empty() && pattern[0] == '/');
+}
+
+// The length of the folder that a pattern begins with, a separator included, or 0 when it does not begin with it.
+// Only such a pattern already names a place in the folder: one that merely holds the folder's text (metadata/* under
+// data) does not.
+std::size_t FolderPrefixLength(const com::zustring& pattern, const com::zustring& folder) {
+    std::string_view text = folder.c_str();
+    if (!text.empty() && text.back() == '/') text.remove_suffix(1);
+    const std::string_view searched = pattern.c_str();
+    const bool named = searched.size() > text.size() && searched.starts_with(text) && searched[text.size()] == '/';
+    return named ? text.size() + 1 : 0;
 }
 
 } // namespace
@@ -73,7 +86,7 @@ bool ZuPackFileFinder::NextInFolders() {
             const com::zustring& folder = m_manager->m_folders[m_nextFolder];
             // A pattern that already names the folder is searched as it stands.
             const com::zustring path =
-                m_pattern.find(folder) != com::zustring::npos ? m_pattern : folder + "/" + m_pattern;
+                FolderPrefixLength(m_pattern, folder) != 0 ? m_pattern : folder + "/" + m_pattern;
             m_disk = std::make_unique<ZuPlaneFileFinder>();
             m_disk->SetPattern(path.c_str());
             m_diskFolder = m_nextFolder++;
@@ -89,8 +102,11 @@ bool ZuPackFileFinder::NextInFolders() {
 }
 
 bool ZuPackFileFinder::HeldByEarlierFolder(unsigned folder, const char* match) const {
+    // The match's folder relative to the folder it was found in.
     const std::size_t slash = m_pattern.rfind('/');
-    const com::zustring patternFolder = slash == com::zustring::npos ? com::zustring() : m_pattern.substr(0, slash + 1);
+    const std::size_t start = FolderPrefixLength(m_pattern, m_manager->m_folders[folder]);
+    const com::zustring patternFolder =
+        slash == com::zustring::npos || slash < start ? com::zustring() : m_pattern.substr(start, slash + 1 - start);
     for (unsigned earlier = 0; earlier < folder; ++earlier) {
         const ZuFileName candidate(m_manager->m_folders[earlier] + "/" + patternFolder + match);
         if (m_manager->ZuPlaneFileManager::FileExist(candidate)) return true;

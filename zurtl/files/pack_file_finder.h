@@ -13,7 +13,8 @@ class ZuPlaneFileFinder;
 /// The search of a `ZuPackFileManager`: first the disk files of its resource folders in priority order, each
 /// relative name once (the first folder that holds it wins), then the entries of its zip archives, which are
 /// read-only. A file that lies both in a folder and in an archive is delivered twice, the folder's first. A pattern
-/// with a drive or one that begins with '/' searches the disk alone. Made by the manager, which must outlive it; one
+/// with a drive or one that begins with '/' searches the disk alone; one that begins with a folder and '/' is that
+/// folder's own, searched as it stands. Made by the manager, which must outlive it; one
 /// thread at a time.
 class ZURTL_API ZuPackFileFinder : public ZuFileFinder {
 public:

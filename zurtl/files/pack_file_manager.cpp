@@ -207,9 +207,11 @@ io::BaseFile* ZuPackFileManager::BaseFileFromResFolders(const io::FileOpenStruct
 }
 
 ZuFileName ZuPackFileManager::ForWriting(const ZuFileName& name) const {
-    ZuFileName target = name;
-    if (m_folderCount > 0 && !IsRooted(name.GetFullName())) target.RelativeToFull(m_folders[0]);
-    return target;
+    // Joined as the reading road joins it, never resolved on its own: a name that climbs with ".." then lands
+    // where reading looks for it, and every name, whatever text it shares with the folder, lies under it.
+    const com::zustring text = name.GetFullName();
+    if (m_folderCount == 0 || IsRooted(text) || rtl::HasDrive(text)) return name;
+    return ZuFileName(m_folders[0], text);
 }
 
 void ZuPackFileManager::Mirror(const ZuFileName& name) const {
@@ -222,10 +224,10 @@ void ZuPackFileManager::Mirror(const ZuFileName& name) const {
         const_cast<ZuPackFileManager*>(this)->Copy(name, ZuFileName(m_mirrorFolder + "/" + relative->c_str())));
 }
 
-ZuFile* ZuPackFileManager::FileOpen(const ZuFileName& name, unsigned mode, const char* tag) {
+ZuFile* ZuPackFileManager::FileOpen(const ZuFileName& name, unsigned mode, const char* /*tag*/) {
     const com::zustring text = name.GetFullName();
-    if (IsDiskMarked(text)) return ZuPlaneFileManager::FileOpen(ZuFileName(text.c_str() + kDiskMarkLength), mode, tag);
-    if (rtl::HasDrive(text)) return ZuPlaneFileManager::FileOpen(name, mode, tag);
+    if (IsDiskMarked(text)) return FileOpenOnDisk(ZuFileName(text.c_str() + kDiskMarkLength), mode);
+    if (rtl::HasDrive(text)) return FileOpenOnDisk(name, mode);
     if (!IsReading(mode)) {
         static_cast<void>(PreparePath(name)); // a folder that cannot be made fails the open below
         return ZuReferenced::New<ZuPlaneFile>(ForWriting(name), mode);
@@ -244,11 +246,11 @@ ZuFile* ZuPackFileManager::FileOpen(const ZuFileName& name, unsigned mode, const
 }
 
 io::BaseFile* ZuPackFileManager::CreateBaseFile(const io::FileOpenStruct* request) {
-    if (rtl::HasDrive(request->name)) return ZuPlaneFileManager::CreateBaseFile(request);
+    if (rtl::HasDrive(request->name)) return CreateBaseFileOnDisk(request);
     io::FileOpenStruct copy = *request;
     if (IsDiskMarked(copy.name)) {
         copy.name = copy.name.substr(kDiskMarkLength);
-        return ZuPlaneFileManager::CreateBaseFile(&copy);
+        return CreateBaseFileOnDisk(&copy);
     }
     const ZuFileName name(request->name);
     copy.name = name.GetFullName();
@@ -304,12 +306,8 @@ ZuFileName ZuPackFileManager::GetRealFileName(const ZuFileName& name, bool full)
 }
 
 rtl::Status ZuPackFileManager::PreparePath(const ZuFileName& name) const {
-    const com::zustring text = name.GetFullName();
-    ZuFileName target = name;
-    // A name that already holds the main folder's text is taken to lie in it.
-    if (m_folderCount > 0 && !IsRooted(text) && text.find(m_folders[0]) == com::zustring::npos)
-        target.RelativeToFull(m_folders[0]);
-    return ZuPlaneFileManager::PreparePath(target);
+    // The folders of the very file that writing opens.
+    return ZuPlaneFileManager::PreparePath(ForWriting(name));
 }
 
 bool ZuPackFileManager::FileExist(const ZuFileName& name) const {

@@ -19,11 +19,11 @@ class ZuPack;
 ///     ZuFile* map = files.FileOpen("maps/level1.chk", ZuFileManager::kRead, nullptr);
 ///
 /// Reading looks in this order: the pool of preloaded files, the folders in priority order, then the zip archives,
-/// where an archive found later overrides the names of earlier ones. Writing always goes to the main folder (folder
-/// 0), never into an archive. A name with a drive, one marked for the disk with "$/" (the mark is dropped, the rest is
-/// relative to the current folder) and one that begins with '/' go straight to the disk; a '/' name that the disk
-/// lacks is looked for in the folders and archives too. A mirror folder, when set, receives a copy of every file
-/// read. Not copyable; one thread at a time.
+/// where an archive found later overrides the names of earlier ones. Writing goes to the name joined to the main
+/// folder (folder 0), where reading looks first, never into an archive. A name with a drive, one marked for the disk
+/// with "$/" (the mark is dropped, the rest is relative to the current folder) and one that begins with '/' go straight
+/// to the disk; a '/' name that the disk lacks is looked for in the folders and archives too. A mirror folder, when
+/// set, receives a copy of every file read. Not copyable; one thread at a time.
 class ZURTL_API ZuPackFileManager : public ZuPlaneFileManager {
 public:
     static constexpr unsigned MAX_RESOURCE_FOLDERS = 4;
@@ -89,6 +89,8 @@ private:
 
     [[nodiscard]] io::BaseFile* BaseFileFromResFolders(const io::FileOpenStruct& request) const;
     [[nodiscard]] ZuFile* FileFromResFolders(const ZuFileName& name, unsigned mode) const;
+    /// Where a name is written: under folder 0, where reading looks first; rooted names, names with a drive and
+    /// every name while there are no folders as they are.
     [[nodiscard]] ZuFileName ForWriting(const ZuFileName& name) const;
     void Mirror(const ZuFileName& name) const;
 

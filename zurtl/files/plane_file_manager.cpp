@@ -13,10 +13,25 @@
 
 namespace {
 
-// The folders of a name that is about to be written, or an error raised for the name.
-void PrepareForWriting(const ZuFileManager& manager, const ZuFileName& name) {
+// The folders of a name that is about to be written, made by `prepare`, or an error raised for the name.
+template <typename Prepare>
+void PrepareForWriting(const ZuFileName& name, Prepare prepare) {
     errno = 0;
-    if (rtl::Failed(manager.PreparePath(name))) ThrowWin32FileException(name.GetFullName());
+    if (rtl::Failed(prepare(name))) ThrowWin32FileException(name.GetFullName());
+}
+
+template <typename Prepare>
+io::BaseFile* CreateDiskBaseFile(const io::FileOpenStruct* request, Prepare prepare) {
+    if (rtl::HasDrive(request->name)) throw badPath(request->name);
+    if (request->mode & io::StreamModes::kWrite) PrepareForWriting(ZuFileName(request->name), prepare);
+    return new PlaneFile2(request);
+}
+
+template <typename Prepare>
+ZuFile* OpenDiskFile(const ZuFileName& name, unsigned mode, Prepare prepare) {
+    if (rtl::HasDrive(name.GetFullName())) throw badPath(name.GetFullName());
+    if ((mode & ZuFileManager::kAccessBits) != ZuFileManager::kRead) PrepareForWriting(name, prepare);
+    return ZuReferenced::New<ZuPlaneFile>(name, mode);
 }
 
 } // namespace
@@ -26,15 +41,21 @@ ZuPlaneFileManager::ZuPlaneFileManager() = default;
 ZuPlaneFileManager::~ZuPlaneFileManager() = default;
 
 io::BaseFile* ZuPlaneFileManager::CreateBaseFile(const io::FileOpenStruct* request) {
-    if (rtl::HasDrive(request->name)) throw badPath(request->name);
-    if (request->mode & io::StreamModes::kWrite) PrepareForWriting(*this, ZuFileName(request->name));
-    return new PlaneFile2(request);
+    return CreateDiskBaseFile(request, [this](const ZuFileName& name) { return PreparePath(name); });
 }
 
 ZuFile* ZuPlaneFileManager::FileOpen(const ZuFileName& name, unsigned mode, const char* /*tag*/) {
-    if (rtl::HasDrive(name.GetFullName())) throw badPath(name.GetFullName());
-    if ((mode & kAccessBits) != kRead) PrepareForWriting(*this, name);
-    return ZuReferenced::New<ZuPlaneFile>(name, mode);
+    return OpenDiskFile(name, mode, [this](const ZuFileName& folders) { return PreparePath(folders); });
+}
+
+io::BaseFile* ZuPlaneFileManager::CreateBaseFileOnDisk(const io::FileOpenStruct* request) {
+    return CreateDiskBaseFile(request,
+                              [this](const ZuFileName& name) { return ZuPlaneFileManager::PreparePath(name); });
+}
+
+ZuFile* ZuPlaneFileManager::FileOpenOnDisk(const ZuFileName& name, unsigned mode) {
+    return OpenDiskFile(name, mode,
+                        [this](const ZuFileName& folders) { return ZuPlaneFileManager::PreparePath(folders); });
 }
 
 rtl::Status ZuPlaneFileManager::Remove(const ZuFileName& name) {

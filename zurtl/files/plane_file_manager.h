@@ -40,4 +40,10 @@ public:
     /// without. The folders of the target are made as any write makes them. `rtl::kFail` when the local folder is
     /// unknown; otherwise the copy's result (`rtl::Copy`).
     rtl::Status TransferToLocalAppData(ZuFileName name, ZuFileManager* other, bool toLocal);
+
+protected:
+    /// `CreateBaseFile` and `FileOpen` of the disk with the folders made by this class's own `PreparePath`, for a
+    /// derived manager that sends names here as disk paths, which its own `PreparePath` would place elsewhere.
+    io::BaseFile* CreateBaseFileOnDisk(const io::FileOpenStruct* request);
+    ZuFile* FileOpenOnDisk(const ZuFileName& name, unsigned mode);
 };

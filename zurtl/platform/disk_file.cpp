@@ -19,7 +19,8 @@ constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr std::size_t kTextPiece = 4096;
 
 int OpenFlags(const FileOpenOptions& options) {
-    int flags = O_CLOEXEC;
+    // Opening a named pipe waits for its other end; without waiting it opens, and is then refused below.
+    int flags = O_CLOEXEC | O_NONBLOCK;
     if (options.read && options.write)
         flags |= O_RDWR;
     else if (options.write)
@@ -51,12 +52,18 @@ bool Creates(const FileOpenOptions& options) {
            options.disposition == FileDisposition::kCreateAlways || options.disposition == FileDisposition::kOpenAlways;
 }
 
-// What may not be opened for writing: a read-only file, and a folder, which callers of a file interface take for
-// access denied. Checked before opening, so that nothing is created or emptied.
+// Only regular files are files here. A named pipe, a socket or a device could block, or give bytes without end;
+// a device that only takes bytes (such as one that stands for a full disk) may be written.
+bool IsServed(mode_t mode, const FileOpenOptions& options) {
+    return S_ISREG(mode) || (S_ISCHR(mode) && options.write && !options.read);
+}
+
+// What may not be opened for writing: a read-only file, a folder and anything else that is not served, which
+// callers of a file interface take for access denied. Checked before opening, so that nothing is created or emptied.
 bool RefusedForWriting(const std::string& path, const FileOpenOptions& options) {
     struct stat status {};
     if (!options.write || ::stat(path.c_str(), &status) != 0) return false;
-    if (S_ISDIR(status.st_mode) || (status.st_mode & kWriteBits) == 0) {
+    if (!IsServed(status.st_mode, options) || (status.st_mode & kWriteBits) == 0) {
         errno = EACCES;
         return true;
     }
@@ -70,14 +77,20 @@ int OpenResolved(const std::string& path, const FileOpenOptions& options) {
     return descriptor;
 }
 
-// An open file that the interface cannot serve: a folder (access denied, as for writing) or one larger than the
-// 32-bit sizes can describe. Checked once the file is open, which costs one call less than asking before.
-bool Unusable(int descriptor) {
+// An open file that the interface cannot serve: a folder or anything else that is not a regular file (access
+// denied, as for writing) or one larger than the 32-bit sizes can describe. Checked once the file is open, which
+// costs one call less than asking before. A device that is served writes as it would have without the flag that
+// kept the open from waiting.
+bool Unusable(int descriptor, const FileOpenOptions& options) {
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) return false;
-    if (S_ISDIR(status.st_mode)) {
+    if (!IsServed(status.st_mode, options)) {
         errno = EACCES;
         return true;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        const int flags = ::fcntl(descriptor, F_GETFL);
+        if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) return true;
     }
     if (static_cast<std::uint64_t>(status.st_size) > kMaxFileSize) {
         errno = EOVERFLOW;
@@ -174,7 +187,7 @@ int OpenFile(const std::string& given, const FileOpenOptions& options) {
         descriptor = OpenResolved(path, options);
         if (descriptor >= 0 && !existed) ForgetListing(ParentFolder(path));
     }
-    if (descriptor >= 0 && Unusable(descriptor)) {
+    if (descriptor >= 0 && Unusable(descriptor, options)) {
         const int error = errno;
         ::close(descriptor);
         errno = error;

@@ -29,7 +29,9 @@ struct FileOpenOptions {
 
 /// Files on disk, reached through descriptors. A name is looked up as `ResolvePath` does, so it ignores case and
 /// never makes a twin of an existing file; new files get 0666 less the umask. A file without any write bit counts as
-/// read-only and is not opened for writing, whoever asks. Folders, and files larger than `kMaxFileSize`, are refused.
+/// read-only and is not opened for writing, whoever asks. Folders and everything else that is not a regular file
+/// (named pipes, sockets, devices; a device may only be written), and files larger than `kMaxFileSize`, are refused
+/// (EACCES, EOVERFLOW); opening never waits for the other end of a pipe.
 ///
 /// Every failure returns -1, false or a short count and leaves `errno` set. A descriptor is used by one thread at a
 /// time.

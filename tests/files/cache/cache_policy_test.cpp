@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 constexpr int kPeriod = rtl::FppCachePolicyTime::kDefaultPeriod;
@@ -79,6 +81,28 @@ TEST_F(CachePolicy, AZeroLifetimeLetsGoAtTheNextSweepOfWhatOthersStillHold) {
     EXPECT_FALSE(destroyed_);
     EXPECT_EQ(user->GetRefCount(), 1);
     EXPECT_EQ(cache.GetHeldCount(), 0u);
+}
+
+TEST_F(CachePolicy, PeriodsBeyondTheLongestDelayAreTakenAsItAndIdleTimesNeverWrap) {
+    constexpr int kLongest = INT32_MAX;
+    rtl::FppCachePolicyTime cache;
+    fpp<Resource> user(new Texture(destroyed_));
+    cache.Register(user);
+    cache.SetTimes(UINT32_MAX, 0x80000000u); // while a sweep is due
+    user = fpp<Resource>();
+    Sweep(); // the due sweep, which schedules the next one
+    Zu_sheduler::AddTicks(kLongest);
+    EXPECT_FALSE(destroyed_);
+    Zu_sheduler::AddTicks(kLongest); // idle for longer than the count can say
+    EXPECT_TRUE(destroyed_);
+
+    rtl::FppCachePolicyTime idle;
+    idle.SetTimes(1, UINT32_MAX);
+    bool gone = false;
+    EXPECT_NO_THROW(idle.Register(fpp<Resource>(new Texture(gone))));
+    EXPECT_EQ(idle.GetHeldCount(), 1u);
+    Zu_sheduler::AddTicks(kLongest);
+    EXPECT_TRUE(gone);
 }
 
 TEST_F(CachePolicy, FlushLetsGoOfEverythingAndANewRegistrationSweepsAgain) {

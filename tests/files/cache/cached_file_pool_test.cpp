@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -77,11 +80,25 @@ TEST_F(PreloadPool, ReportsWhatCannotBePreloaded) {
         EXPECT_EQ(outputs_.TakeErrors(), c.error);
         EXPECT_EQ(Pool().GetCount(), 0u);
     }
+    ASSERT_EQ(::mkfifo("pipe", 0666), 0);
+    alarm(60); // a preload that waits for a writer ends the test program instead of the run
+    rtl::RunPreloadFileCommand("rtl_preloadFile pipe"); // refused at once
+    alarm(0);
+    EXPECT_EQ(outputs_.TakeErrors(), "File 'pipe' can't be preloaded due to following: accessDenied 'pipe'\n");
+    EXPECT_EQ(Pool().GetCount(), 0u);
     rtl::SetFileManager(nullptr);
     rtl::RunPreloadFileCommand("rtl_preloadFile one.txt");
     EXPECT_EQ(outputs_.TakeErrors(), "File 'one.txt' can't be preloaded - no file manager is set\n");
     rtl::RunPreloadFileCommand("rtl_preloadFile");
     EXPECT_NE(outputs_.TakeLog().find("rtl_preloadFile <filename> [tag]"), std::string::npos);
+}
+
+TEST_F(PreloadPool, FilesAreReadToTheirEndWhateverSizeTheyReport) {
+    rtl::RunPreloadFileCommand("rtl_preloadFile /proc/self/status");
+    EXPECT_EQ(outputs_.TakeErrors(), "");
+    const fpp<rtl::CachedFileData> status = Find("/proc/self/status");
+    ASSERT_GT(status->GetSize(), 0u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(status->GetData()), 5), "Name:");
 }
 
 TEST_F(PreloadPool, PurgesByTagByNameOrWhole) {
@@ -117,6 +134,7 @@ TEST_F(PreloadPool, CachedFilesSeekWithinTheirDataAndOutliveThePool) {
     WriteWholeFile("ten.bin", "0123456789");
     Pool().Add("ten.bin", 1);
     ZuFile* file = ZuReferenced::New<rtl::CachedFile>(Find("ten.bin"), 0u);
+    rtl::CachedFile2 raw(Find("ten.bin"));
     Pool().Clear();
     const struct {
         int offset;
@@ -129,7 +147,9 @@ TEST_F(PreloadPool, CachedFilesSeekWithinTheirDataAndOutliveThePool) {
     for (const auto& s : seeks) {
         SCOPED_TRACE(s.offset);
         EXPECT_EQ(file->Seek(s.offset, s.origin), s.position);
+        EXPECT_EQ(raw.Seek(s.offset, s.origin), s.position);
     }
+    EXPECT_THROW(raw.Seek(0, 5), badSeek); // as every view of a preloaded file refuses it
     char bytes[4] = {};
     EXPECT_THROW(file->Read(bytes, 1, 4), endOfFile);
     EXPECT_EQ(std::string(bytes, 2), "89");

@@ -4,6 +4,8 @@
 #include <zurtl/core/referenced.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/file_manager.h>
+#include <zurtl/files/pack_file_manager.h>
+#include <zurtl/files/streams/file_streams.h>
 #include <zurtl/files/zip/zip_entry_reader.h>
 #include <zurtl/files/zip/zip_file.h>
 #include <zurtl/files/zip/zip_packs.h>
@@ -110,9 +112,18 @@ TEST_F(ZipPacks, SkipsArchivesThatAreDamagedCutOrOfAnUnsupportedKind) {
     WriteWholeFile("src/noise.bin",
                    zurtl_test::SampleText(200000, 7) + ReadWholeFile("/proc/self/exe").substr(0, 100000));
     ASSERT_TRUE(zurtl_test::RunZip("src", "-s 64k ../split.zip noise.bin"));
+    // 64-bit records that point past the file, or to a directory that overlaps them.
     ASSERT_TRUE(zurtl_test::RunZip("src", "-fz ../zip64.zip short.txt"));
+    const std::string extended = ReadWholeFile("zip64.zip");
+    const std::size_t locator = extended.rfind("PK\x06\x07");
+    const std::size_t record = extended.rfind("PK\x06\x06");
+    ASSERT_NE(locator, std::string::npos);
+    WriteWholeFile("far_locator.zip", extended);
+    Patch("far_locator.zip", locator + 8, std::string(8, '\xFF'));
+    WriteWholeFile("long_directory.zip", extended);
+    Patch("long_directory.zip", record + 40, std::string(8, '\x7F'));
     for (const char* archive : {"cut_end.zip", "cut_directory.zip", "tiny.zip", "no_record.zip", "two_disks.zip",
-                                "split.zip", "zip64.zip", "missing.zip"}) {
+                                "split.zip", "far_locator.zip", "long_directory.zip", "missing.zip"}) {
         SCOPED_TRACE(archive);
         ZuZipPacks packs;
         packs.Add(archive, "");
@@ -120,6 +131,21 @@ TEST_F(ZipPacks, SkipsArchivesThatAreDamagedCutOrOfAnUnsupportedKind) {
         EXPECT_FALSE(packs.Find("short.txt"));
     }
     EXPECT_EQ(outputs_.TakeLog(), "");
+}
+
+TEST_F(ZipPacks, ReadsAnArchiveOfExactly65535Entries) {
+    // The most the classic end record counts: without the 64-bit records, the count is the count.
+    ASSERT_TRUE(zurtl_test::MakeArchiveWithPython("many.zip", "for i in range(65535):\n"
+                                                              "    z.writestr(str(i), str(i))"));
+    ASSERT_EQ(ReadWholeFile("many.zip").find("PK\x06\x07"), std::string::npos);
+    packs_.Add("many.zip", "");
+    EXPECT_EQ(outputs_.TakeLog(), "many.zip - 65535 files\n");
+    for (const char* name : {"0", "40000", "65534"}) {
+        SCOPED_TRACE(name);
+        const std::unique_ptr<ZipEntryReader> reader = packs_.OpenEntry(name);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(ReadAll(*reader), name);
+    }
 }
 
 TEST_F(ZipPacks, NamesIgnoreCaseAndSeparatorsAndLaterArchivesWin) {
@@ -200,6 +226,7 @@ TEST_F(ZipPacks, DamagedBytesNeverPassAsGood) {
         "damaged.zip", "z.write('src/dir/long.txt', 'bad_crc.txt', zipfile.ZIP_DEFLATED)\n"
                        "z.write('src/dir/long.txt', 'bad_stored.txt', zipfile.ZIP_STORED)\n"
                        "z.write('src/dir/long.txt', 'bad_stream.txt', zipfile.ZIP_DEFLATED)\n"
+                       "z.write('src/dir/long.txt', 'bad_size.txt', zipfile.ZIP_DEFLATED)\n"
                        "z.write('src/short.txt', 'good.txt', zipfile.ZIP_DEFLATED)\n"
                        "z.write('src/short.txt', 'bzip2.txt', zipfile.ZIP_BZIP2)"));
     const std::string archive = ReadWholeFile("damaged.zip");
@@ -210,28 +237,40 @@ TEST_F(ZipPacks, DamagedBytesNeverPassAsGood) {
     Patch("damaged.zip", stored + 5000, archive[stored + 5000] == 'x' ? "y" : "x");
     const std::size_t stream = archive.find("bad_stream.txt") + std::string("bad_stream.txt").size();
     Patch("damaged.zip", stream + 500, std::string(1, static_cast<char>(archive[stream + 500] ^ 0x55)));
+    // A directory that claims more bytes than the stream holds: the stream ends first.
+    const std::size_t sized = archive.find("bad_size.txt", directory) - 46;
+    Patch("damaged.zip", sized + 24, std::string(1, static_cast<char>(archive[sized + 24] + 1)));
     packs_.Add("damaged.zip", "");
 
-    for (const char* name : {"bad_crc.txt", "bad_stored.txt", "bad_stream.txt"}) {
+    for (const char* name : {"bad_crc.txt", "bad_stored.txt", "bad_stream.txt", "bad_size.txt"}) {
         SCOPED_TRACE(name);
         std::string all(kLong.size(), '\0');
-        EXPECT_THROW(OpenFile(name)->Read(all.data(), 1, static_cast<unsigned>(all.size())), ZuFileException);
+        EXPECT_THROW(OpenFile(name)->Read(all.data(), 1, static_cast<unsigned>(all.size())), readError);
         io::FileOpenStruct request;
         request.name = name;
         request.mode = io::StreamModes::kRead;
         ZipFile2 raw(&request, &packs_);
-        unsigned total = 0;
-        for (unsigned got; (got = raw.Read(all.data(), 4096)) != 0;) total += got;
-        EXPECT_LT(total, kLong.size());
+        // Never a short entry: the read that meets the damage fails.
+        const auto readToTheEnd = [&] {
+            while (raw.Read(all.data(), 4096) != 0) continue;
+        };
+        EXPECT_THROW(readToTheEnd(), readError);
     }
     EXPECT_THROW(OpenFile("bzip2.txt"), fileNotFound);
     packs_.TestAll();
-    EXPECT_EQ(outputs_.TakeLog(), "damaged.zip - 5 files\n"
+    EXPECT_EQ(outputs_.TakeLog(), "damaged.zip - 6 files\n"
                                   "damaged.zip: bad_crc.txt <ERROR>\n"
+                                  "damaged.zip: bad_size.txt <ERROR>\n"
                                   "damaged.zip: bad_stored.txt <ERROR>\n"
                                   "damaged.zip: bad_stream.txt <ERROR>\n"
                                   "damaged.zip: bzip2.txt <ERROR>\n"
                                   "damaged.zip: good.txt <OK>\n");
+    // A standard stream over a damaged entry fails rather than ending early.
+    ZuPackFileManager manager;
+    manager.AddZipPack("damaged.zip", "");
+    io::basic_ifstream<char> lines(&manager, "bad_size.txt", io::StreamModes::kRead, 0, io::kDispositionFromMode);
+    for (std::string line; std::getline(lines, line);) continue;
+    EXPECT_TRUE(lines.bad());
 }
 
 TEST_F(ZipPacks, RawFilesTakeNoWrites) {

@@ -78,6 +78,10 @@ TEST_F(ZipSearches, ListArchivesInOrderAndEntriesInDirectoryOrder) {
     EXPECT_EQ(Matches("data/*.txt"), (std::vector<std::string>{"b.txt", "a.txt"}));
     EXPECT_EQ(Matches("data/*"), (std::vector<std::string>{"b.txt", "sub/", "a.txt"}));
     EXPECT_EQ(Matches("*.*"), (std::vector<std::string>{"readme"}));
+    // Names are relative to the folder matched, also where the pattern's folder part holds wildcards.
+    EXPECT_EQ(Matches("*/*.txt"), (std::vector<std::string>{"b.txt", "a.txt"}));
+    EXPECT_EQ(Matches("d?t?/s*/*"), (std::vector<std::string>{"c.txt"}));
+    EXPECT_EQ(Matches("*/*"), (std::vector<std::string>{"b.txt", "sub/", "a.txt"}));
     EXPECT_TRUE(Matches("nothing*").empty());
 
     ZuZipPacks::FindInfo info;

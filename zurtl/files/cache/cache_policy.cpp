@@ -5,6 +5,7 @@
 #include <zurtl/core/text/global_outputs.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <typeinfo>
 
 namespace rtl {
@@ -27,7 +28,8 @@ FppCachePolicyTime::~FppCachePolicyTime() { Flush(); }
 
 void FppCachePolicyTime::SetTimes(unsigned lifetime, unsigned period) {
     m_lifetime = lifetime;
-    m_period = period;
+    // The job list counts delays in an int; a longer period would make every later sweep fail to be scheduled.
+    m_period = std::min<unsigned>(period, kLongestPeriod);
 }
 
 void FppCachePolicyTime::Register(const fpp<Resource>& resource) {
@@ -35,8 +37,10 @@ void FppCachePolicyTime::Register(const fpp<Resource>& resource) {
     const bool held = std::any_of(m_held.begin(), m_held.end(),
                                   [&resource](const Entry& entry) { return entry.resource == resource; });
     if (held) return;
+    // Whatever can fail comes first, so that a failed registration holds nothing.
+    m_held.reserve(m_held.size() + 1);
+    if (m_held.empty()) CreateJob();
     m_held.push_back(Entry{resource, 0});
-    if (m_held.size() == 1) CreateJob();
 }
 
 void FppCachePolicyTime::Flush() {
@@ -56,7 +60,8 @@ void FppCachePolicyTime::OnScheduledTime() {
     std::vector<fpp<Resource>> released;
     std::erase_if(m_held, [this, &released](Entry& entry) {
         const bool onlyUs = entry.resource->GetRefCount() == 1;
-        entry.idle = onlyUs ? entry.idle + m_period : 0;
+        // Idle time stops growing at the largest count, which every lifetime reaches.
+        entry.idle = onlyUs ? entry.idle + std::min(m_period, UINT32_MAX - entry.idle) : 0;
         if (entry.idle < m_lifetime) return false;
         released.push_back(entry.resource);
         return true;

@@ -26,6 +26,8 @@ class ZURTL_API FppCachePolicyTime : public subscriber<APP_EVT_FLUSH_CACHES> {
 public:
     static constexpr std::uint32_t kDefaultLifetime = 10000;
     static constexpr std::uint32_t kDefaultPeriod = 5000;
+    /// The longest delay of the job list: a longer period is taken as this.
+    static constexpr std::uint32_t kLongestPeriod = INT32_MAX;
 
     FppCachePolicyTime() = default;
     FppCachePolicyTime(const FppCachePolicyTime&) = delete;
@@ -33,9 +35,11 @@ public:
     /// Lets go of everything held.
     virtual ~FppCachePolicyTime();
 
-    /// The idle ticks after which a resource goes, and the ticks between sweeps; a sweep already due keeps its time.
+    /// The idle ticks after which a resource goes, and the ticks between sweeps (at most `kLongestPeriod`); a sweep
+    /// already due keeps its time.
     void SetTimes(unsigned lifetime, unsigned period);
-    /// Holds the resource while caching is on; an empty pointer, or a resource held already, is not held again.
+    /// Holds the resource while caching is on; an empty pointer, or a resource held already, is not held again. A
+    /// registration that fails (memory) holds nothing.
     void Register(const fpp<Resource>& resource);
     /// Lets go of everything and cancels the sweep.
     void Flush();

@@ -78,7 +78,7 @@ unsigned CachedFile2::Write(const void*, unsigned) { throw writeError(m_data.emp
 
 unsigned CachedFile2::Seek(int offset, int origin) {
     if (m_data.empty()) return 0;
-    if (!SeekTarget(offset, origin, m_position, GetSize(), m_position)) return kSeekFailed;
+    if (!SeekTarget(offset, origin, m_position, GetSize(), m_position)) throw badSeek(m_data->GetName());
     return m_position;
 }
 

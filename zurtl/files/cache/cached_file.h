@@ -40,7 +40,8 @@ private:
 };
 
 /// A preloaded file as an `io::BaseFile`, as the pack file manager's `CreateBaseFile` makes it for buffers and
-/// streams. Reads give fewer bytes at the end; writing raises `writeError`; seeks clamp as `CachedFile`'s do.
+/// streams. Reads give fewer bytes at the end; writing raises `writeError`; seeks clamp as `CachedFile`'s do, and
+/// an unknown origin raises `badSeek`.
 class ZURTL_API CachedFile2 : public io::BaseFile {
 public:
     explicit CachedFile2(const fpp<CachedFileData>& data);

@@ -7,7 +7,9 @@
 #include <zurtl/files/file_manager.h>
 #include <zurtl/platform/disk_file.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iomanip>
 #include <ostream>
 
@@ -45,14 +47,30 @@ CachedFileData::CachedFileData(const com::zustring& name, int tag) : m_tag(tag),
     }
     const std::int64_t length = platform::FileLength(file.get());
     if (length < 0) throw fileOpenError(name);
-    if (length == 0) return;
-    const unsigned size = static_cast<unsigned>(length); // the disk layer refuses larger files
-    m_data.reset(new unsigned char[size]);
-    if (platform::ReadFile(file.get(), m_data.get(), size) != length) {
-        m_data.reset();
-        throw fileOpenError(name);
+    ReadToTheEnd(file.get(), static_cast<std::uint64_t>(length));
+}
+
+void CachedFileData::ReadToTheEnd(int descriptor, std::uint64_t length) {
+    // The size is where reading starts, not where it ends: files that the system makes as they are read (such as
+    // those of the process's status) report none. One byte more than the size shows the end in one read.
+    std::uint64_t capacity = std::min(length + 1, platform::kMaxFileSize);
+    std::unique_ptr<unsigned char[]> data(new unsigned char[capacity]);
+    std::uint64_t size = 0;
+    for (;;) {
+        const std::int64_t got = platform::ReadFile(descriptor, data.get() + size, capacity - size);
+        if (got < 0) throw fileOpenError(m_name);
+        size += static_cast<std::uint64_t>(got);
+        if (size < capacity) break;
+        if (capacity == platform::kMaxFileSize) throw fileOpenError(m_name); // more than the sizes here can hold
+        const std::uint64_t grown = std::min(capacity * 2, platform::kMaxFileSize);
+        std::unique_ptr<unsigned char[]> larger(new unsigned char[grown]);
+        std::memcpy(larger.get(), data.get(), size);
+        data = std::move(larger);
+        capacity = grown;
     }
-    m_size = size;
+    if (size == 0) return;
+    m_data = std::move(data);
+    m_size = static_cast<unsigned>(size);
 }
 
 CachedFileData::~CachedFileData() = default;

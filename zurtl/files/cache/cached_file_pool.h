@@ -5,6 +5,7 @@
 #include <zurtl/core/text/case_compare.h>
 #include <zurtl/core/text/zustring.h>
 
+#include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -15,8 +16,9 @@ namespace rtl {
 class ZURTL_API CachedFileData : public Resource {
 public:
     /// Reads the file that the current file manager (`rtl::g_pFileManager`) finds on disk for `name`; only files on
-    /// disk can be preloaded, zip entries cannot. Raises the file error of the disk, `fileOpenError` for a short
-    /// read, and `fileOpenError` when no file manager is set.
+    /// disk can be preloaded, zip entries cannot, nor anything that is not a regular file. The file is read to its
+    /// end, whatever size it reports. Raises the file error of the disk, `fileOpenError` for a failed read or a file
+    /// beyond the 32-bit sizes, and `fileOpenError` when no file manager is set.
     CachedFileData(const com::zustring& name, int tag);
     ~CachedFileData() override;
 
@@ -26,6 +28,8 @@ public:
     [[nodiscard]] const com::zustring& GetName() const { return m_name; }
 
 private:
+    void ReadToTheEnd(int descriptor, std::uint64_t length);
+
     int m_tag;
     std::unique_ptr<unsigned char[]> m_data;
     unsigned m_size = 0;

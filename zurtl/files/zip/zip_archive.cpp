@@ -6,13 +6,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
 using namespace zip_format;
 
-// The end record lies in this many bytes at the end of the file, however long the archive's comment.
-constexpr std::uint64_t kEndRecordSearch = 65535;
+// The end record lies in this many bytes at the end of the file: its own and those of the longest comment.
+constexpr std::uint64_t kEndRecordSearch = kEndRecordSize + kMaxComment;
 
 // The position of the end record, or 0 when there is none. The search runs from the end, so that a record's bytes
 // inside the archive's comment are not taken for it unless they are the last.
@@ -27,14 +28,68 @@ std::uint64_t FindEndRecord(const ZipArchiveFile& file, std::uint64_t size, std:
     return 0;
 }
 
-bool IsZip64(const ZipArchiveFile& file, std::uint64_t recordPosition, const unsigned char* record) {
-    if (Le16(record + kEndEntriesOnDisk) == kZip64Count || Le32(record + kEndDirectoryOffset) == kZip64Value ||
-        Le32(record + kEndDirectorySize) == kZip64Value)
-        return true;
-    unsigned char locator[kSignatureSize];
-    return recordPosition >= kZip64LocatorSize &&
-           file.ReadAt(recordPosition - kZip64LocatorSize, locator, sizeof locator) &&
-           Le32(locator) == kZip64LocatorSignature;
+// Where the central directory lies, and the position its end may reach: that of the first end record.
+struct DirectoryPlace {
+    std::uint64_t count = 0;
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+    std::uint64_t limit = 0;
+};
+
+// The figures of the 64-bit extension's end record, which its locator points to.
+std::optional<DirectoryPlace> ReadZip64EndRecord(const ZipArchiveFile& file, const unsigned char* locator,
+                                                 std::uint64_t locatorPosition) {
+    if (Le32(locator + kLocatorRecordDisk) != 0 || Le32(locator + kLocatorDiskCount) > 1) return std::nullopt;
+    const std::uint64_t position = Le64(locator + kLocatorRecordOffset);
+    unsigned char record[kZip64EndRecordSize];
+    if (locatorPosition < kZip64EndRecordSize || position > locatorPosition - kZip64EndRecordSize ||
+        !file.ReadAt(position, record, sizeof record) || Le32(record) != kZip64EndRecordSignature ||
+        Le32(record + kZip64EndThisDisk) != 0 || Le32(record + kZip64EndDirectoryDisk) != 0 ||
+        Le64(record + kZip64EndEntriesOnDisk) != Le64(record + kZip64EndTotalEntries))
+        return std::nullopt;
+    return DirectoryPlace{Le64(record + kZip64EndTotalEntries), Le64(record + kZip64EndDirectoryOffset),
+                          Le64(record + kZip64EndDirectorySize), position};
+}
+
+// The directory's place from the end records. The 64-bit extension's locator, right before the end record, makes
+// its figures the authority: writers use it when a figure does not fit the classic record, or always when told to.
+// Without it the classic figures stand as they are, so an archive of exactly 65,535 entries is an ordinary one.
+std::optional<DirectoryPlace> FindDirectory(const ZipArchiveFile& file, std::uint64_t recordPosition,
+                                            const unsigned char* record) {
+    if (Le16(record + kEndThisDisk) != 0 || Le16(record + kEndDirectoryDisk) != 0) return std::nullopt;
+    unsigned char locator[kZip64LocatorSize];
+    if (recordPosition >= kZip64LocatorSize &&
+        file.ReadAt(recordPosition - kZip64LocatorSize, locator, sizeof locator) &&
+        Le32(locator) == kZip64LocatorSignature)
+        return ReadZip64EndRecord(file, locator, recordPosition - kZip64LocatorSize);
+    if (Le16(record + kEndEntriesOnDisk) != Le16(record + kEndTotalEntries)) return std::nullopt;
+    return DirectoryPlace{Le16(record + kEndTotalEntries), Le32(record + kEndDirectoryOffset),
+                          Le32(record + kEndDirectorySize), recordPosition};
+}
+
+// Puts the extension's figures in the entry's fields that hold kZip64Value. False when the extra field lacks them
+// or one does not fit 32 bits: the files here give sizes and positions of 32 bits.
+bool TakeZip64Figures(const unsigned char* extra, std::size_t length, ZipEntry& entry) {
+    constexpr std::size_t kFigureSize = 8;
+    while (length >= kExtraBlockHeaderSize) {
+        const std::size_t blockSize = Le16(extra + 2);
+        if (blockSize > length - kExtraBlockHeaderSize) return false;
+        if (Le16(extra) == kZip64ExtraId) {
+            const unsigned char* figure = extra + kExtraBlockHeaderSize;
+            std::size_t left = blockSize;
+            for (std::uint32_t* field : {&entry.size, &entry.compressedSize, &entry.localHeaderOffset}) {
+                if (*field != kZip64Value) continue;
+                if (left < kFigureSize || Le64(figure) > kZip64Value) return false;
+                *field = static_cast<std::uint32_t>(Le64(figure));
+                figure += kFigureSize;
+                left -= kFigureSize;
+            }
+            return true;
+        }
+        extra += kExtraBlockHeaderSize + blockSize;
+        length -= kExtraBlockHeaderSize + blockSize;
+    }
+    return false;
 }
 
 std::string EntryName(const unsigned char* text, std::size_t length) {
@@ -43,8 +98,8 @@ std::string EntryName(const unsigned char* text, std::size_t length) {
     return name;
 }
 
-bool ParseDirectory(const std::vector<unsigned char>& directory, std::uint32_t count, std::vector<ZipEntry>& entries) {
-    if (std::uint64_t{count} * kCentralHeaderSize > directory.size()) return false;
+bool ParseDirectory(const std::vector<unsigned char>& directory, std::uint64_t count, std::vector<ZipEntry>& entries) {
+    if (count > directory.size() / kCentralHeaderSize) return false;
     std::vector<ZipEntry> parsed(count);
     std::size_t at = 0;
     for (ZipEntry& entry : parsed) {
@@ -63,9 +118,13 @@ bool ParseDirectory(const std::vector<unsigned char>& directory, std::uint32_t c
         entry.compressedSize = Le32(header + kCentralCompressedSize);
         entry.size = Le32(header + kCentralSize);
         entry.localHeaderOffset = Le32(header + kCentralLocalOffset);
-        entry.localFieldsGuess = static_cast<std::uint32_t>(nameLength + Le16(header + kCentralExtraLength));
-        entry.unsupported = entry.compressedSize == kZip64Value || entry.size == kZip64Value ||
-                            entry.localHeaderOffset == kZip64Value || Le16(header + kCentralDiskStart) != 0;
+        const std::size_t extraLength = Le16(header + kCentralExtraLength);
+        entry.localFieldsGuess = static_cast<std::uint32_t>(nameLength + extraLength);
+        const bool extended =
+            entry.compressedSize == kZip64Value || entry.size == kZip64Value || entry.localHeaderOffset == kZip64Value;
+        entry.unsupported =
+            (extended && !TakeZip64Figures(header + kCentralHeaderSize + nameLength, extraLength, entry)) ||
+            Le16(header + kCentralDiskStart) != 0;
         entry.name = EntryName(header + kCentralHeaderSize, nameLength);
         at += kCentralHeaderSize + nameLength + skipped;
     }
@@ -103,18 +162,13 @@ bool ReadZipDirectory(ZipArchive& archive) {
     const std::uint64_t recordPosition = FindEndRecord(file, size, tail);
     if (recordPosition == 0 || size - recordPosition < kEndRecordSize) return false;
     const unsigned char* record = tail.data() + (recordPosition - (size - tail.size()));
-    const std::uint32_t count = Le16(record + kEndEntriesOnDisk);
-    const std::uint64_t directoryOffset = Le32(record + kEndDirectoryOffset);
-    const std::uint64_t directorySize = Le32(record + kEndDirectorySize);
-    if (Le16(record + kEndThisDisk) != 0 || Le16(record + kEndDirectoryDisk) != 0 ||
-        count != Le16(record + kEndTotalEntries) || recordPosition < directoryOffset + directorySize ||
-        IsZip64(file, recordPosition, record))
-        return false;
+    const std::optional<DirectoryPlace> place = FindDirectory(file, recordPosition, record);
+    if (!place || place->offset > place->limit || place->size > place->limit - place->offset) return false;
 
-    // Everything between the directory's start and the end record, so that one read serves every header.
-    std::vector<unsigned char> directory(recordPosition - directoryOffset);
-    if (!file.ReadAt(directoryOffset, directory.data(), directory.size())) return false;
-    if (!ParseDirectory(directory, count, archive.entries)) return false;
+    // Everything between the directory's start and the end records, so that one read serves every header.
+    std::vector<unsigned char> directory(place->limit - place->offset);
+    if (!file.ReadAt(place->offset, directory.data(), directory.size())) return false;
+    if (!ParseDirectory(directory, place->count, archive.entries)) return false;
     archive.size = size;
     archive.file = std::move(opened);
     return true;

@@ -25,7 +25,7 @@ struct ZipEntry {
     std::uint16_t dosDate = 0;
     /// The name and extra field's length in the directory, which the local header almost always repeats.
     std::uint32_t localFieldsGuess = 0;
-    /// Sizes or offsets that only the 64-bit extension can hold, or data on another disk: never opened.
+    /// Sizes or offsets beyond 32 bits, or data on another disk: never opened.
     bool unsupported = false;
 
     [[nodiscard]] bool IsEncrypted() const { return (flags & kEncrypted) != 0; }
@@ -63,8 +63,8 @@ struct ZipArchive {
     std::vector<ZipEntry> entries; ///< in directory order
 };
 
-/// Opens the archive at `archive.path` and reads its central directory into `archive`. False, with the archive
-/// untouched, when the file cannot be read or is not a complete single-disk archive of the classic format: no end
-/// record in the last 65,535 bytes, a directory on other disks, counts that disagree, a directory that does not fit
-/// before its end record, or the 64-bit extension's end record.
+/// Opens the archive at `archive.path` and reads its central directory into `archive`, also through the 64-bit
+/// extension's records where the archive has them. False, with the archive untouched, when the file cannot be read
+/// or is not a complete single-disk archive: no end record behind the longest comment, a directory on other disks,
+/// counts that disagree, or a directory that does not fit before its end records.
 bool ReadZipDirectory(ZipArchive& archive);

@@ -106,45 +106,48 @@ unsigned ZipEntryReader::Read(void* buffer, unsigned size) {
 unsigned ZipEntryReader::ReadStored(unsigned char* buffer, unsigned size) {
     const std::int64_t got = m_file->ReadSomeAt(m_dataOffset + m_position, buffer, size);
     const unsigned count = got < 0 ? 0 : static_cast<unsigned>(got);
-    if (count < size) m_ended = true;
+    if (count < size) EndEarly(); // the archive was cut since its directory was read
     if (m_keys) m_keys->Decrypt(buffer, count);
     m_storedLeft -= count;
     Account(buffer, count);
     return count;
 }
 
-bool ZipEntryReader::FillInput() {
-    if (m_storedLeft == 0) return false;
+void ZipEntryReader::FillInput() {
+    if (m_storedLeft == 0) return;
     const unsigned take = std::min<std::uint32_t>(m_inputSize, m_storedLeft);
     const std::int64_t got = m_file->ReadSomeAt(m_dataOffset + (m_storedBytes - m_storedLeft), m_input.get(), take);
-    if (got <= 0) return false;
+    if (got <= 0) return;
     const unsigned count = static_cast<unsigned>(got);
     if (m_keys) m_keys->Decrypt(m_input.get(), count);
     m_storedLeft -= count;
     m_inputStart = 0;
     m_inputEnd = count;
-    return true;
 }
 
 unsigned ZipEntryReader::ReadDeflated(unsigned char* buffer, unsigned size) {
     unsigned produced = 0;
     while (produced < size && !m_ended) {
-        if (m_inputStart == m_inputEnd && !FillInput()) {
-            m_ended = true; // the data ran out before the entry's size
-            break;
-        }
+        // With its input used up, the inflater may still hold output (a long match at the stream's end comes out
+        // as the room allows), so it is asked again without input until the stream ends.
+        if (m_inputStart == m_inputEnd) FillInput();
         const auto step = m_inflater->Inflate(m_input.get() + m_inputStart, m_inputEnd - m_inputStart,
                                               buffer + produced, size - produced);
         m_inputStart += static_cast<unsigned>(step.consumed);
         Account(buffer + produced, static_cast<unsigned>(step.produced));
         produced += static_cast<unsigned>(step.produced);
-        const bool stuck = step.consumed == 0 && step.produced == 0 && m_inputStart < m_inputEnd;
-        if (step.outcome != platform::RawInflater::Outcome::kGoing || stuck) {
-            m_ended = m_position < m_size; // a stream that ended or broke before the entry's size
-            break;
-        }
+        const bool progressed = step.consumed != 0 || step.produced != 0;
+        if (step.outcome == platform::RawInflater::Outcome::kGoing && progressed) continue;
+        // The stream ended, broke, or ran out of data; before the entry's size, that is damage.
+        if (m_position < m_size) EndEarly();
+        break;
     }
     return produced;
+}
+
+void ZipEntryReader::EndEarly() {
+    m_ended = true;
+    m_damaged = true;
 }
 
 void ZipEntryReader::Account(const unsigned char* bytes, unsigned size) {

@@ -22,8 +22,8 @@ class RawInflater;
 /// data descriptor.
 ///
 /// The bytes delivered are checked against the entry's CRC when a read reaches the end of the entry: a mismatch
-/// marks the reader damaged (`IsDamaged`), and its owner fails that read. Damaged or cut data never passes as good:
-/// the read comes up short or the reader is damaged. One thread at a time.
+/// marks the reader damaged (`IsDamaged`), and so does data that ends, breaks or is cut before the entry's size.
+/// Its owner fails that read: damaged or cut data never passes as good, nor as a short entry. One thread at a time.
 class ZURTL_API ZipEntryReader {
 public:
     /// The most bytes read from the archive at a time: large enough that inflating a big entry costs little more
@@ -39,7 +39,8 @@ public:
     ZipEntryReader(const ZipEntryReader&) = delete;
     ZipEntryReader& operator=(const ZipEntryReader&) = delete;
 
-    /// Up to `size` bytes from the position: fewer at the end of the entry, or where its data is cut or broken.
+    /// Up to `size` bytes from the position: fewer only at the end of the entry, or where its data is cut or broken
+    /// (then the reader is damaged).
     unsigned Read(void* buffer, unsigned size);
     /// Moves to `offset` from the start (0), the position (1) or the end (2); false for another origin, a target
     /// outside the entry, or data that ends before the target. Stored entries that are not encrypted move at once;
@@ -49,9 +50,9 @@ public:
     [[nodiscard]] unsigned Size() const { return m_size; }
     /// The bytes delivered so far.
     [[nodiscard]] unsigned Position() const { return m_position; }
-    /// Every byte delivered, or the data ended early.
+    /// Every byte delivered, or the data ended early (damaged).
     [[nodiscard]] bool AtEnd() const { return m_position >= m_size || m_ended; }
-    /// The entry was read to its end and its bytes do not match its CRC.
+    /// The entry was read to its end and its bytes do not match its CRC, or its data ended before its size.
     [[nodiscard]] bool IsDamaged() const { return m_damaged; }
 
 private:
@@ -59,7 +60,9 @@ private:
 
     unsigned ReadStored(unsigned char* buffer, unsigned size);
     unsigned ReadDeflated(unsigned char* buffer, unsigned size);
-    bool FillInput();
+    /// Refills the input from the archive; leaves it empty when the data is used up or cannot be read.
+    void FillInput();
+    void EndEarly();
     void Account(const unsigned char* bytes, unsigned size);
     void Rewind();
 

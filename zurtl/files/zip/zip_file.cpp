@@ -52,7 +52,7 @@ unsigned ZuZipFile::Seek(int offset, OriginTypes origin) {
     return m_reader->Seek(offset, origin) ? 0 : io::BaseFile::kSeekFailed;
 }
 
-ZipFile2::ZipFile2(const io::FileOpenStruct* request, ZuZipPacks* packs) {
+ZipFile2::ZipFile2(const io::FileOpenStruct* request, ZuZipPacks* packs) : m_name(request->name) {
     if (request->mode & kChangingModes) throw wrongAccessType();
     m_reader = packs->OpenEntry(request->name.c_str());
     if (!m_reader) throw fileNotFound();
@@ -63,7 +63,8 @@ ZipFile2::~ZipFile2() = default;
 unsigned ZipFile2::Read(void* buffer, unsigned size) {
     if (size == 0) return 0;
     const unsigned got = m_reader->Read(buffer, size);
-    return m_reader->IsDamaged() ? 0 : got;
+    if (m_reader->IsDamaged()) throw readError(m_name);
+    return got;
 }
 
 unsigned ZipFile2::Write(const void*, unsigned) { return 0; }

@@ -12,7 +12,8 @@ class ZuZipPacks;
 
 /// A zip entry opened for reading as a `ZuFile`, as the pack file manager's `FileOpen` makes it. It reads like the
 /// same file on disk: a read that reaches the end early raises `endOfFile` with the bytes that there were in the
-/// buffer, and one that completes an entry whose bytes fail their CRC raises `readError`. Writing raises
+/// buffer, and one that meets damage (bytes that fail their CRC, data that ends before the entry's size) raises
+/// `readError`. Writing raises
 /// `writeError`. `Seek` gives 0 on success and 0xFFFFFFFF on failure (not the new position), as its callers test
 /// it. The packs must outlive the file. One thread at a time.
 class ZURTL_API ZuZipFile : public ZuPlaneFile {
@@ -40,8 +41,9 @@ private:
 };
 
 /// A zip entry opened as an `io::BaseFile`, as the pack file manager's `CreateBaseFile` makes it for buffers and
-/// streams. Reads report short counts: at the end, where the data is cut, and 0 for the read that completes an entry
-/// whose bytes fail their CRC. It takes no writes. The packs must outlive the file. One thread at a time.
+/// streams. Reads come up short only at the end of the entry; one that meets damage (bytes that fail their CRC, data
+/// that ends before the entry's size) raises `readError` with the entry's name, so that a damaged entry never reads
+/// as a shorter one. It takes no writes. The packs must outlive the file. One thread at a time.
 class ZURTL_API ZipFile2 : public io::BaseFile {
 public:
     /// Opens the request's entry; `wrongAccessType` for a request that writes, appends or truncates,
@@ -58,5 +60,6 @@ public:
     [[nodiscard]] unsigned GetSize() override;
 
 private:
+    ZuFileName m_name;
     std::unique_ptr<ZipEntryReader> m_reader;
 };

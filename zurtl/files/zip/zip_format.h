@@ -9,9 +9,8 @@ namespace zip_format {
 inline constexpr std::size_t kSignatureSize = 4;
 inline constexpr std::size_t kMaxEntryName = 255;
 
-// A value that says "see the 64-bit extension".
+// A directory header's value that says "see the 64-bit extension".
 inline constexpr std::uint32_t kZip64Value = 0xFFFFFFFFu;
-inline constexpr std::uint32_t kZip64Count = 0xFFFFu;
 
 // End of central directory record.
 inline constexpr std::uint32_t kEndRecordSignature = 0x06054B50u;
@@ -23,9 +22,31 @@ inline constexpr std::size_t kEndTotalEntries = 10;
 inline constexpr std::size_t kEndDirectorySize = 12;
 inline constexpr std::size_t kEndDirectoryOffset = 16;
 
-// The 64-bit extension's locator, which stands right before the end record.
+// The longest archive comment, which follows the end record.
+inline constexpr std::size_t kMaxComment = 0xFFFF;
+
+// The 64-bit extension's locator, which stands right before the end record and says where the extension's own end
+// record lies.
 inline constexpr std::uint32_t kZip64LocatorSignature = 0x07064B50u;
 inline constexpr std::size_t kZip64LocatorSize = 20;
+inline constexpr std::size_t kLocatorRecordDisk = 4;
+inline constexpr std::size_t kLocatorRecordOffset = 8;
+inline constexpr std::size_t kLocatorDiskCount = 16;
+
+// The 64-bit extension's end record.
+inline constexpr std::uint32_t kZip64EndRecordSignature = 0x06064B50u;
+inline constexpr std::size_t kZip64EndRecordSize = 56;
+inline constexpr std::size_t kZip64EndThisDisk = 16;
+inline constexpr std::size_t kZip64EndDirectoryDisk = 20;
+inline constexpr std::size_t kZip64EndEntriesOnDisk = 24;
+inline constexpr std::size_t kZip64EndTotalEntries = 32;
+inline constexpr std::size_t kZip64EndDirectorySize = 40;
+inline constexpr std::size_t kZip64EndDirectoryOffset = 48;
+
+// The extra field block of a directory header that holds, in this order, the 64-bit forms of the uncompressed
+// size, the compressed size and the local header's offset, each only when its 32-bit field is kZip64Value.
+inline constexpr std::uint16_t kZip64ExtraId = 0x0001;
+inline constexpr std::size_t kExtraBlockHeaderSize = 4;
 
 // Central directory header, followed by name, extra field and comment.
 inline constexpr std::uint32_t kCentralHeaderSignature = 0x02014B50u;
@@ -55,6 +76,9 @@ inline constexpr std::uint16_t Le16(const unsigned char* bytes) {
 inline constexpr std::uint32_t Le32(const unsigned char* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
            (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+inline constexpr std::uint64_t Le64(const unsigned char* bytes) {
+    return static_cast<std::uint64_t>(Le32(bytes)) | (static_cast<std::uint64_t>(Le32(bytes + 4)) << 32);
 }
 
 } // namespace zip_format

@@ -32,7 +32,7 @@ class ZURTL_API ZuZipPacks {
 public:
     /// What a search step or a status reports of an entry.
     struct FindInfo {
-        com::zustring name; ///< relative to the folder part of the search pattern
+        com::zustring name; ///< relative to the folder that the search pattern's folder part matched
         ZuTime time{ZuTime::UndefTime{}};
         unsigned size = 0;
         bool folder = false;
@@ -44,7 +44,7 @@ public:
     ZuZipPacks& operator=(const ZuZipPacks&) = delete;
 
     /// Reads the archive's directory and enters its names, with `password` for its encrypted entries; an archive
-    /// that cannot be read, is damaged or uses the 64-bit extension or several disks is skipped without a word.
+    /// that cannot be read, is damaged or spans several disks is skipped without a word.
     /// Writes "<path> - <n> files" on the log output.
     void Add(const ZuFileName& archive, const com::zustring& password);
     /// Whether an archive holds the name, whatever its case.
@@ -58,7 +58,8 @@ public:
     /// Forgets every archive and name; running searches end at their next step.
     void RemoveAll();
     /// Reads every entry through to its end, in order of the names, and writes "<archive>: <name> <OK>" (or
-    /// " <ERROR>" for one that cannot be opened, comes up short or fails its CRC) on the log output.
+    /// " <ERROR>" for one that cannot be opened, whose data ends before its size, or that fails its CRC) on the log
+    /// output.
     void TestAll() const;
 
     /// Starts a search over every entry of every archive (in the order they were added, entries in directory

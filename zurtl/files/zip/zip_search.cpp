@@ -4,6 +4,7 @@
 #include <zurtl/files/zip/zip_archive.h>
 #include <zurtl/files/zip/zip_packs.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -67,6 +68,22 @@ private:
     unsigned steps_ = 0;
 };
 
+// How much of a matching entry's name is the folder that the pattern's folder part (up to its last '/') matched.
+// Without wildcards that part is the folder itself; with them it matches as many folder levels as it has.
+std::size_t MatchedFolderLength(std::string_view pattern, std::string_view name) {
+    const std::size_t slash = pattern.rfind('/');
+    if (slash == std::string_view::npos) return 0;
+    const std::string_view folder = pattern.substr(0, slash + 1);
+    if (folder.find_first_of("*?") == std::string_view::npos) return folder.size() > name.size() ? 0 : folder.size();
+    std::size_t length = 0;
+    for (std::size_t levels = std::count(folder.begin(), folder.end(), '/'); levels > 0; --levels) {
+        const std::size_t next = name.find('/', length);
+        if (next == std::string_view::npos) return 0;
+        length = next + 1;
+    }
+    return length;
+}
+
 } // namespace
 
 bool ZipWildcardMatch(std::string_view pattern, std::string_view name) { return Matcher().Match(pattern, name); }
@@ -90,14 +107,12 @@ bool ZuZipPacks::FindNext(unsigned number, FindInfo& info) {
         search.generation = m_generation;
     }
     if (search.generation == m_generation) {
-        const std::size_t slash = search.pattern.rfind('/');
-        const std::size_t folderPart = slash == std::string::npos ? 0 : slash + 1;
         for (; search.archive < m_archives.size(); ++search.archive, search.entry = 0) {
             const std::vector<ZipEntry>& entries = m_archives[search.archive]->entries;
             while (search.entry < entries.size()) {
                 const ZipEntry& entry = entries[search.entry++];
                 if (!ZipWildcardMatch(search.pattern, entry.name)) continue;
-                std::string name = folderPart > entry.name.size() ? entry.name : entry.name.substr(folderPart);
+                std::string name = entry.name.substr(MatchedFolderLength(search.pattern, entry.name));
                 info.folder = !name.empty() && name.back() == '/';
                 if (info.folder) name.pop_back();
                 info.name = name.c_str();
