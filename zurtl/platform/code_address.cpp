@@ -187,7 +187,7 @@ std::uintptr_t ThrowSite() {
         if (base == runtime || base == unwinder)
             inRuntime = true;
         else if (inRuntime)
-            return frames[i].pc;
+            return frames[i].pc - 1; // inside the call: a throw that ends its function returns into the next one
     }
     return 0;
 }
