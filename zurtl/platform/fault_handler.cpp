@@ -1,6 +1,7 @@
 #include <zurtl/platform/fault_handler.h>
 
 #include <zurtl/platform/code_address.h>
+#include <zurtl/platform/memory_access.h>
 #include <zurtl/platform/stderr_capture.h>
 
 #include <cxxabi.h>
@@ -161,10 +162,29 @@ void DieBy(int signal, const siginfo_t* info) {
     ::raise(signal);
 }
 
+// A call to an address that holds no code (a null function pointer) faults before its callee has a frame, at an
+// instruction that no unwinder knows. Seen from the context the call has not happened yet: the instruction is the
+// call one byte before the return address that it pushed, and the stack is as the caller left it. The faulting
+// frame then unwinds and reports like any other. Gives the call's address, or 0 when the fault is another.
+std::uintptr_t StepBackIntoTheCall(int signal, const siginfo_t& info, ucontext_t& context) {
+    greg_t* g = context.uc_mcontext.gregs;
+    const auto instruction = static_cast<std::uintptr_t>(g[REG_RIP]);
+    if (signal != SIGSEGV || reinterpret_cast<std::uintptr_t>(info.si_addr) != instruction) return 0;
+    if (IsMemoryAccessible(reinterpret_cast<const void*>(instruction), 1, MemoryAccess::kExecute)) return 0;
+    std::uintptr_t returnAddress = 0;
+    const auto stack = static_cast<std::uintptr_t>(g[REG_RSP]);
+    if (!ReadOwnMemory(stack, &returnAddress, sizeof returnAddress) || returnAddress == 0) return 0;
+    if (!IsMemoryAccessible(reinterpret_cast<const void*>(returnAddress - 1), 1, MemoryAccess::kExecute)) return 0;
+    g[REG_RIP] = static_cast<greg_t>(returnAddress - 1);
+    g[REG_RSP] = static_cast<greg_t>(stack + sizeof returnAddress);
+    return returnAddress - 1;
+}
+
 void OnSignal(int signal, siginfo_t* info, void* machineContext) {
     if (g_decidingThread.load() == ThreadId()) siglongjmp(g_guard, 1);
     stderr_capture::DeliverToDebugOutput();
-    const auto& context = *static_cast<const ucontext_t*>(machineContext);
+    auto& context = *static_cast<ucontext_t*>(machineContext);
+    const ucontext_t original = context;
     FaultContext fault;
     fault.code = CodeOf(signal, *info, context);
     fault.signal = signal;
@@ -177,7 +197,11 @@ void OnSignal(int signal, siginfo_t* info, void* machineContext) {
     fault.dataAddress = reinterpret_cast<std::uintptr_t>(info->si_addr);
     const char* words = ::sigdescr_np(signal);
     fault.description = words ? words : "";
-    if (Decide(fault) == 1) return DieBy(signal, info);
+    // The register dump keeps the instruction pointer as it was, which shows the bad call for what it is.
+    if (const std::uintptr_t call = StepBackIntoTheCall(signal, *info, context)) fault.address = call;
+    const int verdict = Decide(fault);
+    context = original; // the fault happens again, as it was, when the handler returns
+    if (verdict == 1) return DieBy(signal, info);
 
     std::size_t index = 0;
     while (kSignals[index] != signal) ++index;
