@@ -41,6 +41,10 @@ int WalkStack(StackFrame* frames, int capacity);
 /// terminate hook that calls this; 0 when unknown.
 std::uintptr_t ThrowSite();
 
+/// Who called `abort`: one byte before the return address of the first frame outside the C library (an assertion's
+/// own function, say), on the stack of the signal handler that calls this; 0 when unknown.
+std::uintptr_t AbortSite();
+
 /// Copies `size` bytes of this process's memory at `address`; false, with nothing faulting, when they are not all
 /// readable. Async-signal safe.
 bool ReadOwnMemory(std::uintptr_t address, void* buffer, std::size_t size);

@@ -25,7 +25,8 @@ namespace platform {
 
 namespace {
 
-constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
+// SIGABRT comes from `abort`, and so from a failed assertion.
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGABRT};
 // Room for the report: symbol lookup and demangling run on this stack after an overflow.
 constexpr std::size_t kAlternateStackSize = 256 * 1024;
 // An access this close below or above the stack pointer is the stack running out.
@@ -126,23 +127,32 @@ std::uint32_t CodeOf(int signal, const siginfo_t& info, const ucontext_t& contex
             }
         case SIGTRAP:
             return info.si_code == TRAP_TRACE ? codes::kSingleStep : codes::kBreakpoint;
+        case SIGABRT:
+            return codes::kFatalAppExit;
         default:
             return 0;
     }
 }
 
-// Runs the callback under the guard; another thread's fault waits here until the first one has ended the process.
+void RestoreActions() {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    std::set_terminate(g_previousTerminate);
+}
+
+// One fault at a time: a fault on another thread waits here until this one is decided. The waiting standard-error
+// text is delivered before the callback, and again after it, for what a host's filter wrote.
 int Decide(const FaultContext& fault) {
-    const FaultCallback callback = g_callback.load();
-    if (!callback) return 0;
     long expected = 0;
     while (!g_decidingThread.compare_exchange_strong(expected, ThreadId())) {
         expected = 0;
         const timespec pause{0, kWaitNanoseconds};
         ::nanosleep(&pause, nullptr);
     }
+    stderr_capture::DeliverToDebugOutput();
     int verdict = 0;
-    if (sigsetjmp(g_guard, 1) == 0) verdict = callback(fault);
+    const FaultCallback callback = g_callback.load();
+    if (callback && sigsetjmp(g_guard, 1) == 0) verdict = callback(fault);
+    stderr_capture::DeliverToDebugOutput();
     g_decidingThread.store(0);
     return verdict;
 }
@@ -182,7 +192,6 @@ std::uintptr_t StepBackIntoTheCall(int signal, const siginfo_t& info, ucontext_t
 
 void OnSignal(int signal, siginfo_t* info, void* machineContext) {
     if (g_decidingThread.load() == ThreadId()) siglongjmp(g_guard, 1);
-    stderr_capture::DeliverToDebugOutput();
     auto& context = *static_cast<ucontext_t*>(machineContext);
     const ucontext_t original = context;
     FaultContext fault;
@@ -199,6 +208,9 @@ void OnSignal(int signal, siginfo_t* info, void* machineContext) {
     fault.description = words ? words : "";
     // The register dump keeps the instruction pointer as it was, which shows the bad call for what it is.
     if (const std::uintptr_t call = StepBackIntoTheCall(signal, *info, context)) fault.address = call;
+    // An abort is raised deep in the C library; what matters is who called it.
+    if (signal == SIGABRT)
+        if (const std::uintptr_t call = AbortSite()) fault.address = call;
     const int verdict = Decide(fault);
     context = original; // the fault happens again, as it was, when the handler returns
     if (verdict == 1) return DieBy(signal, info);
@@ -253,7 +265,6 @@ const char* DescribeCurrentException() {
 }
 
 [[noreturn]] void OnTerminate() {
-    stderr_capture::DeliverToDebugOutput();
     FaultContext fault;
     fault.code = fault_codes::kUnhandledException;
     fault.signal = 0;
@@ -266,7 +277,13 @@ const char* DescribeCurrentException() {
     fault.registers[FaultContext::kInstructionPointer] = fault.address;
     fault.description = DescribeCurrentException();
     const std::terminate_handler previous = g_previousTerminate;
-    if (Decide(fault) != 1 && previous) previous();
+    if (Decide(fault) != 1 && previous) {
+        // The abort that an earlier terminate handler makes goes to the handlers from before ours, as the fault did.
+        std::size_t abortIndex = 0;
+        while (kSignals[abortIndex] != SIGABRT) ++abortIndex;
+        ::sigaction(SIGABRT, &g_previous[abortIndex], nullptr);
+        previous();
+    }
     ::signal(SIGABRT, SIG_DFL);
     std::abort();
 }
@@ -363,8 +380,7 @@ void RaiseFault(std::uint32_t code) {
 
 void RemoveFaultHandler() {
     if (!g_installed) return;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
-    std::set_terminate(g_previousTerminate);
+    RestoreActions();
     g_installed = false;
 }
 
