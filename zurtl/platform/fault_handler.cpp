@@ -37,8 +37,11 @@ struct sigaction g_previous[std::size(kSignals)];
 std::terminate_handler g_previousTerminate = nullptr;
 bool g_installed = false;
 std::atomic<FaultCallback> g_callback{nullptr};
-// The thread whose fault is being decided; a fault of that thread meanwhile jumps back to the guard.
+// The thread whose fault is being decided; a fault of that thread meanwhile jumps back to the guard, and every other
+// thread's fault waits. Once a fault is decided as handled, the process ends with it, so the others wait for good.
 std::atomic<long> g_decidingThread{0};
+// Set when the handler was removed while a fault was being decided: it is removed once that fault is passed on.
+bool g_removeAfterDecision = false;
 sigjmp_buf g_guard;
 char g_exceptionText[512];
 const AlternateSignalStack* g_installingThreadStack = nullptr;
@@ -139,8 +142,9 @@ void RestoreActions() {
     std::set_terminate(g_previousTerminate);
 }
 
-// One fault at a time: a fault on another thread waits here until this one is decided. The waiting standard-error
-// text is delivered before the callback, and again after it, for what a host's filter wrote.
+// One fault at a time: a fault on another thread waits here until this one is passed on, or for good when it ends
+// the process. Only the deciding thread delivers the waiting standard-error text, so it comes out once; it does so
+// again after the callback, for what a host's filter wrote.
 int Decide(const FaultContext& fault) {
     long expected = 0;
     while (!g_decidingThread.compare_exchange_strong(expected, ThreadId())) {
@@ -153,6 +157,11 @@ int Decide(const FaultContext& fault) {
     const FaultCallback callback = g_callback.load();
     if (callback && sigsetjmp(g_guard, 1) == 0) verdict = callback(fault);
     stderr_capture::DeliverToDebugOutput();
+    if (verdict == 1) return verdict;
+    if (g_removeAfterDecision) {
+        g_removeAfterDecision = false;
+        RestoreActions();
+    }
     g_decidingThread.store(0);
     return verdict;
 }
@@ -318,6 +327,11 @@ AlternateSignalStack::~AlternateSignalStack() {
 void InstallFaultHandler(FaultCallback callback) {
     g_callback.store(callback);
     if (g_installed) return;
+    if (g_removeAfterDecision) { // put back during the fault that removed it: it never left
+        g_removeAfterDecision = false;
+        g_installed = true;
+        return;
+    }
     PrepareSymbols();
     if (!g_installingThreadStack) g_installingThreadStack = new AlternateSignalStack; // kept for good
     struct sigaction action = {};
@@ -380,8 +394,14 @@ void RaiseFault(std::uint32_t code) {
 
 void RemoveFaultHandler() {
     if (!g_installed) return;
-    RestoreActions();
     g_installed = false;
+    // Removed in the midst of a fault (a filter does so before it reports): other threads that fault meanwhile must
+    // still wait for this one instead of meeting the default actions, which would end the process mid-report.
+    if (g_decidingThread.load() == ThreadId()) {
+        g_removeAfterDecision = true;
+        return;
+    }
+    RestoreActions();
 }
 
 } // namespace platform

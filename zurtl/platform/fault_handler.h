@@ -50,13 +50,15 @@ using FaultCallback = int (*)(const FaultContext& fault);
 
 /// Catches faults (bad memory access, illegal instructions, arithmetic faults, traps, `abort`) on an alternate stack,
 /// so that a stack overflow is caught too, and exceptions that nothing catches. Faults are decided one at a time:
-/// a fault on another thread waits until the one before it is decided. The deciding thread delivers what waits in the
-/// standard-error capture, calls the callback under a guard (a fault inside the callback gives 0), and delivers what
-/// the callback wrote. Afterwards the process dies by the fault's own signal (SIGABRT for an unhandled exception), so
-/// that shells and core dumps see a crash, or, for 0, the fault goes to the handler that was installed before, which
-/// usually ends it the same way. Installing again only replaces the callback. Call from one thread at a time.
+/// a fault on another thread waits until the one before it is passed on, and for good once one ends the process.
+/// The deciding thread delivers what waits in the standard-error capture, calls the callback under a guard (a fault
+/// inside the callback gives 0), and delivers what the callback wrote. Afterwards the process dies by the fault's
+/// own signal (SIGABRT for an unhandled exception), so that shells and core dumps see a crash, or, for 0, the fault
+/// goes to the handler that was installed before, which usually ends it the same way. Installing again only
+/// replaces the callback. Call from one thread at a time.
 void InstallFaultHandler(FaultCallback callback);
-/// Gives the signals and the unhandled-exception hook back to what was installed before.
+/// Gives the signals and the unhandled-exception hook back to what was installed before. Called by the callback
+/// while it decides a fault, it takes effect once that fault is passed on; until then other threads' faults wait.
 void RemoveFaultHandler();
 
 /// Raises the fault of an exception code on the calling thread, as the system would raise it: with the signal that
