@@ -15,11 +15,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -31,11 +37,11 @@ constexpr const char* kWholeLifeVariable = "ZURTL_WHOLE_LIFE";
 int LiveAWholeLifeIfAsked() {
     if (!std::getenv(kWholeLifeVariable)) return 0;
     rtl::Init(rtl::ZuMemManagerType::kHunk, "WholeLife", rtl::kInterfaceVersion);
-    std::fputs("written to standard error", stderr);
+    std::fputs("written to standard error\n", stderr);
     rtl::GetConsole();
     rtl::GetProcessor()->Execute("echo typed", ZuProcessor::kQueueBack);
     rtl::TimeTick();
-    std::fputs("still waiting at release", stderr);
+    std::fputs("still waiting at release\n", stderr);
     rtl::Release();
     std::exit(0);
 }
@@ -71,25 +77,90 @@ TEST_F(LifeCycle, RefusesUnknownManagersAndOtherVersions) {
     EXPECT_EQ(rtl::Init(rtl::ZuMemManagerType::kDefault, "Test", 7), rtl::kFail);
 }
 
-TEST_F(LifeCycle, StandardErrorArrivesOnTheErrorOutputAtTheNextTick) {
+TEST_F(LifeCycle, StandardErrorArrivesOnTheErrorOutputInWholeLines) {
     ASSERT_EQ(rtl::Init(rtl::ZuMemManagerType::kDefault, "Test", rtl::kInterfaceVersion), rtl::kOk);
-    std::fputs("from stderr", stderr);
+    std::fputs("a whole line\nand one unfinished", stderr);
     EXPECT_TRUE(errors_.GetString().empty());
     rtl::TimeTick();
-    EXPECT_EQ(errors_.GetString(), "from stderr\n");
+    EXPECT_EQ(errors_.GetString(), "a whole line\n");
+    std::fputs(" until later", stderr);
+    rtl::TimeTick(); // more joined it: it is still being written
+    EXPECT_EQ(errors_.GetString(), "a whole line\n");
+    rtl::TimeTick(); // nothing joined it since the last tick
+    EXPECT_EQ(errors_.GetString(), "a whole line\nand one unfinished until later\n");
     rtl::TimeTick();
-    EXPECT_EQ(errors_.GetString(), "from stderr\n");
+    EXPECT_EQ(errors_.GetString(), "a whole line\nand one unfinished until later\n");
 }
 
-TEST_F(LifeCycle, MuchWaitingOutputNeverBlocksAndTakesSeveralTicks) {
+TEST_F(LifeCycle, MuchWaitingOutputNeverBlocksTakesSeveralTicksAndKeepsItsLines) {
+    std::string lines;
+    while (lines.size() < (1 << 20)) lines += std::string(99, 'l') + "\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t firstTick;
+    } cases[] = {
+        {"one long line", std::string(1 << 20, 'e'), 16383}, // far more than a pipe holds
+        {"lines of 100 bytes", lines, 16300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(rtl::Init(rtl::ZuMemManagerType::kDefault, "Test", rtl::kInterfaceVersion), rtl::kOk);
+        errors_.ClearString();
+        std::fwrite(c.text.data(), 1, c.text.size(), stderr);
+        rtl::TimeTick();
+        EXPECT_EQ(errors_.GetString().length(), c.firstTick);
+        rtl::Release(); // delivers the rest
+        const std::string delivered = errors_.GetString().c_str();
+        EXPECT_EQ(delivered.size(), c.text.size() + (c.text.back() == '\n' ? 0 : 1));
+        EXPECT_TRUE(delivered.compare(0, c.text.size(), c.text) == 0);
+    }
+}
+
+TEST(ThreadsWritingToStandardError, ReachTheErrorOutputInWholeLinesWhileTheHostTicks) {
+    constexpr int kThreads = 4;
+    constexpr int kLines = 200;
+    constexpr std::size_t kLineLength = 5000; // each write crosses a page
+    const zurtl_test::TempUserFolder folder;
+    ZuStringOutput errors;
+    rtl::SetErrOutput(&errors);
     ASSERT_EQ(rtl::Init(rtl::ZuMemManagerType::kDefault, "Test", rtl::kInterfaceVersion), rtl::kOk);
-    const std::string block(1 << 20, 'e'); // far more than a pipe holds
-    std::fwrite(block.data(), 1, block.size(), stderr);
-    rtl::TimeTick();
-    EXPECT_EQ(errors_.GetString().length(), 16383u + 1);
-    errors_.ClearString();
-    rtl::Release(); // delivers the rest
-    EXPECT_EQ(errors_.GetString().length(), block.size() - 16383 + (block.size() - 16383 + 16382) / 16383);
+    auto lineOf = [](int thread, int line) {
+        std::string text = "thread " + std::to_string(thread) + " line " + std::to_string(line) + " ";
+        text.resize(kLineLength - 1, '.');
+        return text;
+    };
+    std::atomic<int> running{kThreads};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&running, &lineOf, t] {
+            for (int i = 0; i < kLines; ++i) {
+                const std::string line = lineOf(t, i) + "\n";
+                ASSERT_EQ(::write(STDERR_FILENO, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+            }
+            --running;
+        });
+    }
+    while (running.load() > 0) rtl::TimeTick();
+    for (std::thread& thread : threads) thread.join();
+    rtl::Release();
+    rtl::SetErrOutput(nullptr);
+
+    std::multiset<std::string> expected;
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kLines; ++i) expected.insert(lineOf(t, i));
+    std::istringstream delivered(errors.GetString().c_str());
+    int broken = 0;
+    for (std::string line; std::getline(delivered, line);) {
+        const auto found = expected.find(line);
+        if (found == expected.end()) {
+            ++broken;
+        } else {
+            expected.erase(found);
+        }
+    }
+    EXPECT_EQ(broken, 0);
+    EXPECT_TRUE(expected.empty());
 }
 
 TEST(WholeLife, LoadStartTickReleaseAndUnloadComeInTheirOrder) {

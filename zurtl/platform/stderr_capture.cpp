@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 // Present only when the library runs under a sanitizer; keeps its reports visible while standard error is captured.
 extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
@@ -18,11 +19,28 @@ namespace platform::stderr_capture {
 namespace {
 
 int g_file = -1;        // the in-memory file that standard error writes into
-off_t g_readOffset = 0; // how far the host has read
-
+off_t g_readOffset = 0; // how far the text has been taken
+off_t g_endSeen = 0;    // where the text ended at the previous read
 void PointSanitizersAt(int descriptor) {
     if (__sanitizer_set_report_fd)
         __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(descriptor)));
+}
+
+// Where the text written so far ends. The shared file position moves only once a write is complete, so the text
+// before it never ends inside a write, as the file's size may while a write crosses a page.
+off_t EndOfCompleteWrites() {
+    const off_t position = ::lseek(g_file, 0, SEEK_CUR);
+    if (position >= 0) return position;
+    struct stat status = {};
+    return ::fstat(g_file, &status) == 0 ? status.st_size : g_readOffset;
+}
+
+// How much of `text` a read of whole lines takes.
+std::size_t WholeLines(const char* text, std::size_t got, std::size_t size, bool atTheEnd, bool unchanged) {
+    if (atTheEnd && unchanged) return got; // an unfinished line that nothing joined: its writer is done with it
+    const char* lastBreak = static_cast<const char*>(::memrchr(text, '\n', got));
+    if (lastBreak) return static_cast<std::size_t>(lastBreak - text) + 1;
+    return got == size ? got : 0; // a line longer than the buffer goes in pieces
 }
 
 } // namespace
@@ -39,20 +57,30 @@ bool Start() {
     }
     g_file = file;
     g_readOffset = 0;
+    g_endSeen = 0;
     PointSanitizersAt(DebugOutputDescriptor());
     return true;
 }
 
-std::size_t Read(char* buffer, std::size_t size) {
+std::size_t Read(char* buffer, std::size_t size, Take take) {
     if (g_file < 0 || size == 0) return 0;
     std::fflush(stderr);
+    const off_t end = EndOfCompleteWrites();
+    const bool unchanged = end == g_endSeen;
+    g_endSeen = end;
+    if (end <= g_readOffset) return 0;
+    const auto waiting = static_cast<std::size_t>(end - g_readOffset);
+    const std::size_t wanted = waiting < size ? waiting : size;
     ssize_t got;
-    do { got = ::pread(g_file, buffer, size, g_readOffset); } while (got < 0 && errno == EINTR);
+    do { got = ::pread(g_file, buffer, wanted, g_readOffset); } while (got < 0 && errno == EINTR);
     if (got <= 0) return 0;
-    // The file keeps its offsets; the memory of what was read is given back.
-    ::fallocate(g_file, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, g_readOffset, got);
-    g_readOffset += got;
-    return static_cast<std::size_t>(got);
+    auto taken = static_cast<std::size_t>(got);
+    if (take == Take::kWholeLines) taken = WholeLines(buffer, taken, size, taken == waiting, unchanged);
+    if (taken == 0) return 0;
+    // The file keeps its offsets; the memory of what was taken is given back.
+    ::fallocate(g_file, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, g_readOffset, static_cast<off_t>(taken));
+    g_readOffset += static_cast<off_t>(taken);
+    return taken;
 }
 
 void Stop() {

@@ -12,9 +12,18 @@ namespace stderr_capture {
 /// Starts capturing; false when standard error could not be redirected. Starting twice keeps the first capture.
 bool Start();
 
-/// Copies at most `size` waiting bytes into `buffer` and returns how many; 0 when nothing waits or nothing is
+/// What a read takes.
+enum class Take {
+    /// Whole lines only, never part of one write: an unfinished last line stays for a later read, which takes it
+    /// when nothing has joined it since this one. A line longer than the buffer comes in pieces of its size.
+    kWholeLines,
+    /// Everything that waits, as when the capture stops.
+    kEverything,
+};
+
+/// Copies at most `size` waiting bytes into `buffer` and returns how many; 0 when nothing is ready or nothing is
 /// captured.
-std::size_t Read(char* buffer, std::size_t size);
+std::size_t Read(char* buffer, std::size_t size, Take take);
 
 /// Restores standard error to what it was before `Start`; what still waits is dropped, so read it first.
 void Stop();
