@@ -61,6 +61,7 @@ using StdErrTake = platform::stderr_capture::Take;
 // chunk goes out in pieces that the break does not cut.
 bool PumpStdErrPipe(StdErrTake take) {
     char buffer[kStdErrChunk];
+    const platform::stderr_capture::ReadScope scope;
     const std::size_t got = platform::stderr_capture::Read(buffer, kStdErrChunk, take);
     if (got == 0) return false;
     const bool endsLine = buffer[got - 1] == '\n';

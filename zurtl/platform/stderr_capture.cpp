@@ -5,12 +5,15 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 // Present only when the library runs under a sanitizer; keeps its reports visible while standard error is captured.
 extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
@@ -18,9 +21,32 @@ extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
 namespace platform::stderr_capture {
 namespace {
 
+constexpr long kWaitNanoseconds = 100'000;
+constexpr long kNoLimit = -1;
+// A crash waits this many rounds (a second) for a reader that may itself be waiting for the crashing thread.
+constexpr long kCrashWaitRounds = 10'000;
+
 int g_file = -1;        // the in-memory file that standard error writes into
-off_t g_readOffset = 0; // how far the text has been taken
-off_t g_endSeen = 0;    // where the text ended at the previous read
+off_t g_readOffset = 0; // how far the text has been taken, guarded by `g_reader`
+off_t g_endSeen = 0;    // where the text ended at the previous read, guarded by `g_reader`
+// The thread that reads: the host's tick and a crash on another thread may both deliver.
+std::atomic<long> g_reader{0};
+
+long ThreadId() { return ::syscall(SYS_gettid); }
+
+// Takes the read offset for the calling thread; false when it holds it already, or when `limit` rounds of waiting
+// ran out. A signal handler takes it too, so it only spins and sleeps.
+bool TakeReader(long self, long limit) {
+    long expected = 0;
+    for (long round = 0; !g_reader.compare_exchange_strong(expected, self); ++round) {
+        if (expected == self || round == limit) return false;
+        expected = 0;
+        const timespec pause{0, kWaitNanoseconds};
+        ::nanosleep(&pause, nullptr);
+    }
+    return true;
+}
+
 void PointSanitizersAt(int descriptor) {
     if (__sanitizer_set_report_fd)
         __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(descriptor)));
@@ -43,7 +69,31 @@ std::size_t WholeLines(const char* text, std::size_t got, std::size_t size, bool
     return got == size ? got : 0; // a line longer than the buffer goes in pieces
 }
 
+// Copies what waits to the debugger output with plain calls.
+void DeliverAll() {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::pread(g_file, buffer, sizeof buffer, g_readOffset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return;
+        g_readOffset += got;
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t now =
+                ::write(DebugOutputDescriptor(), buffer + written, static_cast<std::size_t>(got - written));
+            if (now < 0 && errno == EINTR) continue;
+            if (now <= 0) return;
+            written += now;
+        }
+    }
+}
+
 } // namespace
+
+ReadScope::ReadScope() : held_(TakeReader(ThreadId(), kNoLimit)) {}
+
+ReadScope::~ReadScope() {
+    if (held_) g_reader.store(0);
+}
 
 bool Start() {
     if (g_file >= 0) return true;
@@ -65,6 +115,7 @@ bool Start() {
 std::size_t Read(char* buffer, std::size_t size, Take take) {
     if (g_file < 0 || size == 0) return 0;
     std::fflush(stderr);
+    const ReadScope scope;
     const off_t end = EndOfCompleteWrites();
     const bool unchanged = end == g_endSeen;
     g_endSeen = end;
@@ -94,20 +145,11 @@ void Stop() {
 
 void DeliverToDebugOutput() {
     if (g_file < 0) return;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::pread(g_file, buffer, sizeof buffer, g_readOffset);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return;
-        g_readOffset += got;
-        for (ssize_t written = 0; written < got;) {
-            const ssize_t now =
-                ::write(DebugOutputDescriptor(), buffer + written, static_cast<std::size_t>(got - written));
-            if (now < 0 && errno == EINTR) continue;
-            if (now <= 0) return;
-            written += now;
-        }
-    }
+    // Without the offset when this thread's own read was interrupted, or the reader does not let go: text may then
+    // come out twice, which beats losing it.
+    const bool held = TakeReader(ThreadId(), kCrashWaitRounds);
+    DeliverAll();
+    if (held) g_reader.store(0);
 }
 
 bool IsActive() { return g_file >= 0; }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -19,7 +20,8 @@
 #include <vector>
 
 // Several threads of a child process fault at once, or one after another while the first report is written: this
-// program started again with ZURTL_FAULTING_THREADS set to the milliseconds between one thread's fault and the next.
+// program started again with ZURTL_FAULTING_THREADS set to the milliseconds between one thread's fault and the next,
+// followed by " ticking" when the main thread ticks the library meanwhile, delivering standard error itself.
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,7 +44,7 @@ void (*const kFaults[])() = {WriteThroughNull, DivideByZero, Trap, Abort, Throw}
 
 std::string WaitingLine(int number) { return "waiting line " + std::to_string(number) + "\n"; }
 
-[[noreturn]] void FaultOnEveryThread(int millisecondsApart) {
+[[noreturn]] void FaultOnEveryThread(int millisecondsApart, bool ticking) {
     rtl::Init(rtl::ZuMemManagerType::kDefault, "FaultingThreads", rtl::kInterfaceVersion);
     // Lines of their own writes, none read yet: each must come out once, whole and in order.
     for (int i = 0; i < kWaitingLines; ++i) {
@@ -59,12 +61,14 @@ std::string WaitingLine(int number) { return "waiting line " + std::to_string(nu
         });
     }
     go.store(true);
+    while (ticking) rtl::TimeTick();
     for (std::thread& thread : threads) thread.join();
     std::_Exit(99);
 }
 
 int FaultIfAsked() {
-    if (const char* apart = std::getenv(kVariable)) FaultOnEveryThread(std::atoi(apart));
+    if (const char* asked = std::getenv(kVariable))
+        FaultOnEveryThread(std::atoi(asked), std::strstr(asked, " ticking"));
     return 0;
 }
 
@@ -78,32 +82,29 @@ int CountOf(const std::string& text, const std::string& piece) {
 
 TEST(ThreadsFaultingTogether, WriteOneWholeReportAndDeliverWhatWaitsOnce) {
     const fs::path folder = fs::temp_directory_path() / ("zurtl-faulting-threads-" + std::to_string(::getpid()));
-    // At once; then each while the report of the one before is still being written.
-    for (const char* apart : {"0", "1", "20"}) {
-        SCOPED_TRACE(apart);
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        const zurtl_test::ChildOutcome outcome = zurtl_test::RunThisProgramAgain(kVariable, apart, folder);
-        EXPECT_NE(outcome.signal, 0) << outcome.output;
-        const std::string report = zurtl_test::ReadWholeFile(folder / "Bug report.txt");
-        EXPECT_EQ(CountOf(report, "Bug report created at "), 1) << outcome.output;
-        EXPECT_NE(report.find("\r\nRegisters:\r\nRAX="), std::string::npos) << report;
-        std::size_t at = 0;
-        int missing = 0;
-        int repeated = 0;
-        for (int i = 0; i < kWaitingLines; ++i) {
-            const std::string line = WaitingLine(i);
-            const std::size_t found = outcome.output.find(line, at);
-            if (found == std::string::npos) {
-                ++missing;
-                continue;
+    // At once, each while the report of the one before is being written, and while the host ticks; a few rounds,
+    // since the threads meet differently each time.
+    for (int round = 0; round < 3; ++round)
+        for (const char* apart : {"0", "1", "20", "0 ticking", "1 ticking"}) {
+            SCOPED_TRACE(apart);
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            const zurtl_test::ChildOutcome outcome = zurtl_test::RunThisProgramAgain(kVariable, apart, folder);
+            EXPECT_NE(outcome.signal, 0) << outcome.output;
+            const std::string report = zurtl_test::ReadWholeFile(folder / "Bug report.txt");
+            EXPECT_EQ(CountOf(report, "Bug report created at "), 1) << outcome.output;
+            EXPECT_NE(report.find("\r\nRegisters:\r\nRAX="), std::string::npos) << report;
+            // The tick and the report may each take a part, and the tick's may come out after the report's.
+            int missing = 0;
+            int repeated = 0;
+            for (int i = 0; i < kWaitingLines; ++i) {
+                const int count = CountOf(outcome.output, WaitingLine(i));
+                missing += count == 0 ? 1 : 0;
+                repeated += count > 1 ? 1 : 0;
             }
-            at = found + line.size();
-            if (outcome.output.find(line, at) != std::string::npos) ++repeated;
+            EXPECT_EQ(missing, 0);
+            EXPECT_EQ(repeated, 0);
         }
-        EXPECT_EQ(missing, 0);
-        EXPECT_EQ(repeated, 0);
-    }
     fs::remove_all(folder);
 }
 
