@@ -199,6 +199,20 @@ std::uintptr_t StepBackIntoTheCall(int signal, const siginfo_t& info, ucontext_t
     return returnAddress - 1;
 }
 
+// A breakpoint instruction traps after it has run, so the context points past it, into the next function when it
+// ended its own. Seen from the context it has not run yet, it reports and unwinds from its own function.
+std::uintptr_t StepBackOntoTheBreakpoint(int signal, const siginfo_t& info, ucontext_t& context) {
+    constexpr unsigned char kBreakpointInstruction = 0xCC;
+    greg_t* g = context.uc_mcontext.gregs;
+    const auto next = static_cast<std::uintptr_t>(g[REG_RIP]);
+    unsigned char previous = 0;
+    if (signal != SIGTRAP || info.si_code != SI_KERNEL || !ReadOwnMemory(next - 1, &previous, 1) ||
+        previous != kBreakpointInstruction)
+        return 0;
+    g[REG_RIP] = static_cast<greg_t>(next - 1);
+    return next - 1;
+}
+
 void OnSignal(int signal, siginfo_t* info, void* machineContext) {
     if (g_decidingThread.load() == ThreadId()) siglongjmp(g_guard, 1);
     auto& context = *static_cast<ucontext_t*>(machineContext);
@@ -217,6 +231,7 @@ void OnSignal(int signal, siginfo_t* info, void* machineContext) {
     fault.description = words ? words : "";
     // The register dump keeps the instruction pointer as it was, which shows the bad call for what it is.
     if (const std::uintptr_t call = StepBackIntoTheCall(signal, *info, context)) fault.address = call;
+    if (const std::uintptr_t breakpoint = StepBackOntoTheBreakpoint(signal, *info, context)) fault.address = breakpoint;
     // An abort is raised deep in the C library; what matters is who called it.
     if (signal == SIGABRT)
         if (const std::uintptr_t call = AbortSite()) fault.address = call;

@@ -47,6 +47,13 @@ constexpr int kDivideLine = __LINE__ + 1;
 constexpr int kTrapLine = __LINE__ + 1;
 [[gnu::noinline]] void Trap() { __builtin_trap(); }
 
+// The breakpoint is the function's last instruction: the processor stops after it, in the next function.
+constexpr int kBreakpointLine = __LINE__ + 2;
+[[gnu::noinline, noreturn]] void Breakpoint() {
+    asm volatile("int3");
+    __builtin_unreachable();
+}
+
 constexpr int kThrowClassLine = __LINE__ + 1;
 [[gnu::noinline]] void ThrowAClass() { throw std::runtime_error("nobody catches this"); }
 
@@ -91,6 +98,7 @@ const struct CrashKind {
      "EXCEPTION_ACCESS_VIOLATION"},
     {"divide by zero", DivideByZero, "DivideByZero", kDivideLine, kDivideLine, SIGFPE, "EXCEPTION_INT_DIVIDE_BY_ZERO"},
     {"trap", Trap, "Trap", kTrapLine, kTrapLine, SIGILL, "EXCEPTION_ILLEGAL_INSTRUCTION"},
+    {"breakpoint", Breakpoint, "Breakpoint", kBreakpointLine, kBreakpointLine, SIGTRAP, "EXCEPTION_BREAKPOINT"},
     {"uncaught class", ThrowAClass, "ThrowAClass", kThrowClassLine, kThrowClassLine, SIGABRT,
      "unhandled exception std::runtime_error: nobody catches this"},
     {"uncaught int", ThrowAnInt, "ThrowAnInt", kThrowIntLine, kThrowIntLine, SIGABRT, "unhandled exception int"},
