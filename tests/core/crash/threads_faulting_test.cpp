@@ -34,8 +34,8 @@ volatile int* volatile g_nullInt = nullptr;
 volatile int g_zero = 0;
 volatile int g_sink = 0;
 
-[[gnu::noinline]] void WriteThroughNull() { *g_nullInt = 1; }
-[[gnu::noinline]] void DivideByZero() { g_sink = g_sink / g_zero; }
+[[gnu::noinline, gnu::no_sanitize("undefined")]] void WriteThroughNull() { *g_nullInt = 1; }
+[[gnu::noinline, gnu::no_sanitize("undefined")]] void DivideByZero() { g_sink = g_sink / g_zero; }
 [[gnu::noinline]] void Trap() { __builtin_trap(); }
 [[gnu::noinline]] void Abort() { std::abort(); }
 [[gnu::noinline]] void Throw() { throw std::runtime_error("nobody catches this"); }
