@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -47,6 +49,31 @@ int LiveAWholeLifeIfAsked() {
 }
 
 const int g_wholeLife = LiveAWholeLifeIfAsked();
+
+constexpr const char* kSanitizerVariable = "ZURTL_SANITIZER_ERROR";
+volatile int g_largest = std::numeric_limits<int>::max();
+volatile int g_sum = 0;
+volatile std::size_t g_blockSize = 4;
+
+// Under the sanitizers, a child started with the variable set makes the error it names while standard error is
+// captured, and the sanitizer ends it.
+int MakeASanitizerErrorIfAsked() {
+    const char* error = std::getenv(kSanitizerVariable);
+    if (!error) return 0;
+    rtl::Init(rtl::ZuMemManagerType::kDefault, "Sanitized", rtl::kInterfaceVersion);
+    if (std::strcmp(error, "overflow") == 0) g_sum = g_largest + 1;
+    if (std::strcmp(error, "heap") == 0) {
+        volatile char* block = new char[g_blockSize];
+        g_sum = block[g_blockSize]; // one past its end
+        delete[] block;
+    }
+    rtl::Release();
+    std::exit(0);
+}
+
+const int g_sanitizerError = MakeASanitizerErrorIfAsked();
+
+bool IsLoaded(const char* symbol) { return ::dlsym(RTLD_DEFAULT, symbol) != nullptr; }
 
 // Captures the error output and puts the default back afterwards.
 class LifeCycle : public testing::Test {
@@ -161,6 +188,29 @@ TEST(ThreadsWritingToStandardError, ReachTheErrorOutputInWholeLinesWhileTheHostT
     }
     EXPECT_EQ(broken, 0);
     EXPECT_TRUE(expected.empty());
+}
+
+TEST(SanitizerReports, ReachTheRealStandardErrorWhileItIsCaptured) {
+    const struct {
+        const char* error;
+        const char* runtime; // a symbol of the sanitizer's run-time, present when it is loaded
+        const char* report;
+    } cases[] = {
+        {"overflow", "__ubsan_handle_add_overflow", "runtime error: signed integer overflow"},
+        {"heap", "__asan_init", "AddressSanitizer: heap-buffer-overflow"},
+    };
+    int checked = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        if (!IsLoaded(c.runtime)) continue;
+        ++checked;
+        const zurtl_test::TempUserFolder folder;
+        const zurtl_test::ChildOutcome outcome =
+            zurtl_test::RunThisProgramAgain(kSanitizerVariable, c.error, folder.path());
+        EXPECT_NE(outcome.exitCode, 0);
+        EXPECT_NE(outcome.output.find(c.report), std::string::npos) << outcome.output;
+    }
+    if (checked == 0) GTEST_SKIP() << "built without the sanitizers";
 }
 
 TEST(WholeLife, LoadStartTickReleaseAndUnloadComeInTheirOrder) {

@@ -2,12 +2,15 @@
 
 #include <zurtl/platform/debug_output.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -22,6 +25,7 @@ namespace platform::stderr_capture {
 namespace {
 
 constexpr long kWaitNanoseconds = 100'000;
+constexpr int kMostSanitizers = 8;
 constexpr long kNoLimit = -1;
 // A crash waits this many rounds (a second) for a reader that may itself be waiting for the crashing thread.
 constexpr long kCrashWaitRounds = 10'000;
@@ -47,9 +51,56 @@ bool TakeReader(long self, long limit) {
     return true;
 }
 
+bool SameFile(int one, int other) {
+    struct stat first = {};
+    struct stat second = {};
+    return ::fstat(one, &first) == 0 && ::fstat(other, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// The sanitizers' own copy of the debugger output. Their run-times share one report descriptor, and the
+// undefined-behaviour sanitizer, setting itself up at its first report, closes it and takes standard error instead:
+// that must not close the debugger output. Made again when it was closed.
+int SanitizerDescriptor() {
+    static int descriptor = -1;
+    if (descriptor < 0 || !SameFile(descriptor, DebugOutputDescriptor()))
+        descriptor = ::fcntl(DebugOutputDescriptor(), F_DUPFD_CLOEXEC, 3);
+    return descriptor;
+}
+
 void PointSanitizersAt(int descriptor) {
-    if (__sanitizer_set_report_fd)
+    if (__sanitizer_set_report_fd && descriptor >= 0)
         __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(descriptor)));
+}
+
+void DeliverAtDeath() { DeliverToDebugOutput(); }
+
+// A sanitizer that ends the process delivers what waits first: the host's text, and the reports that went to
+// standard error after all (see `SanitizerDescriptor`). GCC loads the address and the undefined-behaviour
+// sanitizers as two run-times, each with a death callback of its own, so every loaded module is asked for its own
+// setter.
+void DeliverWhenASanitizerEndsTheProcess() {
+    using SetDeathCallback = void (*)(void (*)());
+    struct Search {
+        SetDeathCallback found[kMostSanitizers] = {};
+        int count = 0;
+    } search;
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* module, std::size_t, void* data) {
+            auto& search = *static_cast<Search*>(data);
+            const char* name = module->dlpi_name && *module->dlpi_name ? module->dlpi_name : nullptr;
+            void* handle = ::dlopen(name, RTLD_LAZY | RTLD_NOLOAD);
+            if (!handle) return 0;
+            // A module's own definition comes before those of what it depends on.
+            const auto set = reinterpret_cast<SetDeathCallback>(::dlsym(handle, "__sanitizer_set_death_callback"));
+            ::dlclose(handle);
+            if (!set || std::find(search.found, search.found + search.count, set) != search.found + search.count)
+                return 0;
+            search.found[search.count++] = set;
+            return search.count == kMostSanitizers ? 1 : 0;
+        },
+        &search);
+    for (int i = 0; i < search.count; ++i) search.found[i](DeliverAtDeath);
 }
 
 // Where the text written so far ends. The shared file position moves only once a write is complete, so the text
@@ -108,7 +159,10 @@ bool Start() {
     g_file = file;
     g_readOffset = 0;
     g_endSeen = 0;
-    PointSanitizersAt(DebugOutputDescriptor());
+    if (__sanitizer_set_report_fd) {
+        PointSanitizersAt(SanitizerDescriptor());
+        DeliverWhenASanitizerEndsTheProcess();
+    }
     return true;
 }
 

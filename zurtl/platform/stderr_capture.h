@@ -6,8 +6,9 @@ namespace platform {
 
 /// Captures what the process writes to its standard error, so that the host can show it as error output. Writing
 /// never blocks, however much waits: the text collects in an anonymous in-memory file private to the process.
-/// Sanitizer reports keep going to the original standard error. Start, stop and read from the host's thread; the
-/// crash delivery may run on any thread at the same time as a read, and each byte comes out once.
+/// Sanitizer reports stay visible: they go to the original standard error, or come out with what waits when a
+/// sanitizer ends the process (taking the death callback of each sanitizer's run-time). Start, stop and read from the
+/// host's thread; the crash delivery may run on any thread at the same time as a read, and each byte comes out once.
 namespace stderr_capture {
 
 /// Starts capturing; false when standard error could not be redirected. Starting twice keeps the first capture.
