@@ -31,6 +31,13 @@ Create SystemCreate() {
     return create;
 }
 
+// The thread sanitizer knows a new thread only once its own start routine has run, and ours would run before it:
+// under it, threads start as they are, without an alternate stack.
+bool UnderThreadSanitizer() {
+    static const bool present = ::dlsym(RTLD_DEFAULT, "__tsan_init") != nullptr;
+    return present;
+}
+
 void* StartWithAlternateStack(void* data) {
     // Freed only once the thread's own start has run: a sanitizer's run-time may not know the thread before that.
     const std::unique_ptr<Launch> launch(static_cast<Launch*>(data));
@@ -45,6 +52,7 @@ extern "C" ZURTL_API int pthread_create(pthread_t* thread, const pthread_attr_t*
                                         void* argument) noexcept {
     const platform::Create create = platform::SystemCreate();
     if (!create) return EAGAIN;
+    if (platform::UnderThreadSanitizer()) return create(thread, attributes, start, argument);
     auto* launch = new (std::nothrow) platform::Launch{start, argument};
     if (!launch) return EAGAIN;
     const int result = create(thread, attributes, platform::StartWithAlternateStack, launch);
