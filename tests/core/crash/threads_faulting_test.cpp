@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+// Not a test for the thread sanitizer: its own signal handling stands between these faults and the crash handler.
+//
 // Several threads of a child process fault at once, or one after another while the first report is written: this
 // program started again with ZURTL_FAULTING_THREADS set to the milliseconds between one thread's fault and the next,
 // followed by " ticking" when the main thread ticks the library meanwhile, delivering standard error itself.
@@ -80,7 +82,7 @@ int CountOf(const std::string& text, const std::string& piece) {
     return count;
 }
 
-TEST(ThreadsFaultingTogether, WriteOneWholeReportAndDeliverWhatWaitsOnce) {
+TEST(CrashingThreads, WriteOneWholeReportAndDeliverWhatWaitsOnce) {
     const fs::path folder = fs::temp_directory_path() / ("zurtl-faulting-threads-" + std::to_string(::getpid()));
     // At once, each while the report of the one before is being written, and while the host ticks; a few rounds,
     // since the threads meet differently each time.
