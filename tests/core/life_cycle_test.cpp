@@ -64,7 +64,7 @@ int MakeASanitizerErrorIfAsked() {
     if (std::strcmp(error, "overflow") == 0) g_sum = g_largest + 1;
     if (std::strcmp(error, "heap") == 0) {
         volatile char* block = new char[g_blockSize];
-        g_sum = block[g_blockSize]; // one past its end
+        g_sum = static_cast<unsigned char>(block[g_blockSize]); // one past its end
         delete[] block;
     }
     rtl::Release();

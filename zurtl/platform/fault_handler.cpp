@@ -195,7 +195,8 @@ std::uintptr_t StepBackIntoTheCall(int signal, const siginfo_t& info, ucontext_t
     if (!ReadOwnMemory(stack, &returnAddress, sizeof returnAddress) || returnAddress == 0) return 0;
     if (!IsMemoryAccessible(reinterpret_cast<const void*>(returnAddress - 1), 1, MemoryAccess::kExecute)) return 0;
     g[REG_RIP] = static_cast<greg_t>(returnAddress - 1);
-    g[REG_RSP] = static_cast<greg_t>(stack + sizeof returnAddress);
+    const std::uintptr_t callersStack = stack + sizeof returnAddress;
+    g[REG_RSP] = static_cast<greg_t>(callersStack);
     return returnAddress - 1;
 }
 

@@ -40,10 +40,10 @@ volatile bool g_keepRecursing = true;
 // Each function faults on the line named after it; the stack overflow anywhere between its two lines. The
 // undefined-behaviour sanitizer would stop the faults that it checks for before they happen.
 constexpr int kNullWriteLine = __LINE__ + 1;
-[[gnu::noinline, gnu::no_sanitize("undefined")]] void WriteThroughNull() { *g_nullInt = 1; }
+[[gnu::noinline]] __attribute__((no_sanitize("undefined"))) void WriteThroughNull() { *g_nullInt = 1; }
 
 constexpr int kDivideLine = __LINE__ + 1;
-[[gnu::noinline, gnu::no_sanitize("undefined")]] void DivideByZero() { g_sink = g_sink / g_zero; }
+[[gnu::noinline]] __attribute__((no_sanitize("undefined"))) void DivideByZero() { g_sink = g_sink / g_zero; }
 
 constexpr int kTrapLine = __LINE__ + 1;
 [[gnu::noinline]] void Trap() { __builtin_trap(); }

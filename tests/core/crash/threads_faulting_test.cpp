@@ -36,8 +36,8 @@ volatile int* volatile g_nullInt = nullptr;
 volatile int g_zero = 0;
 volatile int g_sink = 0;
 
-[[gnu::noinline, gnu::no_sanitize("undefined")]] void WriteThroughNull() { *g_nullInt = 1; }
-[[gnu::noinline, gnu::no_sanitize("undefined")]] void DivideByZero() { g_sink = g_sink / g_zero; }
+[[gnu::noinline]] __attribute__((no_sanitize("undefined"))) void WriteThroughNull() { *g_nullInt = 1; }
+[[gnu::noinline]] __attribute__((no_sanitize("undefined"))) void DivideByZero() { g_sink = g_sink / g_zero; }
 [[gnu::noinline]] void Trap() { __builtin_trap(); }
 [[gnu::noinline]] void Abort() { std::abort(); }
 [[gnu::noinline]] void Throw() { throw std::runtime_error("nobody catches this"); }
@@ -63,7 +63,8 @@ std::string WaitingLine(int number) { return "waiting line " + std::to_string(nu
         });
     }
     go.store(true);
-    while (ticking) rtl::TimeTick();
+    if (ticking)
+        for (;;) rtl::TimeTick();
     for (std::thread& thread : threads) thread.join();
     std::_Exit(99);
 }
