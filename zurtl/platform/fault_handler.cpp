@@ -137,6 +137,13 @@ std::uint32_t CodeOf(int signal, const siginfo_t& info, const ucontext_t& contex
     }
 }
 
+// What handled one of our signals before us.
+const struct sigaction& PreviousAction(int signal) {
+    std::size_t index = 0;
+    while (kSignals[index] != signal) ++index;
+    return g_previous[index];
+}
+
 void RestoreActions() {
     for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
     std::set_terminate(g_previousTerminate);
@@ -240,9 +247,7 @@ void OnSignal(int signal, siginfo_t* info, void* machineContext) {
     context = original; // the fault happens again, as it was, when the handler returns
     if (verdict == 1) return DieBy(signal, info);
 
-    std::size_t index = 0;
-    while (kSignals[index] != signal) ++index;
-    const struct sigaction& previous = g_previous[index];
+    const struct sigaction& previous = PreviousAction(signal);
     const bool callable = (previous.sa_flags & SA_SIGINFO)
                               ? previous.sa_sigaction != nullptr
                               : previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN;
@@ -304,9 +309,7 @@ const char* DescribeCurrentException() {
     const std::terminate_handler previous = g_previousTerminate;
     if (Decide(fault) != 1 && previous) {
         // The abort that an earlier terminate handler makes goes to the handlers from before ours, as the fault did.
-        std::size_t abortIndex = 0;
-        while (kSignals[abortIndex] != SIGABRT) ++abortIndex;
-        ::sigaction(SIGABRT, &g_previous[abortIndex], nullptr);
+        ::sigaction(SIGABRT, &PreviousAction(SIGABRT), nullptr);
         previous();
     }
     ::signal(SIGABRT, SIG_DFL);
