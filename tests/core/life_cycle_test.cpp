@@ -129,6 +129,7 @@ TEST_F(LifeCycle, MuchWaitingOutputNeverBlocksTakesSeveralTicksAndKeepsItsLines)
     } cases[] = {
         {"one long line", std::string(1 << 20, 'e'), 16383}, // far more than a pipe holds
         {"lines of 100 bytes", lines, 16300},
+        {"a line of exactly two chunks", std::string(2 * 16383, 'c'), 16383},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

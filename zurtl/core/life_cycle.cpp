@@ -56,6 +56,9 @@ void TickConsole() {
 
 using StdErrTake = platform::stderr_capture::Take;
 
+// Set while the error output has a piece of a long line that its end has not followed yet.
+bool g_stdErrLineOpen = false;
+
 // Copies one chunk of captured standard error to the error output, as one message; false when nothing was ready.
 // A tick takes whole lines; the message ends with the output's own line break, and only a line too long for one
 // chunk goes out in pieces that the break does not cut.
@@ -70,12 +73,15 @@ bool PumpStdErrPipe(StdErrTake take) {
         const int piece = static_cast<int>(std::min<std::size_t>(kOutputPiece, length - offset));
         g_pError->Printf("%.*s", piece, buffer + offset);
     }
-    if (endsLine || got < kStdErrChunk) endl(*g_pError);
+    g_stdErrLineOpen = !endsLine && got == kStdErrChunk;
+    if (!g_stdErrLineOpen) endl(*g_pError);
     return true;
 }
 
 void DeliverStdErrAndStop() {
     while (PumpStdErrPipe(StdErrTake::kEverything)) {}
+    if (g_stdErrLineOpen) endl(*g_pError); // the rest ended exactly with a chunk
+    g_stdErrLineOpen = false;
     platform::stderr_capture::Stop();
 }
 
