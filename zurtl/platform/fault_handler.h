@@ -68,8 +68,8 @@ void RemoveFaultHandler();
 
 /// Gives the calling thread an alternate signal stack of its own while it lives, so that the thread's stack
 /// overflows are caught; nothing when the thread has one already. The thread that installs the handler gets one for
-/// good, and every thread started through `pthread_create` (`std::thread` too) one for its life, from the library's
-/// stand-in for it. Made and destroyed on the same thread.
+/// good, and every thread started through `pthread_create` (`std::thread` too) or `thrd_create` one for its life,
+/// from the library's stand-ins for them. Made and destroyed on the same thread.
 class AlternateSignalStack {
 public:
     AlternateSignalStack();

@@ -1,9 +1,9 @@
 // Every thread that the process starts gets an alternate signal stack, so that a stack overflow on it is reported
 // like one on the main thread: without one, the kernel has nowhere to run the fault handler and ends the process in
-// silence. Threads are made by the host (`std::thread`, `pthread_create`) as often as by the library, so the library
-// stands in for `pthread_create` itself and hands each new thread to the system's, which runs it on a stack of its
-// own. A program that links the library gets this for all its threads; one that loads it later, for the threads
-// that the library and the modules loaded after it start.
+// silence. Threads are made by the host (`std::thread`, `pthread_create`, `thrd_create`) as often as by the library,
+// so the library stands in for those two calls and hands each new thread to the system's `pthread_create`, which
+// runs it on a stack of its own. A program that links the library gets this for all its threads; one that loads it
+// later, for the threads that the library and the modules loaded after it start.
 
 #include <zurtl/platform/export.h>
 #include <zurtl/platform/fault_handler.h>
@@ -12,6 +12,7 @@
 #include <pthread.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -45,6 +46,22 @@ void* StartWithAlternateStack(void* data) {
     return launch->start(launch->argument);
 }
 
+// A thread of the C library's own kind, whose start returns an int; it ends with it as `thrd_join` expects.
+struct C11Launch {
+    int (*start)(void*);
+    void* argument;
+};
+
+void* RunC11Thread(void* data) {
+    const std::unique_ptr<C11Launch> launch(static_cast<C11Launch*>(data));
+    return reinterpret_cast<void*>(static_cast<std::intptr_t>(launch->start(launch->argument)));
+}
+
+// The C library's results for `thrd_create`.
+constexpr int kThrdSuccess = 0;
+constexpr int kThrdError = 2;
+constexpr int kThrdNoMemory = 3;
+
 } // namespace
 } // namespace platform
 
@@ -58,4 +75,14 @@ extern "C" ZURTL_API int pthread_create(pthread_t* thread, const pthread_attr_t*
     const int result = create(thread, attributes, platform::StartWithAlternateStack, launch);
     if (result != 0) delete launch;
     return result;
+}
+
+// The C library starts its own kind of thread without going through `pthread_create`, so it gets a stand-in too.
+extern "C" ZURTL_API int thrd_create(pthread_t* thread, int (*start)(void*), void* argument) {
+    auto* launch = new (std::nothrow) platform::C11Launch{start, argument};
+    if (!launch) return platform::kThrdNoMemory;
+    const int result = ::pthread_create(thread, nullptr, platform::RunC11Thread, launch);
+    if (result == 0) return platform::kThrdSuccess;
+    delete launch;
+    return result == ENOMEM || result == EAGAIN ? platform::kThrdNoMemory : platform::kThrdError;
 }

@@ -11,6 +11,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <threads.h>
 #include <unistd.h>
 
 #include <cassert>
@@ -127,6 +128,11 @@ void* RunOnSystemThread(void* crash) {
     return nullptr;
 }
 
+int RunOnC11Thread(void* crash) {
+    reinterpret_cast<void (*)()>(crash)();
+    return 0;
+}
+
 // Crashes the way `kind` names, on `thread`; the process should never get past the crash.
 void CrashOn(const CrashKind& kind, const std::string& thread) {
     if (thread == "main thread") {
@@ -137,6 +143,10 @@ void CrashOn(const CrashKind& kind, const std::string& thread) {
         for (;;) ::pause();
     } else if (thread == "std::thread") {
         std::thread(kind.crash).join();
+    } else if (thread == "thrd_create") {
+        thrd_t handle;
+        ::thrd_create(&handle, RunOnC11Thread, reinterpret_cast<void*>(kind.crash));
+        ::thrd_join(handle, nullptr);
     } else if (thread == "pthread_create") {
         pthread_t handle;
         ::pthread_create(&handle, nullptr, RunOnSystemThread, reinterpret_cast<void*>(kind.crash));
@@ -144,7 +154,7 @@ void CrashOn(const CrashKind& kind, const std::string& thread) {
     }
 }
 
-const char* const kThreads[] = {"main thread", "rtl::Thread", "std::thread", "pthread_create"};
+const char* const kThreads[] = {"main thread", "rtl::Thread", "std::thread", "pthread_create", "thrd_create"};
 
 int CrashIfAsked() {
     const char* asked = std::getenv(kKindVariable);
