@@ -16,14 +16,20 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -35,11 +41,11 @@ constexpr const char* kWholeLifeVariable = "ZURTL_WHOLE_LIFE";
 int LiveAWholeLifeIfAsked() {
     if (!std::getenv(kWholeLifeVariable)) return 0;
     rtl::Init(rtl::ZuMemManagerType::kHunk, "WholeLife", rtl::kInterfaceVersion);
-    std::fputs("written to standard error", stderr);
+    std::fputs("written to standard error\n", stderr);
     rtl::GetConsole();
     rtl::GetProcessor()->Execute("echo typed", ZuProcessor::kQueueBack);
     rtl::TimeTick();
-    std::fputs("still waiting at release", stderr);
+    std::fputs("still waiting at release\n", stderr);
     rtl::Release();
     std::exit(0);
 }
@@ -67,7 +73,31 @@ int SaveWithoutAUserFolderIfAsked() {
     std::exit(0);
 }
 
+constexpr const char* kSanitizerVariable = "ZURTL_SANITIZER_ERROR";
+volatile int g_largest = std::numeric_limits<int>::max();
+volatile int g_sum = 0;
+volatile std::size_t g_blockSize = 4;
+
+// Under the sanitizers, a child started with the variable set makes the error it names while standard error is
+// captured, and the sanitizer ends it.
+int MakeASanitizerErrorIfAsked() {
+    const char* error = std::getenv(kSanitizerVariable);
+    if (!error) return 0;
+    rtl::Init(rtl::ZuMemManagerType::kDefault, "Sanitized", rtl::kInterfaceVersion);
+    if (std::strcmp(error, "overflow") == 0) g_sum = g_largest + 1;
+    if (std::strcmp(error, "heap") == 0) {
+        volatile char* block = new char[g_blockSize];
+        g_sum = static_cast<unsigned char>(block[g_blockSize]); // one past its end
+        delete[] block;
+    }
+    rtl::Release();
+    std::exit(0);
+}
+
 const int g_noUserFolder = SaveWithoutAUserFolderIfAsked();
+const int g_sanitizerError = MakeASanitizerErrorIfAsked();
+
+bool IsLoaded(const char* symbol) { return ::dlsym(RTLD_DEFAULT, symbol) != nullptr; }
 
 // Captures the error output and puts the default back afterwards.
 class LifeCycle : public testing::Test {
@@ -98,25 +128,114 @@ TEST_F(LifeCycle, RefusesUnknownManagersAndOtherVersions) {
     EXPECT_EQ(rtl::Init(rtl::ZuMemManagerType::kDefault, "Test", 7), rtl::kFail);
 }
 
-TEST_F(LifeCycle, StandardErrorArrivesOnTheErrorOutputAtTheNextTick) {
+TEST_F(LifeCycle, StandardErrorArrivesOnTheErrorOutputInWholeLines) {
     ASSERT_EQ(rtl::Init(rtl::ZuMemManagerType::kDefault, "Test", rtl::kInterfaceVersion), rtl::kOk);
-    std::fputs("from stderr", stderr);
+    std::fputs("a whole line\nand one unfinished", stderr);
     EXPECT_TRUE(errors_.GetString().empty());
     rtl::TimeTick();
-    EXPECT_EQ(errors_.GetString(), "from stderr\n");
+    EXPECT_EQ(errors_.GetString(), "a whole line\n");
+    std::fputs(" until later", stderr);
+    rtl::TimeTick(); // more joined it: it is still being written
+    EXPECT_EQ(errors_.GetString(), "a whole line\n");
+    rtl::TimeTick(); // nothing joined it since the last tick
+    EXPECT_EQ(errors_.GetString(), "a whole line\nand one unfinished until later\n");
     rtl::TimeTick();
-    EXPECT_EQ(errors_.GetString(), "from stderr\n");
+    EXPECT_EQ(errors_.GetString(), "a whole line\nand one unfinished until later\n");
 }
 
-TEST_F(LifeCycle, MuchWaitingOutputNeverBlocksAndTakesSeveralTicks) {
+TEST_F(LifeCycle, MuchWaitingOutputNeverBlocksTakesSeveralTicksAndKeepsItsLines) {
+    std::string lines;
+    while (lines.size() < (1 << 20)) lines += std::string(99, 'l') + "\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t firstTick;
+    } cases[] = {
+        {"one long line", std::string(1 << 20, 'e'), 16383}, // far more than a pipe holds
+        {"lines of 100 bytes", lines, 16300},
+        {"a line of exactly two chunks", std::string(2 * 16383, 'c'), 16383},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(rtl::Init(rtl::ZuMemManagerType::kDefault, "Test", rtl::kInterfaceVersion), rtl::kOk);
+        errors_.ClearString();
+        std::fwrite(c.text.data(), 1, c.text.size(), stderr);
+        rtl::TimeTick();
+        EXPECT_EQ(errors_.GetString().length(), c.firstTick);
+        rtl::Release(); // delivers the rest
+        const std::string delivered = errors_.GetString().c_str();
+        EXPECT_EQ(delivered.size(), c.text.size() + (c.text.back() == '\n' ? 0 : 1));
+        EXPECT_TRUE(delivered.compare(0, c.text.size(), c.text) == 0);
+    }
+}
+
+TEST(ThreadsWritingToStandardError, ReachTheErrorOutputInWholeLinesWhileTheHostTicks) {
+    constexpr int kThreads = 4;
+    constexpr int kLines = 200;
+    constexpr std::size_t kLineLength = 5000; // each write crosses a page
+    const zurtl_test::TempUserFolder folder;
+    ZuStringOutput errors;
+    rtl::SetErrOutput(&errors);
     ASSERT_EQ(rtl::Init(rtl::ZuMemManagerType::kDefault, "Test", rtl::kInterfaceVersion), rtl::kOk);
-    const std::string block(1 << 20, 'e'); // far more than a pipe holds
-    std::fwrite(block.data(), 1, block.size(), stderr);
-    rtl::TimeTick();
-    EXPECT_EQ(errors_.GetString().length(), 16383u + 1);
-    errors_.ClearString();
-    rtl::Release(); // delivers the rest
-    EXPECT_EQ(errors_.GetString().length(), block.size() - 16383 + (block.size() - 16383 + 16382) / 16383);
+    auto lineOf = [](int thread, int line) {
+        std::string text = "thread " + std::to_string(thread) + " line " + std::to_string(line) + " ";
+        text.resize(kLineLength - 1, '.');
+        return text;
+    };
+    std::atomic<int> running{kThreads};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&running, &lineOf, t] {
+            for (int i = 0; i < kLines; ++i) {
+                const std::string line = lineOf(t, i) + "\n";
+                ASSERT_EQ(::write(STDERR_FILENO, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+            }
+            --running;
+        });
+    }
+    while (running.load() > 0) rtl::TimeTick();
+    for (std::thread& thread : threads) thread.join();
+    rtl::Release();
+    rtl::SetErrOutput(nullptr);
+
+    std::multiset<std::string> expected;
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kLines; ++i) expected.insert(lineOf(t, i));
+    std::istringstream delivered(errors.GetString().c_str());
+    int broken = 0;
+    for (std::string line; std::getline(delivered, line);) {
+        const auto found = expected.find(line);
+        if (found == expected.end()) {
+            ++broken;
+        } else {
+            expected.erase(found);
+        }
+    }
+    EXPECT_EQ(broken, 0);
+    EXPECT_TRUE(expected.empty());
+}
+
+TEST(SanitizerReports, ReachTheRealStandardErrorWhileItIsCaptured) {
+    const struct {
+        const char* error;
+        const char* runtime; // a symbol of the sanitizer's run-time, present when it is loaded
+        const char* report;
+    } cases[] = {
+        {"overflow", "__ubsan_handle_add_overflow", "runtime error: signed integer overflow"},
+        {"heap", "__asan_init", "AddressSanitizer: heap-buffer-overflow"},
+    };
+    int checked = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        if (!IsLoaded(c.runtime)) continue;
+        ++checked;
+        const zurtl_test::TempUserFolder folder;
+        const zurtl_test::ChildOutcome outcome =
+            zurtl_test::RunThisProgramAgain(kSanitizerVariable, c.error, folder.path());
+        EXPECT_NE(outcome.exitCode, 0);
+        EXPECT_NE(outcome.output.find(c.report), std::string::npos) << outcome.output;
+    }
+    if (checked == 0) GTEST_SKIP() << "built without the sanitizers";
 }
 
 TEST(WholeLife, LoadStartTickReleaseAndUnloadComeInTheirOrder) {

@@ -54,21 +54,34 @@ void TickConsole() {
     g_console->TimeTick(g_libraryClock);
 }
 
-// Copies one chunk of captured standard error to the error output; false when nothing waited.
-bool PumpStdErrPipe() {
+using StdErrTake = platform::stderr_capture::Take;
+
+// Set while the error output has a piece of a long line that its end has not followed yet.
+bool g_stdErrLineOpen = false;
+
+// Copies one chunk of captured standard error to the error output, as one message; false when nothing was ready.
+// A tick takes whole lines; the message ends with the output's own line break, and only a line too long for one
+// chunk goes out in pieces that the break does not cut.
+bool PumpStdErrPipe(StdErrTake take) {
     char buffer[kStdErrChunk];
-    const std::size_t got = platform::stderr_capture::Read(buffer, kStdErrChunk);
+    const platform::stderr_capture::ReadScope scope;
+    const std::size_t got = platform::stderr_capture::Read(buffer, kStdErrChunk, take);
     if (got == 0) return false;
-    for (std::size_t offset = 0; offset < got; offset += kOutputPiece) {
-        const int piece = static_cast<int>(std::min<std::size_t>(kOutputPiece, got - offset));
+    const bool endsLine = buffer[got - 1] == '\n';
+    const std::size_t length = endsLine ? got - 1 : got;
+    for (std::size_t offset = 0; offset < length; offset += kOutputPiece) {
+        const int piece = static_cast<int>(std::min<std::size_t>(kOutputPiece, length - offset));
         g_pError->Printf("%.*s", piece, buffer + offset);
     }
-    endl(*g_pError);
+    g_stdErrLineOpen = !endsLine && got == kStdErrChunk;
+    if (!g_stdErrLineOpen) endl(*g_pError);
     return true;
 }
 
 void DeliverStdErrAndStop() {
-    while (PumpStdErrPipe()) {}
+    while (PumpStdErrPipe(StdErrTake::kEverything)) {}
+    if (g_stdErrLineOpen) endl(*g_pError); // the rest ended exactly with a chunk
+    g_stdErrLineOpen = false;
     platform::stderr_capture::Stop();
 }
 
@@ -124,7 +137,7 @@ Status Init(ZuMemManagerType type, const com::zustring& applicationName, unsigne
 }
 
 Status TimeTick() {
-    PumpStdErrPipe();
+    PumpStdErrPipe(StdErrTake::kWholeLines);
     ZuProcessorImpl::Instance().TimeTick();
     if (g_console != nullptr) TickConsole();
     return kOk;

@@ -8,9 +8,12 @@
 #include <unistd.h>
 #include <unwind.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 
 // From libiberty; its own header drags in declarations that clash with the C library's.
 extern "C" int cplus_demangle_v3_callback(const char* mangled, int options,
@@ -175,22 +178,33 @@ int WalkStack(StackFrame* frames, int capacity) {
     return target.count;
 }
 
-std::uintptr_t ThrowSite() {
+namespace {
+
+// One byte before the return address of the first frame that follows frames of the given modules (the machinery
+// between the caller and this walk), so inside the call that the caller made; 0 when there is none.
+std::uintptr_t CallOutside(std::initializer_list<std::uintptr_t> machinery) {
     constexpr int kDepth = 64;
     StackFrame frames[kDepth];
     const int count = WalkStack(frames, kDepth);
-    const std::uintptr_t runtime = ModuleBase(reinterpret_cast<std::uintptr_t>(&std::terminate));
-    const std::uintptr_t unwinder = ModuleBase(reinterpret_cast<std::uintptr_t>(&_Unwind_RaiseException));
-    bool inRuntime = false;
+    bool inMachinery = false;
     for (int i = 0; i < count; ++i) {
-        const std::uintptr_t base = ModuleBase(frames[i].pc - 1);
-        if (base == runtime || base == unwinder)
-            inRuntime = true;
-        else if (inRuntime)
-            return frames[i].pc;
+        const std::uintptr_t base = ModuleBase(frames[i].interrupted ? frames[i].pc : frames[i].pc - 1);
+        if (std::find(machinery.begin(), machinery.end(), base) != machinery.end())
+            inMachinery = true;
+        else if (inMachinery)
+            return frames[i].pc - 1; // a call that ends its function returns into the next one
     }
     return 0;
 }
+
+} // namespace
+
+std::uintptr_t ThrowSite() {
+    return CallOutside({ModuleBase(reinterpret_cast<std::uintptr_t>(&std::terminate)),
+                        ModuleBase(reinterpret_cast<std::uintptr_t>(&_Unwind_RaiseException))});
+}
+
+std::uintptr_t AbortSite() { return CallOutside({ModuleBase(reinterpret_cast<std::uintptr_t>(&::abort))}); }
 
 // Stack words that belong to other frames are read on purpose here, so the address checker must not object; the
 // copy is by hand because it would check a library copy.

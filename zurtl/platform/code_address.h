@@ -36,9 +36,14 @@ void DescribeCode(std::uintptr_t pc, bool isReturnAddress, char* functionBuffer,
 /// Async-signal safe, and it follows a signal handler's frames back into the interrupted code.
 int WalkStack(StackFrame* frames, int capacity);
 
-/// Where an exception that nothing caught was thrown from: the return address of the first frame outside the
-/// run-time's throwing and unwinding machinery, on the stack of the terminate hook that calls this; 0 when unknown.
+/// Where an exception that nothing caught was thrown from: one byte before the return address of the first frame
+/// outside the run-time's throwing and unwinding machinery, so inside the call that threw, on the stack of the
+/// terminate hook that calls this; 0 when unknown.
 std::uintptr_t ThrowSite();
+
+/// Who called `abort`: one byte before the return address of the first frame outside the C library (an assertion's
+/// own function, say), on the stack of the signal handler that calls this; 0 when unknown.
+std::uintptr_t AbortSite();
 
 /// Copies `size` bytes of this process's memory at `address`; false, with nothing faulting, when they are not all
 /// readable. Async-signal safe.

@@ -1,6 +1,7 @@
 #include <zurtl/platform/fault_handler.h>
 
 #include <zurtl/platform/code_address.h>
+#include <zurtl/platform/memory_access.h>
 #include <zurtl/platform/stderr_capture.h>
 
 #include <cxxabi.h>
@@ -24,7 +25,8 @@ namespace platform {
 
 namespace {
 
-constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
+// SIGABRT comes from `abort`, and so from a failed assertion.
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGABRT};
 // Room for the report: symbol lookup and demangling run on this stack after an overflow.
 constexpr std::size_t kAlternateStackSize = 256 * 1024;
 // An access this close below or above the stack pointer is the stack running out.
@@ -35,8 +37,11 @@ struct sigaction g_previous[std::size(kSignals)];
 std::terminate_handler g_previousTerminate = nullptr;
 bool g_installed = false;
 std::atomic<FaultCallback> g_callback{nullptr};
-// The thread whose fault is being decided; a fault of that thread meanwhile jumps back to the guard.
+// The thread whose fault is being decided; a fault of that thread meanwhile jumps back to the guard, and every other
+// thread's fault waits. Once a fault is decided as handled, the process ends with it, so the others wait for good.
 std::atomic<long> g_decidingThread{0};
+// Set when the handler was removed while a fault was being decided: it is removed once that fault is passed on.
+bool g_removeAfterDecision = false;
 sigjmp_buf g_guard;
 char g_exceptionText[512];
 const AlternateSignalStack* g_installingThreadStack = nullptr;
@@ -125,23 +130,45 @@ std::uint32_t CodeOf(int signal, const siginfo_t& info, const ucontext_t& contex
             }
         case SIGTRAP:
             return info.si_code == TRAP_TRACE ? codes::kSingleStep : codes::kBreakpoint;
+        case SIGABRT:
+            return codes::kFatalAppExit;
         default:
             return 0;
     }
 }
 
-// Runs the callback under the guard; another thread's fault waits here until the first one has ended the process.
+// What handled one of our signals before us.
+const struct sigaction& PreviousAction(int signal) {
+    std::size_t index = 0;
+    while (kSignals[index] != signal) ++index;
+    return g_previous[index];
+}
+
+void RestoreActions() {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    std::set_terminate(g_previousTerminate);
+}
+
+// One fault at a time: a fault on another thread waits here until this one is passed on, or for good when it ends
+// the process. Only the deciding thread delivers the waiting standard-error text, so it comes out once; it does so
+// again after the callback, for what a host's filter wrote.
 int Decide(const FaultContext& fault) {
-    const FaultCallback callback = g_callback.load();
-    if (!callback) return 0;
     long expected = 0;
     while (!g_decidingThread.compare_exchange_strong(expected, ThreadId())) {
         expected = 0;
         const timespec pause{0, kWaitNanoseconds};
         ::nanosleep(&pause, nullptr);
     }
+    stderr_capture::DeliverToDebugOutput();
     int verdict = 0;
-    if (sigsetjmp(g_guard, 1) == 0) verdict = callback(fault);
+    const FaultCallback callback = g_callback.load();
+    if (callback && sigsetjmp(g_guard, 1) == 0) verdict = callback(fault);
+    stderr_capture::DeliverToDebugOutput();
+    if (verdict == 1) return verdict;
+    if (g_removeAfterDecision) {
+        g_removeAfterDecision = false;
+        RestoreActions();
+    }
     g_decidingThread.store(0);
     return verdict;
 }
@@ -161,10 +188,43 @@ void DieBy(int signal, const siginfo_t* info) {
     ::raise(signal);
 }
 
+// A call to an address that holds no code (a null function pointer) faults before its callee has a frame, at an
+// instruction that no unwinder knows. Seen from the context the call has not happened yet: the instruction is the
+// call one byte before the return address that it pushed, and the stack is as the caller left it. The faulting
+// frame then unwinds and reports like any other. Gives the call's address, or 0 when the fault is another.
+std::uintptr_t StepBackIntoTheCall(int signal, const siginfo_t& info, ucontext_t& context) {
+    greg_t* g = context.uc_mcontext.gregs;
+    const auto instruction = static_cast<std::uintptr_t>(g[REG_RIP]);
+    if (signal != SIGSEGV || reinterpret_cast<std::uintptr_t>(info.si_addr) != instruction) return 0;
+    if (IsMemoryAccessible(reinterpret_cast<const void*>(instruction), 1, MemoryAccess::kExecute)) return 0;
+    std::uintptr_t returnAddress = 0;
+    const auto stack = static_cast<std::uintptr_t>(g[REG_RSP]);
+    if (!ReadOwnMemory(stack, &returnAddress, sizeof returnAddress) || returnAddress == 0) return 0;
+    if (!IsMemoryAccessible(reinterpret_cast<const void*>(returnAddress - 1), 1, MemoryAccess::kExecute)) return 0;
+    g[REG_RIP] = static_cast<greg_t>(returnAddress - 1);
+    const std::uintptr_t callersStack = stack + sizeof returnAddress;
+    g[REG_RSP] = static_cast<greg_t>(callersStack);
+    return returnAddress - 1;
+}
+
+// A breakpoint instruction traps after it has run, so the context points past it, into the next function when it
+// ended its own. Seen from the context it has not run yet, it reports and unwinds from its own function.
+std::uintptr_t StepBackOntoTheBreakpoint(int signal, const siginfo_t& info, ucontext_t& context) {
+    constexpr unsigned char kBreakpointInstruction = 0xCC;
+    greg_t* g = context.uc_mcontext.gregs;
+    const auto next = static_cast<std::uintptr_t>(g[REG_RIP]);
+    unsigned char previous = 0;
+    if (signal != SIGTRAP || info.si_code != SI_KERNEL || !ReadOwnMemory(next - 1, &previous, 1) ||
+        previous != kBreakpointInstruction)
+        return 0;
+    g[REG_RIP] = static_cast<greg_t>(next - 1);
+    return next - 1;
+}
+
 void OnSignal(int signal, siginfo_t* info, void* machineContext) {
     if (g_decidingThread.load() == ThreadId()) siglongjmp(g_guard, 1);
-    stderr_capture::DeliverToDebugOutput();
-    const auto& context = *static_cast<const ucontext_t*>(machineContext);
+    auto& context = *static_cast<ucontext_t*>(machineContext);
+    const ucontext_t original = context;
     FaultContext fault;
     fault.code = CodeOf(signal, *info, context);
     fault.signal = signal;
@@ -177,11 +237,17 @@ void OnSignal(int signal, siginfo_t* info, void* machineContext) {
     fault.dataAddress = reinterpret_cast<std::uintptr_t>(info->si_addr);
     const char* words = ::sigdescr_np(signal);
     fault.description = words ? words : "";
-    if (Decide(fault) == 1) return DieBy(signal, info);
+    // The register dump keeps the instruction pointer as it was, which shows the bad call for what it is.
+    if (const std::uintptr_t call = StepBackIntoTheCall(signal, *info, context)) fault.address = call;
+    if (const std::uintptr_t breakpoint = StepBackOntoTheBreakpoint(signal, *info, context)) fault.address = breakpoint;
+    // An abort is raised deep in the C library; what matters is who called it.
+    if (signal == SIGABRT)
+        if (const std::uintptr_t call = AbortSite()) fault.address = call;
+    const int verdict = Decide(fault);
+    context = original; // the fault happens again, as it was, when the handler returns
+    if (verdict == 1) return DieBy(signal, info);
 
-    std::size_t index = 0;
-    while (kSignals[index] != signal) ++index;
-    const struct sigaction& previous = g_previous[index];
+    const struct sigaction& previous = PreviousAction(signal);
     const bool callable = (previous.sa_flags & SA_SIGINFO)
                               ? previous.sa_sigaction != nullptr
                               : previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN;
@@ -229,7 +295,6 @@ const char* DescribeCurrentException() {
 }
 
 [[noreturn]] void OnTerminate() {
-    stderr_capture::DeliverToDebugOutput();
     FaultContext fault;
     fault.code = fault_codes::kUnhandledException;
     fault.signal = 0;
@@ -242,7 +307,11 @@ const char* DescribeCurrentException() {
     fault.registers[FaultContext::kInstructionPointer] = fault.address;
     fault.description = DescribeCurrentException();
     const std::terminate_handler previous = g_previousTerminate;
-    if (Decide(fault) != 1 && previous) previous();
+    if (Decide(fault) != 1 && previous) {
+        // The abort that an earlier terminate handler makes goes to the handlers from before ours, as the fault did.
+        ::sigaction(SIGABRT, &PreviousAction(SIGABRT), nullptr);
+        previous();
+    }
     ::signal(SIGABRT, SIG_DFL);
     std::abort();
 }
@@ -277,6 +346,11 @@ AlternateSignalStack::~AlternateSignalStack() {
 void InstallFaultHandler(FaultCallback callback) {
     g_callback.store(callback);
     if (g_installed) return;
+    if (g_removeAfterDecision) { // put back during the fault that removed it: it never left
+        g_removeAfterDecision = false;
+        g_installed = true;
+        return;
+    }
     PrepareSymbols();
     if (!g_installingThreadStack) g_installingThreadStack = new AlternateSignalStack; // kept for good
     struct sigaction action = {};
@@ -339,9 +413,14 @@ void RaiseFault(std::uint32_t code) {
 
 void RemoveFaultHandler() {
     if (!g_installed) return;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
-    std::set_terminate(g_previousTerminate);
     g_installed = false;
+    // Removed in the midst of a fault (a filter does so before it reports): other threads that fault meanwhile must
+    // still wait for this one instead of meeting the default actions, which would end the process mid-report.
+    if (g_decidingThread.load() == ThreadId()) {
+        g_removeAfterDecision = true;
+        return;
+    }
+    RestoreActions();
 }
 
 } // namespace platform

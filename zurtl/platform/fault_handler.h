@@ -38,6 +38,8 @@ inline constexpr std::uint32_t kIntDivideByZero = 0xC0000094;
 inline constexpr std::uint32_t kIntOverflow = 0xC0000095;
 inline constexpr std::uint32_t kPrivInstruction = 0xC0000096;
 inline constexpr std::uint32_t kStackOverflow = 0xC00000FD;
+/// A call of `abort`, a failed assertion among them.
+inline constexpr std::uint32_t kFatalAppExit = 0x40000015;
 /// A C++ exception that nothing caught.
 inline constexpr std::uint32_t kUnhandledException = 0xE06D7363;
 } // namespace fault_codes
@@ -46,14 +48,17 @@ inline constexpr std::uint32_t kUnhandledException = 0xE06D7363;
 /// before. Runs on the faulting thread, inside a signal handler: it may use async-signal-safe calls only.
 using FaultCallback = int (*)(const FaultContext& fault);
 
-/// Catches faults (bad memory access, illegal instructions, arithmetic faults, traps) on an alternate stack, so that
-/// a stack overflow is caught too, and exceptions that nothing catches. Each fault first delivers what waits in the
-/// standard-error capture, then goes to the callback under a guard: a fault inside the callback gives 0. Afterwards
-/// the process dies by the fault's own signal (SIGABRT for an unhandled exception), so that shells and core dumps
-/// see a crash, or, for 0, the fault goes to the handler that was installed before, which usually ends it the same
-/// way. Installing again only replaces the callback. Call from one thread at a time.
+/// Catches faults (bad memory access, illegal instructions, arithmetic faults, traps, `abort`) on an alternate stack,
+/// so that a stack overflow is caught too, and exceptions that nothing catches. Faults are decided one at a time:
+/// a fault on another thread waits until the one before it is passed on, and for good once one ends the process.
+/// The deciding thread delivers what waits in the standard-error capture, calls the callback under a guard (a fault
+/// inside the callback gives 0), and delivers what the callback wrote. Afterwards the process dies by the fault's
+/// own signal (SIGABRT for an unhandled exception), so that shells and core dumps see a crash, or, for 0, the fault
+/// goes to the handler that was installed before, which usually ends it the same way. Installing again only
+/// replaces the callback. Call from one thread at a time.
 void InstallFaultHandler(FaultCallback callback);
-/// Gives the signals and the unhandled-exception hook back to what was installed before.
+/// Gives the signals and the unhandled-exception hook back to what was installed before. Called by the callback
+/// while it decides a fault, it takes effect once that fault is passed on; until then other threads' faults wait.
 void RemoveFaultHandler();
 
 /// Raises the fault of an exception code on the calling thread, as the system would raise it: with the signal that
@@ -63,7 +68,8 @@ void RemoveFaultHandler();
 
 /// Gives the calling thread an alternate signal stack of its own while it lives, so that the thread's stack
 /// overflows are caught; nothing when the thread has one already. The thread that installs the handler gets one for
-/// good. Made and destroyed on the same thread.
+/// good, and every thread started through `pthread_create` (`std::thread` too) or `thrd_create` one for its life,
+/// from the library's stand-ins for them. Made and destroyed on the same thread.
 class AlternateSignalStack {
 public:
     AlternateSignalStack();

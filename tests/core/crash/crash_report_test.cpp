@@ -79,6 +79,13 @@ void OnPreviousHandler(int) {
     CrashOnBadPointer();
 }
 
+constexpr const char* kFilterText = "written to standard error by the host's filter";
+
+std::int32_t FilterThatWritesToStdErr(const com::FaultRecord* fault) {
+    ::write(STDERR_FILENO, kFilterText, std::strlen(kFilterText));
+    return com::DefaultCrashHandlerFilter(fault);
+}
+
 // Two faults in a row: the second is passed on and reports nothing.
 [[gnu::noinline]] void ReportTwice() {
     com::FaultRecord fault;
@@ -109,6 +116,10 @@ int RunCaseIfAsked() {
     if (which == "second thread") CrashOnSecondThread();
     if (which == "outside the limit modules") CrashOutsideTheLimitModules();
     if (which == "report twice") ReportTwice();
+    if (which == "filter writes") {
+        com::SetCrashHandlerFilter(FilterThatWritesToStdErr);
+        CrashOnBadPointer();
+    }
     if (which.rfind(kFullDiskCase, 0) == 0) {
         FillTheDiskAfter(which.substr(std::strlen(kFullDiskCase)));
         CrashOnBadPointer();
@@ -199,6 +210,14 @@ TEST_F(CrashReport, FaultsOutsideTheLimitModulesGoToTheEarlierHandler) {
     const Outcome outcome = RunCase("outside the limit modules", folder_);
     EXPECT_EQ(outcome.exitCode, kPreviousHandlerExit) << outcome.output;
     EXPECT_FALSE(fs::exists(folder_ / "Bug report.txt"));
+}
+
+TEST_F(CrashReport, WhatTheHostsFilterWritesToStandardErrorIsDelivered) {
+    const Outcome outcome = RunCase("filter writes", folder_);
+    EXPECT_EQ(outcome.signal, SIGSEGV);
+    EXPECT_NE(outcome.output.find(kCapturedText), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find(kFilterText), std::string::npos) << outcome.output;
+    EXPECT_EQ(CountEntries(Report()), 1);
 }
 
 TEST_F(CrashReport, OnlyTheFirstFaultIsReported) {

@@ -7,8 +7,10 @@
 #include <cstdint>
 
 /// Catches the faults that nothing else handles: bad memory accesses, stack overflows, illegal instructions,
-/// arithmetic faults and C++ exceptions that nothing catches, on any thread. The library installs the handler when
-/// it loads and removes it when it unloads. Each fault goes to the user filter, by default
+/// arithmetic faults, breakpoints, calls of `abort` (failed assertions among them) and C++ exceptions that nothing
+/// catches, on any thread, the host's own threads included. One fault is reported at a time: a fault on another
+/// thread meanwhile waits, and once a report is written the process ends with the fault that it describes. The library
+/// installs the handler when it loads and removes it when it unloads. Each fault goes to the user filter, by default
 /// `com::DefaultCrashHandlerFilter`, which appends a report (the fault, the stack, the registers) to
 /// "Bug report.txt" in the current folder; the process then dies by the fault's own signal. Limit modules restrict
 /// the user filter to faults inside them; other faults go to whatever handled faults before the library.
@@ -45,7 +47,8 @@ ZURTL_API int GetLimitModulesArray(void** modules, unsigned size);
 
 /// Writes the crash report, once per process: nothing when reports are off (then 1) or a debugger is attached (then
 /// 0, so that the debugger stops at the fault). It removes the crash handler first, so that a fault while reporting
-/// goes on to the earlier handler. 1 after the report, 0 for any later fault.
+/// goes on to the earlier handler; faults on other threads still wait for the report. 1 after the report, 0 for any
+/// later fault.
 ZURTL_API std::int32_t DefaultCrashHandlerFilter(const FaultRecord* fault);
 
 /// Keeps a product version text; no report prints it.

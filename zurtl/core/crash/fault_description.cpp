@@ -167,10 +167,12 @@ const char* GetRegisterString(const FaultRecord* fault) {
 const char* GetFirstStackTraceString(std::uint32_t options, const FaultRecord* fault) {
     if (!fault) return nullptr;
     g_frameCount = platform::WalkStack(g_frames, kMaxFrames);
-    // The faulting frame, interrupted by its signal or calling the code that threw; else this function's caller.
+    // The faulting frame, interrupted by its signal or calling the code that threw (the fault then lies inside the
+    // call, a byte before the return address); else this function's caller.
     g_nextFrame = 1;
     for (int i = 0; i < g_frameCount; ++i) {
-        if (g_frames[i].pc == fault->address) {
+        const platform::StackFrame& frame = g_frames[i];
+        if (frame.pc == fault->address || (!frame.interrupted && frame.pc - 1 == fault->address)) {
             g_nextFrame = i;
             break;
         }

@@ -14,7 +14,8 @@ struct FaultRecord {
     std::uint32_t code = 0;
     /// The signal behind the fault; 0 for an exception that nothing caught.
     int signal = 0;
-    /// The faulting instruction, or for an exception the return address in the function that threw it.
+    /// The faulting instruction; for an exception, a call of `abort` or a call to an address that holds no code,
+    /// the call in the function that made it (one byte before the call's return address).
     std::uint64_t address = 0;
     /// For a bad memory access: the address that was touched.
     std::uint64_t dataAddress = 0;
