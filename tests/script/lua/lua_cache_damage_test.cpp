@@ -1,6 +1,7 @@
 // Every one-byte change and every truncation of a real cache file, loaded in a child process under a memory limit:
 // the cache must refuse the file and compile the script again, or hand out a chunk that runs as the script does,
-// and never let a damaged count make the interpreter's loader take memory that the file does not justify.
+// and never let a damaged count make the interpreter's loader take memory that the file does not justify, also
+// where the compiled file is all there is.
 
 #include <zurtl/files/pack_file_manager.h>
 #include <zurtl/script/lua/lua_cache.h>
@@ -90,15 +91,33 @@ int LoadDamagedCacheFilesIfAsked() {
         } catch (const LuaCacheError&) { got = "refused without a rebuild"; }
         if (got != expected && ++wrong <= 20) std::printf("WRONG %s: %s\n", what.c_str(), got.c_str());
     };
-    for (std::size_t at = 0; at < good.size(); ++at) {
-        for (const unsigned char flip : {0xFF, 0x40, 0x01}) {
-            std::string bytes = good;
-            bytes[at] = static_cast<char>(bytes[at] ^ flip);
-            tryBytes(bytes, "byte " + std::to_string(at) + " ^ " + std::to_string(flip));
+    const auto everyDamage = [](const std::string& file, const auto& tryDamaged) {
+        for (std::size_t at = 0; at < file.size(); ++at) {
+            for (const unsigned char flip : {0xFF, 0x40, 0x01}) {
+                std::string bytes = file;
+                bytes[at] = static_cast<char>(bytes[at] ^ flip);
+                tryDamaged(bytes, "byte " + std::to_string(at) + " ^ " + std::to_string(flip));
+            }
+            tryDamaged(file.substr(0, at), "cut at " + std::to_string(at));
         }
-        tryBytes(good.substr(0, at), "cut at " + std::to_string(at));
-    }
-    std::printf("%zu cases, %d wrong\nTOUCHED %ld\n", good.size() * 4, wrong,
+    };
+    everyDamage(good, tryBytes);
+
+    // A pack that ships the compiled file alone, in the form without stamps: nothing to compare the chunk with,
+    // so the cache may hand out a changed one, but a damaged count must still be refused before the interpreter's
+    // loader makes room for it.
+    std::remove(kScriptName);
+    const std::uint32_t chunkLength = static_cast<unsigned char>(good[4]) | static_cast<unsigned char>(good[5]) << 8 |
+                                      static_cast<unsigned char>(good[6]) << 16 |
+                                      static_cast<std::uint32_t>(static_cast<unsigned char>(good[7])) << 24;
+    const std::string shipped = good.substr(0, 8 + chunkLength) + std::string(4, '\0');
+    everyDamage(shipped, [&](const std::string& bytes, const std::string&) {
+        zurtl_test::WriteWholeFile(kCacheName, bytes);
+        try {
+            (void)lua::LuaCache(&pack).Get(kScriptName);
+        } catch (const LuaCacheError&) {}
+    });
+    std::printf("%zu cases, %d wrong\nTOUCHED %ld\n", (good.size() + shipped.size()) * 4, wrong,
                 StatusKilobytes("VmHWM:") - residentBefore);
     std::fflush(stdout);
     std::_Exit(0);
