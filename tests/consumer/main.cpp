@@ -1,5 +1,6 @@
-// Starts the library, keeps a value in a chunk tree and reads it back, and stops: exit status 0 when all of it
-// worked.
+// Starts the library, pumps its messages once as a frame would, keeps a value in a chunk tree and reads it back, and
+// stops: exit status 0 when all of it worked. The pump chooses the desktop: windows when the desktop module loads and
+// the display answers, headless otherwise.
 
 #include <zurtl/zurtl.h>
 
@@ -7,6 +8,7 @@
 
 int main() {
     if (rtl::Failed(rtl::Init(rtl::ZuMemManagerType::kDefault, "ZuRtlConsumer", rtl::kInterfaceVersion))) return 1;
+    const bool running = Sys_ProcessMessages(); // false only after a quit, and none was posted
     int health = 0;
     {
         ZuChunk save;
@@ -15,5 +17,5 @@ int main() {
     }
     rtl::Release();
     std::printf("health %d\n", health);
-    return health == 100 ? 0 : 1;
+    return running && health == 100 ? 0 : 1;
 }

@@ -232,6 +232,10 @@ TEST_F(PackFiles, WithoutFoldersOnlyTheDiskNamesReachTheDisk) {
     EXPECT_EQ(files_.GetStatus(&status, "$/x.txt"), rtl::kOk);
     EXPECT_EQ(files_.GetRealFileName("x.txt", true).GetFullName(), "");
     EXPECT_TRUE(files_.FileExist("$/x.txt"));
+    // A rooted name is a disk path, as a name with a drive is elsewhere: it reads, so it exists.
+    const std::string rooted = (fs::current_path() / "x.txt").string();
+    EXPECT_EQ(ReadAll(rooted.c_str()), "here");
+    EXPECT_TRUE(files_.FileExist(rooted.c_str()));
     EXPECT_THROW(Open("x.txt"), fileNotFound);
     EXPECT_TRUE(fs::exists("x.txt"));
 }

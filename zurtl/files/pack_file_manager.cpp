@@ -314,8 +314,10 @@ bool ZuPackFileManager::FileExist(const ZuFileName& name) const {
     const com::zustring text = name.GetFullName();
     if (IsDiskMarked(text)) return ZuPlaneFileManager::FileExist(ZuFileName(text.c_str() + kDiskMarkLength));
     if (rtl::HasDrive(text)) return ZuPlaneFileManager::FileExist(name);
+    // A rooted name is a disk path, which reading opens with or without folders.
     ZuFileName found;
-    if (!FindFileInResFolders(found, name) && !m_zipPacks->Find(name)) return false;
+    const bool onDisk = IsRooted(text) ? ZuPlaneFileManager::FileExist(name) : FindFileInResFolders(found, name);
+    if (!onDisk && !m_zipPacks->Find(name)) return false;
     Mirror(name);
     return true;
 }

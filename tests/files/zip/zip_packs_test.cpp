@@ -212,7 +212,26 @@ TEST_F(ZipPacks, EachReaderKeepsTheKeysOfItsOwnArchive) {
 
 TEST_F(ZipPacks, AWrongPasswordIsReportedWithoutThePassword) {
     ASSERT_TRUE(zurtl_test::RunZip("src", "-P right ../locked.zip short.txt"));
-    packs_.Add("locked.zip", "wrong-one");
+    // The encryption header tests a password against one byte, which a wrong one passes now and then, and zip fills
+    // the header anew each run. So the wrong password is the first that this archive's header refuses; those that
+    // pass the test on the way must still never read as good.
+    std::string wrong;
+    for (unsigned tried = 0; wrong.empty(); ++tried) {
+        ASSERT_LT(tried, 1000u);
+        const std::string candidate = "wrong-" + std::to_string(tried);
+        ZuZipPacks packs;
+        packs.Add("locked.zip", candidate.c_str());
+        const std::unique_ptr<ZipEntryReader> reader = packs.OpenEntry("short.txt");
+        if (!reader) {
+            wrong = candidate;
+            continue;
+        }
+        EXPECT_NE(ReadAll(*reader), kShort) << candidate;
+        EXPECT_TRUE(reader->IsDamaged()) << candidate;
+    }
+    outputs_.TakeErrors();
+    outputs_.TakeLog();
+    packs_.Add("locked.zip", wrong.c_str());
     EXPECT_THROW(OpenFile("SHORT.txt"), fileNotFound);
     EXPECT_EQ(outputs_.TakeErrors(), "ZuZipPacks::Open() - Wrong Password for archive: [SHORT.txt] \n");
     outputs_.TakeLog();

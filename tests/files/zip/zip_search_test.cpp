@@ -72,7 +72,8 @@ TEST_F(ZipSearches, ListArchivesInOrderAndEntriesInDirectoryOrder) {
                                                              "z.writestr('data/sub/', b'')\n"
                                                              "z.writestr('data/sub/c.txt', b'')\n"
                                                              "z.writestr('readme', b'')"));
-    ASSERT_TRUE(zurtl_test::MakeArchiveWithPython("two.zip", "z.writestr('data/a.txt', b'')"));
+    ASSERT_TRUE(zurtl_test::MakeArchiveWithPython("two.zip", "z.writestr('data/a.txt', b'')\n"
+                                                             "z.writestr('x/y/z.txt', b'')"));
     packs_.Add("one.zip", "");
     packs_.Add("two.zip", "");
     EXPECT_EQ(Matches("data/*.txt"), (std::vector<std::string>{"b.txt", "a.txt"}));
@@ -82,6 +83,7 @@ TEST_F(ZipSearches, ListArchivesInOrderAndEntriesInDirectoryOrder) {
     EXPECT_EQ(Matches("*/*.txt"), (std::vector<std::string>{"b.txt", "a.txt"}));
     EXPECT_EQ(Matches("d?t?/s*/*"), (std::vector<std::string>{"c.txt"}));
     EXPECT_EQ(Matches("*/*"), (std::vector<std::string>{"b.txt", "sub/", "a.txt"}));
+    EXPECT_EQ(Matches("x?y/*"), (std::vector<std::string>{"z.txt"})); // the '?' stood for a folder's '/'
     EXPECT_TRUE(Matches("nothing*").empty());
 
     ZuZipPacks::FindInfo info;

@@ -69,19 +69,19 @@ private:
 };
 
 // How much of a matching entry's name is the folder that the pattern's folder part (up to its last '/') matched.
-// Without wildcards that part is the folder itself; with them it matches as many folder levels as it has.
+// Without wildcards that part is the folder itself. With them, the folder ends at the first '/' of the name where the
+// folder part matches what lies before it and the pattern's last part what follows: a '?' may stand for a '/', so
+// the folder part's levels need not be the levels it matched.
 std::size_t MatchedFolderLength(std::string_view pattern, std::string_view name) {
     const std::size_t slash = pattern.rfind('/');
     if (slash == std::string_view::npos) return 0;
-    const std::string_view folder = pattern.substr(0, slash + 1);
-    if (folder.find_first_of("*?") == std::string_view::npos) return folder.size() > name.size() ? 0 : folder.size();
-    std::size_t length = 0;
-    for (std::size_t levels = std::count(folder.begin(), folder.end(), '/'); levels > 0; --levels) {
-        const std::size_t next = name.find('/', length);
-        if (next == std::string_view::npos) return 0;
-        length = next + 1;
+    const std::string_view folder = pattern.substr(0, slash);
+    if (folder.find_first_of("*?") == std::string_view::npos) return slash + 1 > name.size() ? 0 : slash + 1;
+    const std::string_view last = pattern.substr(slash + 1);
+    for (std::size_t at = name.find('/'); at != std::string_view::npos; at = name.find('/', at + 1)) {
+        if (ZipWildcardMatch(folder, name.substr(0, at)) && ZipWildcardMatch(last, name.substr(at + 1))) return at + 1;
     }
-    return length;
+    return 0;
 }
 
 } // namespace
