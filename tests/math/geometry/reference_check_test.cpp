@@ -272,6 +272,26 @@ struct Check {
     Outcome (*run)(Random&);
 };
 
+// Triangles cross when an edge of one crosses the other: the reference of the triangle tests. A triangle of no area
+// meets nothing, by the test's rule, which the edge crossings cannot see; two triangles in one plane overlap without
+// their edges crossing the other's plane, so nearly coplanar pairs are too close to call.
+Outcome TrianglesOutcome(const zurtl_test::TestFace& a, const zurtl_test::TestFace& b) {
+    auto crosses = [](const zurtl_test::TestFace& edges, const zurtl_test::TestFace& target, double g) {
+        for (int i = 0; i < 3; ++i) {
+            const D3 p = Of(edges.v[i]), q = Of(edges.v[(i + 1) % 3]);
+            if (SegmentTriangle(p, q - p, Of(target.v[0]), Of(target.v[1]), Of(target.v[2]), g) >= 0) return true;
+        }
+        return false;
+    };
+    const bool ours = mt::IntersectFaceFace(a, b, true, true);
+    const D3 na = Cross(Of(a.v[1]) - Of(a.v[0]), Of(a.v[2]) - Of(a.v[0]));
+    const D3 nb = Cross(Of(b.v[1]) - Of(b.v[0]), Of(b.v[2]) - Of(b.v[0]));
+    if (Length(na) < 1e-6 * g_scale * g_scale || Length(nb) < 1e-6 * g_scale * g_scale ||
+        Length(Cross(na, nb)) < kMargin * Length(na) * Length(nb))
+        return Outcome{ours, -1};
+    return Outcome{ours, Decide([&](double g) { return crosses(a, b, g) || crosses(b, a, g); }, kMargin)};
+}
+
 const Check kChecks[] = {
     {"segment against box", Kind::kExact,
      [](Random& r) {
@@ -380,22 +400,30 @@ const Check kChecks[] = {
     {"triangle against triangle", Kind::kExact,
      [](Random& r) {
          const zurtl_test::TestFace a(r.Point(), r.Point(), r.Point()), b(r.Point(), r.Point(), r.Point());
-         auto crosses = [](const zurtl_test::TestFace& edges, const zurtl_test::TestFace& target, double g) {
-             for (int i = 0; i < 3; ++i) {
-                 const D3 p = Of(edges.v[i]), q = Of(edges.v[(i + 1) % 3]);
-                 if (SegmentTriangle(p, q - p, Of(target.v[0]), Of(target.v[1]), Of(target.v[2]), g) >= 0) return true;
-             }
-             return false;
-         };
-         // A triangle of no area meets nothing, by the test's rule, which the edge crossings cannot see; two triangles
-         // in one plane overlap without their edges crossing the other's plane.
-         const bool ours = mt::IntersectFaceFace(a, b, true, true);
-         const D3 na = Cross(Of(a.v[1]) - Of(a.v[0]), Of(a.v[2]) - Of(a.v[0]));
-         const D3 nb = Cross(Of(b.v[1]) - Of(b.v[0]), Of(b.v[2]) - Of(b.v[0]));
-         if (Length(na) < 1e-6 * g_scale * g_scale || Length(nb) < 1e-6 * g_scale * g_scale ||
-             Length(Cross(na, nb)) < kMargin * Length(na) * Length(nb))
-             return Outcome{ours, -1};
-         return Outcome{ours, Decide([&](double g) { return crosses(a, b, g) || crosses(b, a, g); }, kMargin)};
+         return TrianglesOutcome(a, b);
+     }},
+    {"triangle against a nearly parallel triangle", Kind::kExact,
+     [](Random& r) {
+         // Stacked floors: a copy, grown so that crossings fall inside it, tilted by about a degree about a line in the
+         // plane and lifted by a few of the scene's centimetres, above or below, or crossing when the lift is small.
+         const zurtl_test::TestFace a(r.Point(), r.Point(), r.Point());
+         const D3 p[3] = {Of(a.v[0]), Of(a.v[1]), Of(a.v[2])};
+         const D3 n = Cross(p[1] - p[0], p[2] - p[0]), u = p[1] - p[0];
+         if (Length(n) == 0 || Length(u) == 0) return Outcome{false, -1};
+         const D3 nu = n * (1 / Length(n)), uu = u * (1 / Length(u)), vu = Cross(nu, uu);
+         const double angle = r.Uniform(0.7f, 1.7f) * 3.14159265358979 / 180, lift = r.Size(-0.05f, 0.05f);
+         const D3 centre = (p[0] + p[1] + p[2]) * (1.0 / 3);
+         const double growth = r.Uniform(1.3f, 2);
+         V q[3];
+         for (int i = 0; i < 3; ++i) {
+             // Turned about the line through the centre along u: the v part tilts towards the normal.
+             const D3 w = (p[i] - centre) * growth;
+             const double along = Dot(w, vu), up = Dot(w, nu);
+             const D3 turned = centre + uu * Dot(w, uu) + vu * (along * std::cos(angle) - up * std::sin(angle)) +
+                               nu * (along * std::sin(angle) + up * std::cos(angle) + lift);
+             q[i] = V(float(turned.x), float(turned.y), float(turned.z));
+         }
+         return TrianglesOutcome(a, zurtl_test::TestFace(q[0], q[1], q[2]));
      }},
     {"segment through triangle, both sides", Kind::kExact,
      [](Random& r) {
