@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 
 // Seeded random cases against plain double-precision references built another way: clipping instead of separating
 // axes, sampling and bisection instead of closed forms. A reference decides a case only when it gives the same answer
@@ -172,6 +173,27 @@ double SegmentDistance(D3 a0, D3 da, D3 b0, D3 db) {
     return at((lo + hi) / 2);
 }
 
+// The closest pair of the segments a0 + s·da and b0 + t·db, by the other road: the stationary point of the squared
+// distance when it lies in [0, 1]², else the best of the four sides, each minimised along its free parameter.
+std::pair<D3, D3> ClosestPair(D3 a0, D3 da, D3 b0, D3 db) {
+    const D3 r = a0 - b0;
+    auto clamp01 = [](double x) { return std::clamp(x, 0.0, 1.0); };
+    auto gap = [&](double s, double t) { return Dot(r + da * s - db * t, r + da * s - db * t); };
+    const double aa = Dot(da, da), ab = Dot(da, db), bb = Dot(db, db), ar = Dot(da, r), br = Dot(db, r);
+    const double det = ab * ab - aa * bb;
+    if (det != 0) {
+        const double s = (ar * bb - ab * br) / det, t = (ab * ar - aa * br) / det;
+        if (s >= 0 && s <= 1 && t >= 0 && t <= 1) return {a0 + da * s, b0 + db * t};
+    }
+    double bestS = 0, bestT = 0, best = 1e300;
+    auto consider = [&](double s, double t) {
+        if (gap(s, t) < best) best = gap(s, t), bestS = s, bestT = t;
+    };
+    for (const double s : {0.0, 1.0}) consider(s, clamp01((br + ab * s) / bb));
+    for (const double t : {0.0, 1.0}) consider(clamp01((ab * t - ar) / aa), t);
+    return {a0 + da * bestS, b0 + db * bestT};
+}
+
 // Separating axes of two oriented boxes in double, every one of the fifteen.
 bool BoxesOverlap(const RefBox& a, const RefBox& b, double g) {
     D3 axes[15];
@@ -261,7 +283,8 @@ struct Outcome {
     bool ours;
     int reference;
     double ourDist = -1, refDist = -1;
-    double refDistLow = -1; // the earliest fraction accepted, when it differs from refDist
+    double refDistLow = -1;  // the earliest fraction accepted, when it differs from refDist
+    bool pointsRight = true; // for tests that return points: whether they are the reference's
 };
 
 enum class Kind { kExact, kConservative };
@@ -271,6 +294,26 @@ struct Check {
     Kind kind;
     Outcome (*run)(Random&);
 };
+
+// Triangles cross when an edge of one crosses the other: the reference of the triangle tests. A triangle of no area
+// meets nothing, by the test's rule, which the edge crossings cannot see; two triangles in one plane overlap without
+// their edges crossing the other's plane, so nearly coplanar pairs are too close to call.
+Outcome TrianglesOutcome(const zurtl_test::TestFace& a, const zurtl_test::TestFace& b) {
+    auto crosses = [](const zurtl_test::TestFace& edges, const zurtl_test::TestFace& target, double g) {
+        for (int i = 0; i < 3; ++i) {
+            const D3 p = Of(edges.v[i]), q = Of(edges.v[(i + 1) % 3]);
+            if (SegmentTriangle(p, q - p, Of(target.v[0]), Of(target.v[1]), Of(target.v[2]), g) >= 0) return true;
+        }
+        return false;
+    };
+    const bool ours = mt::IntersectFaceFace(a, b, true, true);
+    const D3 na = Cross(Of(a.v[1]) - Of(a.v[0]), Of(a.v[2]) - Of(a.v[0]));
+    const D3 nb = Cross(Of(b.v[1]) - Of(b.v[0]), Of(b.v[2]) - Of(b.v[0]));
+    if (Length(na) < 1e-6 * g_scale * g_scale || Length(nb) < 1e-6 * g_scale * g_scale ||
+        Length(Cross(na, nb)) < kMargin * Length(na) * Length(nb))
+        return Outcome{ours, -1};
+    return Outcome{ours, Decide([&](double g) { return crosses(a, b, g) || crosses(b, a, g); }, kMargin)};
+}
 
 const Check kChecks[] = {
     {"segment against box", Kind::kExact,
@@ -324,6 +367,15 @@ const Check kChecks[] = {
          const V p[2] = {r.Point(), r.Point()};
          const mt::Edge3D edge{{&p[0], &p[1]}};
          return Outcome{mt::CalculateIntersection(mt::ObbInv(Random::ToObb(box)), edge),
+                        Decide([&](double g) { return SegmentMeetsBox(box, Of(p[0]), Of(p[1]) - Of(p[0]), g); })};
+     }},
+    {"edge against an oriented box, with contact points", Kind::kExact,
+     [](Random& r) {
+         const RefBox box = r.Box();
+         const V p[2] = {r.Point(), r.Point()};
+         const mt::Edge3D edge{{&p[0], &p[1]}};
+         V onEdge, onBox;
+         return Outcome{mt::CalculateIntersection(mt::ObbInv(Random::ToObb(box)), edge, onEdge, onBox),
                         Decide([&](double g) { return SegmentMeetsBox(box, Of(p[0]), Of(p[1]) - Of(p[0]), g); })};
      }},
     {"sphere against the foot on an edge", Kind::kExact,
@@ -380,22 +432,30 @@ const Check kChecks[] = {
     {"triangle against triangle", Kind::kExact,
      [](Random& r) {
          const zurtl_test::TestFace a(r.Point(), r.Point(), r.Point()), b(r.Point(), r.Point(), r.Point());
-         auto crosses = [](const zurtl_test::TestFace& edges, const zurtl_test::TestFace& target, double g) {
-             for (int i = 0; i < 3; ++i) {
-                 const D3 p = Of(edges.v[i]), q = Of(edges.v[(i + 1) % 3]);
-                 if (SegmentTriangle(p, q - p, Of(target.v[0]), Of(target.v[1]), Of(target.v[2]), g) >= 0) return true;
-             }
-             return false;
-         };
-         // A triangle of no area meets nothing, by the test's rule, which the edge crossings cannot see; two triangles
-         // in one plane overlap without their edges crossing the other's plane.
-         const bool ours = mt::IntersectFaceFace(a, b, true, true);
-         const D3 na = Cross(Of(a.v[1]) - Of(a.v[0]), Of(a.v[2]) - Of(a.v[0]));
-         const D3 nb = Cross(Of(b.v[1]) - Of(b.v[0]), Of(b.v[2]) - Of(b.v[0]));
-         if (Length(na) < 1e-6 * g_scale * g_scale || Length(nb) < 1e-6 * g_scale * g_scale ||
-             Length(Cross(na, nb)) < kMargin * Length(na) * Length(nb))
-             return Outcome{ours, -1};
-         return Outcome{ours, Decide([&](double g) { return crosses(a, b, g) || crosses(b, a, g); }, kMargin)};
+         return TrianglesOutcome(a, b);
+     }},
+    {"triangle against a nearly parallel triangle", Kind::kExact,
+     [](Random& r) {
+         // Stacked floors: a copy, grown so that crossings fall inside it, tilted by about a degree about a line in the
+         // plane and lifted by a few of the scene's centimetres, above or below, or crossing when the lift is small.
+         const zurtl_test::TestFace a(r.Point(), r.Point(), r.Point());
+         const D3 p[3] = {Of(a.v[0]), Of(a.v[1]), Of(a.v[2])};
+         const D3 n = Cross(p[1] - p[0], p[2] - p[0]), u = p[1] - p[0];
+         if (Length(n) == 0 || Length(u) == 0) return Outcome{false, -1};
+         const D3 nu = n * (1 / Length(n)), uu = u * (1 / Length(u)), vu = Cross(nu, uu);
+         const double angle = r.Uniform(0.7f, 1.7f) * 3.14159265358979 / 180, lift = r.Size(-0.05f, 0.05f);
+         const D3 centre = (p[0] + p[1] + p[2]) * (1.0 / 3);
+         const double growth = r.Uniform(1.3f, 2);
+         V q[3];
+         for (int i = 0; i < 3; ++i) {
+             // Turned about the line through the centre along u: the v part tilts towards the normal.
+             const D3 w = (p[i] - centre) * growth;
+             const double along = Dot(w, vu), up = Dot(w, nu);
+             const D3 turned = centre + uu * Dot(w, uu) + vu * (along * std::cos(angle) - up * std::sin(angle)) +
+                               nu * (along * std::sin(angle) + up * std::cos(angle) + lift);
+             q[i] = V(float(turned.x), float(turned.y), float(turned.z));
+         }
+         return TrianglesOutcome(a, zurtl_test::TestFace(q[0], q[1], q[2]));
      }},
     {"segment through triangle, both sides", Kind::kExact,
      [](Random& r) {
@@ -459,6 +519,30 @@ const Check kChecks[] = {
          // The points must be the closest pair: as far apart as the segments are.
          return Outcome{ours, Decide([&](double g) { return dist <= a.radius + b.radius + g; }),
                         ours ? (pa - pb).Length() / g_scale : -1, dist / g_scale};
+     }},
+    {"nearly parallel capsules", Kind::kExact,
+     [](Random& r) {
+         // Two rods a hundredth to a tenth of a degree apart, side by side or end to end.
+         const mt::Capsule3D a{r.Point(), r.Point(2), r.Size(0.1f, 1)};
+         const D3 da = Of(a.direction);
+         const D3 axis = Cross(da, Of(r.Direction(1)));
+         if (Length(axis) < 1e-3 * Length(da)) return Outcome{false, -1};
+         const D3 k = axis * (1 / Length(axis)), side = Cross(k, da);
+         const double angle = r.Uniform(0.01f, 0.1f) * 3.14159265358979 / 180, stretch = r.Uniform(0.5f, 1.5f);
+         const D3 db = (da * std::cos(angle) + side * std::sin(angle)) * stretch;
+         const D3 ob = Of(a.origin) + da * r.Uniform(-1, 1) + Of(r.Direction(1.5f)) * g_scale;
+         const mt::Capsule3D b{V(float(ob.x), float(ob.y), float(ob.z)), V(float(db.x), float(db.y), float(db.z)),
+                               r.Size(0.1f, 1)};
+         V pa, pb;
+         const bool ours = mt::CalculateIntersection(a, b, pa, pb);
+         const auto [qa, qb] = ClosestPair(Of(a.origin), da, Of(b.origin), Of(b.direction));
+         const double dist = Length(qa - qb);
+         Outcome o{ours, Decide([&](double g) { return dist <= a.radius + b.radius + g; })};
+         // The closest pair itself, not merely a pair as close: along nearly parallel rods every pair is.
+         constexpr double kPointTolerance = 1e-5;
+         o.pointsRight = !ours || (Length(Of(pa) - qa) <= kPointTolerance * g_scale &&
+                                   Length(Of(pb) - qb) <= kPointTolerance * g_scale);
+         return o;
      }},
     {"point in oriented box", Kind::kExact,
      [](Random& r) {
@@ -675,8 +759,9 @@ TEST(ReferenceCheck, RandomCasesAgreeWithDoublePrecisionAtEveryScale) {
                 if (o.reference < 0) continue;
                 (o.reference ? hits : misses)++;
                 const bool agrees = check.kind == Kind::kExact ? o.ours == bool(o.reference) : o.ours || !o.reference;
-                if (!agrees) ++failures;
+                if (!agrees || !o.pointsRight) ++failures;
                 EXPECT_TRUE(agrees) << "case " << i << ": ours " << o.ours << ", reference " << o.reference;
+                EXPECT_TRUE(o.pointsRight) << "case " << i << ": points off the reference's";
                 if (agrees && o.ours && o.reference && o.refDist >= 0) {
                     const double low = o.refDistLow >= 0 ? o.refDistLow : o.refDist;
                     EXPECT_GE(o.ourDist, low - kDistTolerance) << "case " << i;

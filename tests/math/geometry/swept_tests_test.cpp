@@ -75,6 +75,17 @@ TEST(SweptTests, BoxRayMarginFollowsTheBoxSize) {
         {"a centimetre box, passed 0.5 mm beside", cube(0.005f), {-0.02f, 0.0055f, 0}, {0.04f, 0, 0}, 0},
         {"a centimetre box, grazed within its margin", cube(0.005f), {-0.02f, 0.005004f, 0}, {0.04f, 0, 0}, 0.375f},
         {"a box of microns, by a short step", cube(5e-6f), {-6e-6f, 0, 0}, {2e-6f, 0, 0}, 0.5f},
+        // Each face's margin follows the box along that face: a plank a kilometre long is not 50 cm thick.
+        {"a long plank, passed 27 cm beside its 3 cm side",
+         mt::Box3D::FromBounds(V(500, 0.03f, 0.5f), V(-500, -0.03f, -0.5f)),
+         {-600, 0.3f, 0},
+         {1200, 0, 0},
+         0},
+        {"a long plank, struck end on",
+         mt::Box3D::FromBounds(V(500, 0.03f, 0.5f), V(-500, -0.03f, -0.5f)),
+         {-600, 0.02f, 0},
+         {1200, 0, 0},
+         100.0f / 1200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -386,6 +386,32 @@ TEST(BspTree, ObjectsOnSplitPlanesAreFoundInWorldsFarFromTheOrigin) {
             }
             ASSERT_EQ(Box(*tree, lo, hi), expected) << "query " << i;
         }
+        // Rays find every object they meet, by a slab test in double precision.
+        for (int i = 0; i < 300; ++i) {
+            const Vector3 from = c + Vector3(uniform(-500, 500), uniform(-120, 120), uniform(-500, 500));
+            const Vector3 to = c + Vector3(uniform(-500, 500), uniform(-120, 120), uniform(-500, 500));
+            const bsp::SegmentQuery ray{from, to - from, {}, {}, true, true};
+            Collector hits;
+            tree->EnumRay(kAll, &ray, false, &hits);
+            const Ids found = hits.Sorted();
+            for (std::size_t id = 0; id < objects.size(); ++id) {
+                const auto& [min, max] = objects[id];
+                double enter = 0, exit = 1;
+                for (int a = 0; a < 3 && enter <= exit; ++a) {
+                    const double o = (&from.x)[a], d = (&ray.delta.x)[a];
+                    const double lo = (&min.x)[a], hi = (&max.x)[a];
+                    if (d == 0) {
+                        if (o < lo || o > hi) enter = 2;
+                        continue;
+                    }
+                    const double t1 = (lo - o) / d, t2 = (hi - o) / d;
+                    enter = std::max(enter, std::min(t1, t2)), exit = std::min(exit, std::max(t1, t2));
+                }
+                if (enter <= exit) {
+                    ASSERT_TRUE(std::binary_search(found.begin(), found.end(), id)) << "ray " << i << ", object " << id;
+                }
+            }
+        }
         // Every object is found by a query of its own box, and by its own corner.
         for (std::size_t id = 0; id < objects.size(); ++id) {
             const Ids found = Box(*tree, objects[id].first, objects[id].second);

@@ -5,14 +5,15 @@
 #include <zurtl/math/linear/routines.h>
 #include <zurtl/math/linear/vector_functions.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace mt {
 namespace {
 
-// A face accepts crossing points this share of the box's largest half extent beyond its edges. An absolute margin
-// would turn clear misses into hits on a box a centimetre wide, and is lost to rounding on one a kilometre wide.
+// A face accepts crossing points this share of the box's half extent beyond its edges, on each axis by the box's own
+// extent along it, as the oriented boxes do in their cube. An absolute margin would turn clear misses into hits on a
+// box a centimetre wide, and is lost to rounding on one a kilometre wide; one margin from the longest axis would
+// make a plank a kilometre long half a metre thick.
 constexpr float kFaceMarginShare = 0.001f;
 // The bound of a face trace without a record.
 constexpr float kFaceTraceLimit = 1.1f;
@@ -53,14 +54,14 @@ bool TraceFrontTriangle(const Vector3& p0, const Vector3& p1, const Vector3& p2,
     return true;
 }
 
-// Whether the point where the segment crosses a face's plane on axis lies on the face, widened by margin. The axis
-// crossed is left out: the point lies on that plane by construction, give or take a rounding that grows with the
-// segment's length.
-bool OnFace(const Box3D& box, const Vector3& point, int axis, float margin) {
+// Whether the point where the segment crosses a face's plane on axis lies on the face, widened by margin on each
+// other axis. The axis crossed is left out: the point lies on that plane by construction, give or take a rounding
+// that grows with the segment's length.
+bool OnFace(const Box3D& box, const Vector3& point, int axis, const Vector3& margin) {
     for (int j = 0; j < 3; ++j) {
         if (j == axis) continue;
-        const float p = Axis(point, j);
-        if (!(p >= Axis(box.min, j) - margin && p <= Axis(box.max, j) + margin)) return false;
+        const float p = Axis(point, j), m = Axis(margin, j);
+        if (!(p >= Axis(box.min, j) - m && p <= Axis(box.max, j) + m)) return false;
     }
     return true;
 }
@@ -69,8 +70,7 @@ bool OnFace(const Box3D& box, const Vector3& point, int axis, float margin) {
 
 bool TracerBoxRay(const Box3D& box, const Vector3& O, const Vector3& D, PointInfo* pi) {
     if (D.LengthSq() == 0 || IntersectBoxPoint(box, O)) return false;
-    const Vector3 half = (box.max - box.min) * 0.5f;
-    const float margin = kFaceMarginShare * std::max({half.x, half.y, half.z});
+    const Vector3 margin = (box.max - box.min) * (0.5f * kFaceMarginShare);
     float best = 1;
     int hitAxis = -1;
     float hitSign = 0;
