@@ -50,7 +50,7 @@ std::string UniqueName(const char* what) { return std::string("ZuRtlTest.") + wh
 
 } // namespace
 
-TEST(Mutex, ATryFailsWhileAnotherThreadHoldsItAndTheHolderMayReenter) {
+TEST(ThreadSharedMutex, ATryFailsWhileAnotherThreadHoldsItAndTheHolderMayReenter) {
     rtl::Mutex lock;
     ASSERT_EQ(lock.Acquire(0), SyncObject::kAcquired);
     EXPECT_EQ(lock.Acquire(0), SyncObject::kAcquired); // re-entered
@@ -61,7 +61,7 @@ TEST(Mutex, ATryFailsWhileAnotherThreadHoldsItAndTheHolderMayReenter) {
     EXPECT_EQ(AcquireOnOtherThread(lock, 0), SyncObject::kAcquired);
 }
 
-TEST(Mutex, AnyOtherTimeOutWaitsUntilTheLockIsFree) {
+TEST(ThreadSharedMutex, AnyOtherTimeOutWaitsUntilTheLockIsFree) {
     rtl::Mutex lock;
     ASSERT_EQ(lock.Acquire(SyncObject::kInfinite), SyncObject::kAcquired);
     std::atomic<bool> released = false;
@@ -124,7 +124,7 @@ TEST(GlobalMutex, AMutexLeftHeldByADeadProcessComesBackAbandoned) {
     std::filesystem::remove("/dev/shm/zurtl-mutex." + name);
 }
 
-TEST(GlobalMutex, OnlyTheHolderReleasesAndNamesStayDistinct) {
+TEST(ThreadSharedGlobalMutex, OnlyTheHolderReleasesAndNamesStayDistinct) {
     const std::string name = UniqueName("a/b\\c");
     rtl::GlobalMutex one(name.c_str());
     rtl::GlobalMutex same(name.c_str());

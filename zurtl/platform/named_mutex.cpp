@@ -115,6 +115,8 @@ struct NamedMutex::Registry {
     }
 
 private:
+    static const bool madeAtLoad;
+
     // A process forked while another thread holds the lock would inherit it held for ever: forking waits for it.
     static Registry* Make() {
         auto* registry = new Registry; // NOLINT(cppcoreguidelines-owning-memory): outlives unload
@@ -122,6 +124,10 @@ private:
         return registry;
     }
 };
+
+// Made at load, before any host thread can open a handle. Made on the first handle instead, a process forked while a
+// thread was still making it would inherit the half-made static, and its first handle would wait for it for ever.
+const bool NamedMutex::Registry::madeAtLoad = (Get(), true);
 
 std::unique_ptr<NamedMutex> NamedMutex::Open(const std::string& name) {
     if (name.empty()) {
