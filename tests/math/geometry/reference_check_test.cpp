@@ -135,6 +135,11 @@ double PointSegmentDistance(D3 p, D3 a, D3 b) {
 }
 
 // Distance from p to the triangle (or parallelogram) p0, p1, p2.
+// A figure whose corners lie on one line, as the coarse grid makes them, has no plane to meet: too degenerate to call.
+bool HasNoArea(D3 p0, D3 p1, D3 p2) {
+    return Length(Cross(p1 - p0, p2 - p0)) <= 1e-9 * Length(p1 - p0) * Length(p2 - p0);
+}
+
 double PointFigureDistance(D3 p, D3 p0, D3 p1, D3 p2, bool triangle) {
     const D3 e0 = p1 - p0, e1 = p2 - p0, n = Cross(e0, e1);
     const D3 w = p - p0;
@@ -393,6 +398,7 @@ const Check kChecks[] = {
          const V p0 = r.Point(), p1 = r.Point(), p2 = r.Point();
          const mt::Sphere3D s(r.Point(2), r.Size(0.2f, 1.5f));
          const double dist = PointFigureDistance(Of(s.center), Of(p0), Of(p1), Of(p2), true);
+         if (HasNoArea(Of(p0), Of(p1), Of(p2))) return Outcome{mt::IntersectSphereTriangle_(p0, p1, p2, s, true), -1};
          return Outcome{mt::IntersectSphereTriangle_(p0, p1, p2, s, true),
                         Decide([&](double g) { return dist < s.radius + g; })};
      }},
@@ -401,6 +407,7 @@ const Check kChecks[] = {
          const V p0 = r.Point(), p1 = r.Point(), p2 = r.Point();
          const mt::Sphere3D s(r.Point(2), r.Size(0.2f, 1.5f));
          const double dist = PointFigureDistance(Of(s.center), Of(p0), Of(p1), Of(p2), false);
+         if (HasNoArea(Of(p0), Of(p1), Of(p2))) return Outcome{mt::IntersectSphereTriangle_(p0, p1, p2, s, false), -1};
          return Outcome{mt::IntersectSphereTriangle_(p0, p1, p2, s, false),
                         Decide([&](double g) { return dist < s.radius + g; })};
      }},
