@@ -344,6 +344,18 @@ TEST_F(ThreadResource, LoadedMeansFinishedWhicheverThreadLoads) {
          rtl::ThreadResource::RefuseLoadingInternal},
         {"refused while loaded at once elsewhere", false, rtl::ThreadResource::DeferedLoadInternal,
          rtl::ThreadResource::RefuseLoadingInternal},
+        {"queued again and refused while possessed elsewhere", true,
+         [](rtl::ThreadObj* o) { rtl::ThreadResource::SafePossessInternal(o); },
+         [](rtl::ThreadObj* o) {
+             rtl::ThreadResource::DeferedLoadInternal(o);
+             rtl::ThreadResource::RefuseLoadingInternal(o);
+         }},
+        {"queued again and refused while loaded at once elsewhere", false, rtl::ThreadResource::DeferedLoadInternal,
+         [](rtl::ThreadObj* o) {
+             rtl::ThreadResource::EnableThreading(true);
+             rtl::ThreadResource::DeferedLoadInternal(o);
+             rtl::ThreadResource::RefuseLoadingInternal(o);
+         }},
         {"possessed while loaded at once elsewhere", false, rtl::ThreadResource::DeferedLoadInternal,
          [](rtl::ThreadObj* o) { rtl::ThreadResource::SafePossessInternal(o); }},
     };

@@ -108,17 +108,43 @@ public:
     // returned. Nothing when it is loaded by then.
     static void LoadHere(ThreadObj* object) {
         if (object->IsLoaded()) return;
+        const InLoad mark(Get(), object);
         const LoadScope scope(object);
         object->Load();
         object->m_loaded.fetch_add(1, std::memory_order_acq_rel);
     }
 
+    // Whether any thread is loading the object now. Called with the queue lock held.
+    [[nodiscard]] bool IsInLoadWhileQueueLocked(const ThreadObj* object) const {
+        return std::find(inLoad.begin(), inLoad.end(), object) != inLoad.end();
+    }
+
     platform::CriticalSection loadLock;
     std::mutex queueLock;
     std::vector<ThreadObj*> queue;
-    ThreadObj* loading = nullptr; // the object the worker has taken, guarded by the queue lock
+    ThreadObj* loading = nullptr;         // the object the worker has taken, guarded by the queue lock
+    std::vector<const ThreadObj*> inLoad; // every object whose `Load` runs, on any thread; guarded by the queue lock
 
 private:
+    // Marks an object as in load, on whichever thread, from before its `Load` until after it is marked loaded.
+    class InLoad {
+    public:
+        InLoad(Worker& worker, const ThreadObj* object) : worker_(worker), object_(object) {
+            const std::lock_guard<std::mutex> guard(worker_.queueLock);
+            worker_.inLoad.push_back(object_);
+        }
+        ~InLoad() {
+            const std::lock_guard<std::mutex> guard(worker_.queueLock);
+            worker_.inLoad.erase(std::find(worker_.inLoad.begin(), worker_.inLoad.end(), object_));
+        }
+        InLoad(const InLoad&) = delete;
+        InLoad& operator=(const InLoad&) = delete;
+
+    private:
+        Worker& worker_;
+        const ThreadObj* object_;
+    };
+
     Worker() = default;
     // Ends the worker before the library's state goes.
     ~Worker() {
@@ -248,15 +274,15 @@ void ThreadResource::RefuseLoadingInternal(ThreadObj* object) {
     if (object->IsLoaded() && !object->HasRequests()) return;
     Worker& worker = Worker::Get();
     bool withdrawn = false;
-    bool workerHasIt = false;
+    bool inLoad = false;
     {
         const std::lock_guard<std::mutex> guard(worker.queueLock);
         withdrawn = worker.WithdrawWhileQueueLocked(object);
-        workerHasIt = worker.loading == object;
+        inLoad = worker.IsInLoadWhileQueueLocked(object);
     }
-    // Loaded means that no load of it runs; a request still queued means that none had begun, unless the worker
-    // took an earlier one.
-    if (object->IsLoaded() || (withdrawn && !workerHasIt)) return;
+    // Loaded means that no load of it runs; a request withdrawn means that none had begun, unless a thread (the
+    // worker with an earlier request, or a host thread possessing it) is loading it now.
+    if (object->IsLoaded() || (withdrawn && !inLoad)) return;
     if (IsLoadingOnThisThread(object)) {
         ReportWaitForItself("RefuseLoadingInternal", object);
         return;
