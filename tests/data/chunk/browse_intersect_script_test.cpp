@@ -153,6 +153,14 @@ TEST_F(EditScripts, ClearingAListDeletesItsItemsAndNestedListsOnce) {
     EXPECT_TRUE(s_.selected_[0]->GetNode("list/two")->IsPlaceholder());
 }
 
+TEST_F(EditScripts, AnItemAddedAgainToAClearedListFailsRatherThanVanish) {
+    s_.Run(Edit::kClear, "list", "", 0, {"i"}, {"one", "two"});
+    s_.Run(Edit::kAddItem, "list", "i", 5);
+    // Once the list is cleared the item is new to the selected nodes, and no item is added to them.
+    EXPECT_FALSE(s_.ApplyAndCompare());
+    EXPECT_TRUE(s_.selected_[0]->GetItem("list/i")->IsPlaceholder());
+}
+
 TEST_F(EditScripts, ChildrenAddedUnderTheTopNodeAreApplied) {
     s_.Run(Edit::kAddNode, "", "direct", 0);
     s_.Run(Edit::kAddNode, "direct", "below", 2);

@@ -224,7 +224,10 @@ rtl::Status ZuBrowsIntersect::OnItemChange(ZuChunkItem* item, Action action, con
         m_itemChanges.push_back({path, oldValue, true});
         return rtl::kOk;
     }
-    if (std::none_of(m_itemChanges.begin(), m_itemChanges.end(), same)) m_itemChanges.push_back({path, oldValue});
+    // An item deleted before is a new one now: its own record follows the deletion, and fails where the selected
+    // nodes have no such item to set.
+    const auto last = std::find_if(m_itemChanges.rbegin(), m_itemChanges.rend(), same);
+    if (last == m_itemChanges.rend() || last->deleted) m_itemChanges.push_back({path, oldValue});
     return rtl::kOk;
 }
 
