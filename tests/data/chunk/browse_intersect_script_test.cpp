@@ -146,6 +146,18 @@ TEST_F(EditScripts, LaterEditsFollowEarlierRenames) {
     EXPECT_TRUE(s_.selected_[0]->GetNode("list/one")->IsPlaceholder());
 }
 
+TEST_F(EditScripts, NodesSwapTheirNames) {
+    s_.Run(Edit::kRename, "look", "spare");
+    s_.Run(Edit::kRename, "val", "look");
+    s_.Run(Edit::kRename, "spare", "val");
+    s_.Run(Edit::kRename, "list/one", "two2");
+    s_.Run(Edit::kRename, "list/two", "one");
+    s_.Run(Edit::kRename, "list/two2", "two");
+    EXPECT_TRUE(s_.ApplyAndCompare());
+    EXPECT_EQ(s_.selected_[1]->GetItem("look/v")->GetInt32(), 2);
+    EXPECT_EQ(s_.selected_[1]->GetItem("list/one/j")->GetInt32(), 2);
+}
+
 TEST_F(EditScripts, ClearingAListDeletesItsItemsAndNestedListsOnce) {
     s_.Run(Edit::kClear, "list", "", 0, {"i"}, {"one", "two"});
     EXPECT_TRUE(s_.ApplyAndCompare());

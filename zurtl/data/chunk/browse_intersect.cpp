@@ -361,18 +361,25 @@ rtl::Status ZuBrowsIntersect::ApplyNodeChange(ZuChunk& editChunk, ZuChunkNode* s
             if (node->IsPlaceholder()) return rtl::kFail;
             return node->GetParent()->DeleteNode(com::zustring(node->GetName()), true);
         }
-        case kNameChanged: {
-            const ZuChunkNode* renamed = editChunk.GetNode(change.path);
-            const com::zustring parentPath = renamed->GetParent()->GetFullPath();
-            const com::zustring oldPath = parentPath.empty() ? change.text : parentPath + "/" + change.text;
-            ZuChunkNode* node = chunk->GetNode(Joined(selected, oldPath));
-            if (node->IsPlaceholder() || renamed->IsPlaceholder()) return rtl::kFail;
-            node->SetName(renamed->GetName(), true);
-            return node->GetName() == renamed->GetName() ? rtl::kOk : rtl::kFail;
-        }
+        case kNameChanged:
+            return ApplyRename(editChunk, NodeBeforeRename(editChunk, selected, change), change);
         default:
             return rtl::kFail;
     }
+}
+
+ZuChunkNode* ZuBrowsIntersect::NodeBeforeRename(ZuChunk& editChunk, ZuChunkNode* selected, const NodeChange& change) {
+    const ZuChunkNode* renamed = editChunk.GetNode(change.path);
+    const com::zustring parentPath = renamed->GetParent()->GetFullPath();
+    const com::zustring oldPath = parentPath.empty() ? change.text : parentPath + "/" + change.text;
+    return selected->GetChunk()->GetNode(Joined(selected, oldPath));
+}
+
+rtl::Status ZuBrowsIntersect::ApplyRename(ZuChunk& editChunk, ZuChunkNode* node, const NodeChange& change) {
+    const ZuChunkNode* renamed = editChunk.GetNode(change.path);
+    if (node->IsPlaceholder() || renamed->IsPlaceholder()) return rtl::kFail;
+    node->SetName(renamed->GetName(), true);
+    return node->GetName() == renamed->GetName() ? rtl::kOk : rtl::kFail;
 }
 
 rtl::Status ZuBrowsIntersect::ApplyItemChange(ZuChunk& editChunk, ZuChunkNode* selected, const ItemChange& change,
@@ -418,16 +425,34 @@ rtl::Status ZuBrowsIntersect::Apply(ZuChunk& editChunk) {
     std::stable_sort(order.begin(), order.end(),
                      [&](const NodeChange* a, const NodeChange* b) { return rank(a) < rank(b); });
     for (ZuChunkNode* selected : m_selection) {
-        for (const NodeChange* record : order) {
-            const NodeChange& change = *record;
-            if (failedNodePaths.count(change.path)) continue;
-            const bool existed = change.action == kNodeAdded &&
-                                 !selected->GetChunk()->GetNode(Joined(selected, change.path))->IsPlaceholder();
-            if (ApplyNodeChange(editChunk, selected, change) < 0) {
-                failedNodePaths.insert(change.path);
-                failedNodes.push_back(change);
+        for (std::size_t first = 0; first < order.size();) {
+            // The renames of one level are all looked up before any is made: a name may pass from one node to
+            // another (two nodes swap their names), and the node that took it first would be found in the other's
+            // place.
+            std::size_t last = first + 1;
+            while (order[first]->action == kNameChanged && last < order.size() && order[last]->action == kNameChanged &&
+                   rank(order[last]) == rank(order[first])) {
+                ++last;
             }
-            if (change.action == kNodeAdded && !existed) made[change.path].push_back(selected);
+            std::vector<ZuChunkNode*> renamed;
+            for (std::size_t i = first; i < last; ++i)
+                renamed.push_back(order[i]->action == kNameChanged ? NodeBeforeRename(editChunk, selected, *order[i])
+                                                                   : nullptr);
+            for (std::size_t i = first; i < last; ++i) {
+                const NodeChange& change = *order[i];
+                if (failedNodePaths.count(change.path)) continue;
+                const bool existed = change.action == kNodeAdded &&
+                                     !selected->GetChunk()->GetNode(Joined(selected, change.path))->IsPlaceholder();
+                const rtl::Status applied = change.action == kNameChanged
+                                                ? ApplyRename(editChunk, renamed[i - first], change)
+                                                : ApplyNodeChange(editChunk, selected, change);
+                if (applied < 0) {
+                    failedNodePaths.insert(change.path);
+                    failedNodes.push_back(change);
+                }
+                if (change.action == kNodeAdded && !existed) made[change.path].push_back(selected);
+            }
+            first = last;
         }
         for (const ItemChange& change : m_itemChanges) {
             if (failedItemPaths.count(change.path)) continue;
