@@ -324,7 +324,11 @@ void TextWriter::WriteNode(const ZuChunkNode* node, int level) {
     const bool isTop = node == chunk_.GetTopNode();
     const Owner owner{node, nullptr};
     StartLine(level);
-    if (full_ && node->m_browsTime) out_.Put('@');
+    if (full_ && node->m_browsTime) {
+        // Readers pass over a time mark before the top node's name; it is written as for any node all the same.
+        if (isTop) chunk_.ThrowException("\nTime mark of the top node loads as clear");
+        out_.Put('@');
+    }
     if (!isTop && node->m_browsList) out_.Put('%');
     WriteName(node->GetName(), owner);
     WriteBrowsType(node->GetBrowsType(), owner);
