@@ -183,6 +183,13 @@ TEST_F(EditScripts, ChildrenAddedUnderTheTopNodeAreApplied) {
     EXPECT_FALSE(s_.selected_[2]->GetNode("went")->IsPlaceholder());
 }
 
+TEST_F(EditScripts, AChildOfTheTopNodeDeletedWithoutAWordFails) {
+    // The top node is no list, so the deletion is not announced.
+    s_.Run(Edit::kDelete, "", "look");
+    EXPECT_FALSE(s_.ApplyAndCompare());
+    EXPECT_FALSE(s_.selected_[0]->GetNode("look")->IsPlaceholder());
+}
+
 TEST_F(EditScripts, ANodeSentAsDeletedIsNotRead) {
     // The node of a finished deletion is already freed; a null one shows that it is left alone.
     EXPECT_EQ(s_.intersect_.OnNodeChange(nullptr, ZuChunkUser::kDeleted, EMPTY_STRING), 0);

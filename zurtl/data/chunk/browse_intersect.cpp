@@ -324,7 +324,7 @@ std::list<ZuBrowsIntersect::NodeChange>::iterator ZuBrowsIntersect::LiveRecord(c
     return m_nodeChanges.end();
 }
 
-void ZuBrowsIntersect::RecordUnannouncedTopChildren(const ZuChunk& editChunk) {
+bool ZuBrowsIntersect::RecordUnannouncedTopChildren(const ZuChunk& editChunk) {
     std::vector<com::zustring> known = m_topNames;
     const ZuChunkNode* top = editChunk.GetTopNode();
     for (const ZuChunkNode* child = top->GetFirstChild(); !child->IsPlaceholder(); child = child->GetNext()) {
@@ -334,6 +334,8 @@ void ZuBrowsIntersect::RecordUnannouncedTopChildren(const ZuChunk& editChunk) {
         else
             m_nodeChanges.push_back({kNodeAdded, child->GetFullPath(), com::zustring()});
     }
+    // What is left went without a word: deleted under a top node that is no list.
+    return known.empty();
 }
 
 com::zustring ZuBrowsIntersect::Joined(const ZuChunkNode* selected, const com::zustring& path) {
@@ -412,7 +414,8 @@ rtl::Status ZuBrowsIntersect::Apply(ZuChunk& editChunk) {
     std::list<ItemChange> failedItems;
     std::map<com::zustring, std::vector<std::pair<ZuChunkNode*, ZuVariant>>> valuesBefore;
     std::map<com::zustring, std::vector<ZuChunkNode*>> made;
-    RecordUnannouncedTopChildren(editChunk);
+    // A child of the top node deleted without a word cannot be deleted from the selected nodes.
+    const bool topChildrenKnown = RecordUnannouncedTopChildren(editChunk);
     // Every path is one of the edit chunk as it is now. Level by level from the top, deletions, whose last name is
     // one that the selected nodes know, go before renames; nodes are added once every rename is done.
     std::vector<const NodeChange*> order;
@@ -484,5 +487,5 @@ rtl::Status ZuBrowsIntersect::Apply(ZuChunk& editChunk) {
     for (const ZuChunkNode* child = editChunk.GetTopNode()->GetFirstChild(); !child->IsPlaceholder();
          child = child->GetNext())
         m_topNames.push_back(child->GetName());
-    return failedNodes.empty() && failedItems.empty() ? rtl::kOk : rtl::kFail;
+    return topChildrenKnown && failedNodes.empty() && failedItems.empty() ? rtl::kOk : rtl::kFail;
 }
