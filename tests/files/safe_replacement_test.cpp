@@ -176,4 +176,27 @@ TEST_F(SafeReplacement, TheFilesOfWritersThatDiedAreRemovedByTheNextSave) {
     std::vector<std::string> left = {"game.cfg", notOurs, ofTheLiving, ofAnother};
     std::sort(left.begin(), left.end());
     EXPECT_EQ(zurtl_test::FolderEntries("."), left);
+
+    // A writer given the name in another case than the disk's leaves a file that the next save finds all the same.
+    fs::rename("game.cfg", "Game.cfg");
+    const pid_t killed = fork();
+    if (killed == 0) {
+        try {
+            rtl::ReplaceFileSafely(disk_, "GAME.CFG", ZuFileManager::kWrite, nullptr, [](ZuFile& file) {
+                file.Write("half");
+                _exit(0);
+            });
+        } catch (...) {}
+        _exit(1);
+    }
+    ASSERT_GT(killed, 0);
+    int status = 0;
+    waitpid(killed, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    rtl::ReplaceFileSafely(disk_, "game.cfg", ZuFileManager::kWrite, nullptr,
+                           [](ZuFile& file) { file.Write("y", 1, 1); });
+    left = {"Game.cfg", notOurs, ofTheLiving, ofAnother};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(zurtl_test::FolderEntries("."), left);
+    EXPECT_EQ(zurtl_test::ReadWholeFile("Game.cfg"), "y");
 }

@@ -63,7 +63,11 @@ SafeFileReplacement::SafeFileReplacement(ZuFileManager& manager, const ZuFileNam
     // A writer that was killed left its file behind; nobody else will remove it.
     for (const std::string& stale : platform::StaleTemporariesBeside(linked)) platform::RemoveFile(stale);
     // A link is replaced where it leads, and the new file must lie there to take that file's place in one step.
-    m_temporary = TemporaryBeside(linked == resolved ? name : com::zustring(platform::FullPath(linked).c_str()));
+    // Otherwise the new file takes the disk's own spelling of the name, which the next save looks for when a writer
+    // was killed, whatever case it is given in.
+    const com::zustring disk(linked.c_str());
+    m_temporary = TemporaryBeside(linked == resolved ? InFolderOf(name, LastEntry(disk))
+                                                     : com::zustring(platform::FullPath(linked).c_str()));
     MakeTemporaryLike(linked);
 }
 

@@ -146,11 +146,31 @@ TEST_F(EditScripts, LaterEditsFollowEarlierRenames) {
     EXPECT_TRUE(s_.selected_[0]->GetNode("list/one")->IsPlaceholder());
 }
 
+TEST_F(EditScripts, NodesSwapTheirNames) {
+    s_.Run(Edit::kRename, "look", "spare");
+    s_.Run(Edit::kRename, "val", "look");
+    s_.Run(Edit::kRename, "spare", "val");
+    s_.Run(Edit::kRename, "list/one", "two2");
+    s_.Run(Edit::kRename, "list/two", "one");
+    s_.Run(Edit::kRename, "list/two2", "two");
+    EXPECT_TRUE(s_.ApplyAndCompare());
+    EXPECT_EQ(s_.selected_[1]->GetItem("look/v")->GetInt32(), 2);
+    EXPECT_EQ(s_.selected_[1]->GetItem("list/one/j")->GetInt32(), 2);
+}
+
 TEST_F(EditScripts, ClearingAListDeletesItsItemsAndNestedListsOnce) {
     s_.Run(Edit::kClear, "list", "", 0, {"i"}, {"one", "two"});
     EXPECT_TRUE(s_.ApplyAndCompare());
     EXPECT_TRUE(s_.selected_[0]->GetItem("list/i")->IsPlaceholder());
     EXPECT_TRUE(s_.selected_[0]->GetNode("list/two")->IsPlaceholder());
+}
+
+TEST_F(EditScripts, AnItemAddedAgainToAClearedListFailsRatherThanVanish) {
+    s_.Run(Edit::kClear, "list", "", 0, {"i"}, {"one", "two"});
+    s_.Run(Edit::kAddItem, "list", "i", 5);
+    // Once the list is cleared the item is new to the selected nodes, and no item is added to them.
+    EXPECT_FALSE(s_.ApplyAndCompare());
+    EXPECT_TRUE(s_.selected_[0]->GetItem("list/i")->IsPlaceholder());
 }
 
 TEST_F(EditScripts, ChildrenAddedUnderTheTopNodeAreApplied) {
@@ -161,6 +181,13 @@ TEST_F(EditScripts, ChildrenAddedUnderTheTopNodeAreApplied) {
     EXPECT_TRUE(s_.ApplyAndCompare());
     EXPECT_EQ(s_.selected_[1]->GetItem("direct/below/n")->GetInt32(), 2);
     EXPECT_FALSE(s_.selected_[2]->GetNode("went")->IsPlaceholder());
+}
+
+TEST_F(EditScripts, AChildOfTheTopNodeDeletedWithoutAWordFails) {
+    // The top node is no list, so the deletion is not announced.
+    s_.Run(Edit::kDelete, "", "look");
+    EXPECT_FALSE(s_.ApplyAndCompare());
+    EXPECT_FALSE(s_.selected_[0]->GetNode("look")->IsPlaceholder());
 }
 
 TEST_F(EditScripts, ANodeSentAsDeletedIsNotRead) {

@@ -27,6 +27,8 @@ public:
         ZuChunkNode* top = chunk.GetTopNode();
         top->SetName(Name("top"), false);
         FillNode(top, 0);
+        top->m_browsTime = Chance(30);
+        top->m_browsList = Chance(30);
     }
 
 private:
@@ -148,6 +150,9 @@ public:
             Accesses(saved->m_access, loaded->m_access);
         }
         if (!isTop && (full_ || text_)) Field("list mark", saved->m_browsList == loaded->m_browsList);
+        // A child with the time mark is left out of a loaded file by design; the top node keeps it where it can.
+        if (isTop && full_) Field("Time mark", saved->m_browsTime == loaded->m_browsTime);
+        if (isTop && (full_ || text_)) Field("List mark", saved->m_browsList == loaded->m_browsList);
         Field("entries",
               saved->GetItemCount() == loaded->GetItemCount() && saved->GetNodeCount() == loaded->GetNodeCount());
         if (saved->GetItemCount() != loaded->GetItemCount() || saved->GetNodeCount() != loaded->GetNodeCount()) return;
@@ -251,7 +256,7 @@ private:
 
 std::map<std::string, int> CountWarnings(const std::string& warnings) {
     std::map<std::string, int> counts;
-    for (const char* kind : {"Name", "Value", "Browse type", "Comment", "Access"}) {
+    for (const char* kind : {"Name", "Value", "Browse type", "Comment", "Access", "Time mark", "List mark"}) {
         const std::string mark = std::string("\n") + kind + " ";
         for (std::size_t at = warnings.find(mark); at != std::string::npos; at = warnings.find(mark, at + 1))
             ++counts[kind];

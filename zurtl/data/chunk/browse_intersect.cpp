@@ -224,7 +224,10 @@ rtl::Status ZuBrowsIntersect::OnItemChange(ZuChunkItem* item, Action action, con
         m_itemChanges.push_back({path, oldValue, true});
         return rtl::kOk;
     }
-    if (std::none_of(m_itemChanges.begin(), m_itemChanges.end(), same)) m_itemChanges.push_back({path, oldValue});
+    // An item deleted before is a new one now: its own record follows the deletion, and fails where the selected
+    // nodes have no such item to set.
+    const auto last = std::find_if(m_itemChanges.rbegin(), m_itemChanges.rend(), same);
+    if (last == m_itemChanges.rend() || last->deleted) m_itemChanges.push_back({path, oldValue});
     return rtl::kOk;
 }
 
@@ -321,7 +324,7 @@ std::list<ZuBrowsIntersect::NodeChange>::iterator ZuBrowsIntersect::LiveRecord(c
     return m_nodeChanges.end();
 }
 
-void ZuBrowsIntersect::RecordUnannouncedTopChildren(const ZuChunk& editChunk) {
+bool ZuBrowsIntersect::RecordUnannouncedTopChildren(const ZuChunk& editChunk) {
     std::vector<com::zustring> known = m_topNames;
     const ZuChunkNode* top = editChunk.GetTopNode();
     for (const ZuChunkNode* child = top->GetFirstChild(); !child->IsPlaceholder(); child = child->GetNext()) {
@@ -331,6 +334,8 @@ void ZuBrowsIntersect::RecordUnannouncedTopChildren(const ZuChunk& editChunk) {
         else
             m_nodeChanges.push_back({kNodeAdded, child->GetFullPath(), com::zustring()});
     }
+    // What is left went without a word: deleted under a top node that is no list.
+    return known.empty();
 }
 
 com::zustring ZuBrowsIntersect::Joined(const ZuChunkNode* selected, const com::zustring& path) {
@@ -358,18 +363,25 @@ rtl::Status ZuBrowsIntersect::ApplyNodeChange(ZuChunk& editChunk, ZuChunkNode* s
             if (node->IsPlaceholder()) return rtl::kFail;
             return node->GetParent()->DeleteNode(com::zustring(node->GetName()), true);
         }
-        case kNameChanged: {
-            const ZuChunkNode* renamed = editChunk.GetNode(change.path);
-            const com::zustring parentPath = renamed->GetParent()->GetFullPath();
-            const com::zustring oldPath = parentPath.empty() ? change.text : parentPath + "/" + change.text;
-            ZuChunkNode* node = chunk->GetNode(Joined(selected, oldPath));
-            if (node->IsPlaceholder() || renamed->IsPlaceholder()) return rtl::kFail;
-            node->SetName(renamed->GetName(), true);
-            return node->GetName() == renamed->GetName() ? rtl::kOk : rtl::kFail;
-        }
+        case kNameChanged:
+            return ApplyRename(editChunk, NodeBeforeRename(editChunk, selected, change), change);
         default:
             return rtl::kFail;
     }
+}
+
+ZuChunkNode* ZuBrowsIntersect::NodeBeforeRename(ZuChunk& editChunk, ZuChunkNode* selected, const NodeChange& change) {
+    const ZuChunkNode* renamed = editChunk.GetNode(change.path);
+    const com::zustring parentPath = renamed->GetParent()->GetFullPath();
+    const com::zustring oldPath = parentPath.empty() ? change.text : parentPath + "/" + change.text;
+    return selected->GetChunk()->GetNode(Joined(selected, oldPath));
+}
+
+rtl::Status ZuBrowsIntersect::ApplyRename(ZuChunk& editChunk, ZuChunkNode* node, const NodeChange& change) {
+    const ZuChunkNode* renamed = editChunk.GetNode(change.path);
+    if (node->IsPlaceholder() || renamed->IsPlaceholder()) return rtl::kFail;
+    node->SetName(renamed->GetName(), true);
+    return node->GetName() == renamed->GetName() ? rtl::kOk : rtl::kFail;
 }
 
 rtl::Status ZuBrowsIntersect::ApplyItemChange(ZuChunk& editChunk, ZuChunkNode* selected, const ItemChange& change,
@@ -402,7 +414,8 @@ rtl::Status ZuBrowsIntersect::Apply(ZuChunk& editChunk) {
     std::list<ItemChange> failedItems;
     std::map<com::zustring, std::vector<std::pair<ZuChunkNode*, ZuVariant>>> valuesBefore;
     std::map<com::zustring, std::vector<ZuChunkNode*>> made;
-    RecordUnannouncedTopChildren(editChunk);
+    // A child of the top node deleted without a word cannot be deleted from the selected nodes.
+    const bool topChildrenKnown = RecordUnannouncedTopChildren(editChunk);
     // Every path is one of the edit chunk as it is now. Level by level from the top, deletions, whose last name is
     // one that the selected nodes know, go before renames; nodes are added once every rename is done.
     std::vector<const NodeChange*> order;
@@ -415,16 +428,34 @@ rtl::Status ZuBrowsIntersect::Apply(ZuChunk& editChunk) {
     std::stable_sort(order.begin(), order.end(),
                      [&](const NodeChange* a, const NodeChange* b) { return rank(a) < rank(b); });
     for (ZuChunkNode* selected : m_selection) {
-        for (const NodeChange* record : order) {
-            const NodeChange& change = *record;
-            if (failedNodePaths.count(change.path)) continue;
-            const bool existed = change.action == kNodeAdded &&
-                                 !selected->GetChunk()->GetNode(Joined(selected, change.path))->IsPlaceholder();
-            if (ApplyNodeChange(editChunk, selected, change) < 0) {
-                failedNodePaths.insert(change.path);
-                failedNodes.push_back(change);
+        for (std::size_t first = 0; first < order.size();) {
+            // The renames of one level are all looked up before any is made: a name may pass from one node to
+            // another (two nodes swap their names), and the node that took it first would be found in the other's
+            // place.
+            std::size_t last = first + 1;
+            while (order[first]->action == kNameChanged && last < order.size() && order[last]->action == kNameChanged &&
+                   rank(order[last]) == rank(order[first])) {
+                ++last;
             }
-            if (change.action == kNodeAdded && !existed) made[change.path].push_back(selected);
+            std::vector<ZuChunkNode*> renamed;
+            for (std::size_t i = first; i < last; ++i)
+                renamed.push_back(order[i]->action == kNameChanged ? NodeBeforeRename(editChunk, selected, *order[i])
+                                                                   : nullptr);
+            for (std::size_t i = first; i < last; ++i) {
+                const NodeChange& change = *order[i];
+                if (failedNodePaths.count(change.path)) continue;
+                const bool existed = change.action == kNodeAdded &&
+                                     !selected->GetChunk()->GetNode(Joined(selected, change.path))->IsPlaceholder();
+                const rtl::Status applied = change.action == kNameChanged
+                                                ? ApplyRename(editChunk, renamed[i - first], change)
+                                                : ApplyNodeChange(editChunk, selected, change);
+                if (applied < 0) {
+                    failedNodePaths.insert(change.path);
+                    failedNodes.push_back(change);
+                }
+                if (change.action == kNodeAdded && !existed) made[change.path].push_back(selected);
+            }
+            first = last;
         }
         for (const ItemChange& change : m_itemChanges) {
             if (failedItemPaths.count(change.path)) continue;
@@ -456,5 +487,5 @@ rtl::Status ZuBrowsIntersect::Apply(ZuChunk& editChunk) {
     for (const ZuChunkNode* child = editChunk.GetTopNode()->GetFirstChild(); !child->IsPlaceholder();
          child = child->GetNext())
         m_topNames.push_back(child->GetName());
-    return failedNodes.empty() && failedItems.empty() ? rtl::kOk : rtl::kFail;
+    return topChildrenKnown && failedNodes.empty() && failedItems.empty() ? rtl::kOk : rtl::kFail;
 }

@@ -74,8 +74,12 @@ private:
     void ForgetRecordsBelow(const com::zustring& path);
     void FollowRename(const com::zustring& oldPath, const com::zustring& newPath);
     std::list<NodeChange>::iterator LiveRecord(const com::zustring& path);
-    void RecordUnannouncedTopChildren(const ZuChunk& editChunk);
+    /// Records the top children added without a word; false when one that the records know has gone without one.
+    bool RecordUnannouncedTopChildren(const ZuChunk& editChunk);
     static rtl::Status ApplyNodeChange(ZuChunk& editChunk, ZuChunkNode* selected, const NodeChange& change);
+    /// The node of `selected` that a rename is made on, found under its name before the rename.
+    static ZuChunkNode* NodeBeforeRename(ZuChunk& editChunk, ZuChunkNode* selected, const NodeChange& change);
+    static rtl::Status ApplyRename(ZuChunk& editChunk, ZuChunkNode* node, const NodeChange& change);
     static rtl::Status ApplyItemChange(ZuChunk& editChunk, ZuChunkNode* selected, const ItemChange& change,
                                        ZuVariant& before);
 

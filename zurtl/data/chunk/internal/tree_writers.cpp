@@ -64,6 +64,9 @@ com::zustring PrintablePath(Owner owner) {
     return {path.Text().data(), path.Text().data() + path.Text().size()};
 }
 
+// Neither form has a list mark for the top node.
+constexpr const char* kTopListMarkLost = "\nList mark of the top node not saved";
+
 com::zustring LostMessage(const char* what, Owner owner) {
     return com::zustring("\n") + what + " of " + PrintablePath(owner) +
            " saved without characters the file cannot hold";
@@ -324,8 +327,13 @@ void TextWriter::WriteNode(const ZuChunkNode* node, int level) {
     const bool isTop = node == chunk_.GetTopNode();
     const Owner owner{node, nullptr};
     StartLine(level);
-    if (full_ && node->m_browsTime) out_.Put('@');
+    if (full_ && node->m_browsTime) {
+        // Readers pass over a time mark before the top node's name; it is written as for any node all the same.
+        if (isTop) chunk_.ThrowException("\nTime mark of the top node loads as clear");
+        out_.Put('@');
+    }
     if (!isTop && node->m_browsList) out_.Put('%');
+    if (isTop && node->m_browsList) chunk_.ThrowException(kTopListMarkLost);
     WriteName(node->GetName(), owner);
     WriteBrowsType(node->GetBrowsType(), owner);
     if (full_) {
@@ -385,6 +393,7 @@ void BinaryWriter::WriteNode(const ZuChunkNode* node, int depth) {
     WriteText(node->GetName(), "Name", owner);
     if (full_ && node->m_browsTime) out_.Put(kTimeTag);
     if (full_ && node->m_browsList && !isTop) out_.Put(kListTag);
+    if (full_ && node->m_browsList && isTop) chunk_.ThrowException(kTopListMarkLost);
     if (!node->GetBrowsType().empty()) {
         out_.Put(kBrowsTypeTag);
         WriteText(node->GetBrowsType(), "Browse type", owner);
