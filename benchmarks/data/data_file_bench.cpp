@@ -25,6 +25,9 @@ constexpr int kFloatsPerItem = 256 * 1024 / sizeof(float);
 // What the walk may hold while it goes.
 constexpr std::size_t kHeldLimit = 1024 * 1024;
 
+// Both read the headers through a buffer and seek over the elements.
+ZURTL_BENCH_TARGET(kWalk, 1.0);
+
 // The file of one run, made once and removed at the end.
 class WalkFile {
 public:
