@@ -2,14 +2,13 @@
 #define GLM_FORCE_INLINE
 
 #include <benchmarks/support/ratio_table.h>
+#include <benchmarks/support/same_answer.h>
 #include <zurtl/math/geometry/swept_tests.h>
 
 #include <benchmark/benchmark.h>
 #include <glm/glm.hpp>
 #include <glm/gtx/intersect.hpp>
 
-#include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -84,11 +83,7 @@ int HitsPeer(const std::vector<glm::vec3>& cases) {
 // Both sides must find the same hits, or the timing compares different work.
 void CheckSameHits() {
     static const bool checked = [] {
-        const int ours = HitsOurs(Cases(Ours)), peer = HitsPeer(Cases(Peer));
-        if (ours != peer) {
-            std::fprintf(stderr, "segment against triangle: %d hits against %d\n", ours, peer);
-            std::abort();
-        }
+        zurtl_bench::RequireSameAnswer(kSegmentTriangle, HitsOurs(Cases(Ours)), HitsPeer(Cases(Peer)));
         return true;
     }();
     (void)checked;

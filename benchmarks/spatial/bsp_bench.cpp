@@ -1,12 +1,11 @@
 #include <benchmarks/support/ratio_table.h>
+#include <benchmarks/support/same_answer.h>
 #include <zurtl/spatial/bsp/tree.h>
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -131,13 +130,9 @@ void CheckSameHits() {
     static const bool checked = [] {
         Ours ours;
         Peer peer;
-        for (int round = 0; round < 2; ++round) {
-            const std::size_t a = OursRound(ours.tree, ours.handles, round), b = PeerRound(peer, round);
-            if (a != b) {
-                std::fprintf(stderr, "spatial tree hits differ: %zu against %zu\n", a, b);
-                std::abort();
-            }
-        }
+        for (int round = 0; round < 2; ++round)
+            zurtl_bench::RequireSameAnswer(kWorkload, OursRound(ours.tree, ours.handles, round),
+                                           PeerRound(peer, round));
         return true;
     }();
     (void)checked;
