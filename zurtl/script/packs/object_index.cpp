@@ -8,7 +8,8 @@ namespace pk::internal {
 
 void ObjectIndex::Add(std::uint64_t offset, std::uint32_t count, std::uint32_t size, const meta::Table* table) {
     const std::uint64_t end = offset + std::uint64_t{size} * count;
-    if (end > offset) m_spans.push_back({offset, end, size, table});
+    const std::uint32_t mask = (size & (size - 1)) == 0 ? size - 1 : 0;
+    if (end > offset) m_spans.push_back({offset, end, size, table, mask});
 }
 
 bool ObjectIndex::Seal() {
@@ -37,7 +38,7 @@ bool ObjectIndex::HoldsObjects(std::uint64_t offset, std::uint64_t count, const 
     if (!span || (stride && span->size != stride)) return false;
     const std::uint64_t into = offset - span->begin;
     // Most blocks hold one object, and most pointers lead to the start of a block.
-    if (into != 0 && into % span->size != 0) return false;
+    if (!OnObjectStart(*span, into)) return false;
     if (count == 1 ? span->end - offset < span->size : count > (span->end - offset) / span->size) return false;
     return span->table == expected || !expected || span->table->IsDerivedFrom(expected);
 }

@@ -29,6 +29,14 @@ public:
     /// from `offset`, in one block. `stride`, when not zero, is the size that each of them must have.
     [[nodiscard]] bool HoldsObjects(std::uint64_t offset, std::uint64_t count, const meta::Table* expected,
                                     std::uint32_t stride = 0) const;
+    /// `HoldsObjects` for one object without a stride: a pointer's usual question, answered here when the object
+    /// lies in the block found last, as it mostly does.
+    [[nodiscard]] bool HoldsObject(std::uint64_t offset, const meta::Table* expected) const {
+        const Span* span = m_last;
+        if (!span || offset < span->begin || offset >= span->end || span->table != expected)
+            return HoldsObjects(offset, 1, expected);
+        return OnObjectStart(*span, offset - span->begin) && span->end - offset >= span->size;
+    }
     /// Whether a block begins at `offset` and the `before` bytes before it belong to no block.
     [[nodiscard]] bool BeginsWithRoomBefore(std::uint64_t offset, std::uint32_t before) const;
 
@@ -38,7 +46,15 @@ private:
         std::uint64_t end;
         std::uint32_t size;
         const meta::Table* table;
+        /// size − 1 when the size is a power of two, else 0.
+        std::uint32_t sizeMask;
     };
+    /// Whether `into` bytes from the block's start fall on the start of one of its objects. A division costs more
+    /// than the rest of a pointer's check, and most sizes are powers of two.
+    static bool OnObjectStart(const Span& span, std::uint64_t into) {
+        if (span.sizeMask) return (into & span.sizeMask) == 0;
+        return into % span.size == 0;
+    }
     /// The block whose bytes hold `offset`, or null.
     const Span* Holding(std::uint64_t offset) const;
 
