@@ -5,7 +5,7 @@
 ZURTL_PACKAGES_BUILD="cmake ninja-build g++ ccache pkg-config liblua5.1-0-dev zlib1g-dev libfltk1.3-dev libx11-dev libiberty-dev"
 ZURTL_PACKAGES_TEST="libgtest-dev libgmock-dev libglm-dev zip p7zip-full libarchive-tools python3 locales lua5.1 lua-dkjson lua-penlight lua-inspect"
 ZURTL_PACKAGES_TEST_ALL="clang libclang-rt-14-dev clang-format clang-tidy xvfb xdotool x11-apps imagemagick"
-ZURTL_PACKAGES_BENCH="libbenchmark-dev libpugixml-dev rapidjson-dev libphysfs-dev libglm-dev libbullet-dev"
+ZURTL_PACKAGES_BENCH="libbenchmark-dev libpugixml-dev rapidjson-dev libphysfs-dev libglm-dev libbullet-dev libmsgpack-cxx-dev libdeflate-dev"
 
 # Installs whichever of the named packages are missing; where that is impossible, names them and fails.
 zurtl_require_packages() {

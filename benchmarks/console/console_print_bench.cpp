@@ -4,9 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,13 +12,13 @@
 namespace {
 
 constexpr const char* kPrint = "console, 100,000 lines of 80 characters printed with its log file on";
-constexpr const char* kFilling = "console, 6,998 lines printed into an empty scroll-back";
-constexpr const char* kFull = "console, 6,998 lines printed into a full scroll-back";
+constexpr const char* kFilling = "console, 6,998 lines into an empty scroll-back (peer: to a buffered file)";
+constexpr const char* kFull = "console, 6,998 lines into a full scroll-back (peer: to a buffered file)";
 constexpr int kLines = 100'000;
 // What the scroll-back shows at most: its slots less the one written next and the start marker.
 constexpr int kRingLines = ZuHistoryConsoleImpl::kRingSlots - 2;
 
-ZURTL_BENCH_TARGET(kPrint, 1.5);
+ZURTL_BENCH_TARGET(kPrint, 1.0);
 ZURTL_BENCH_TARGET(kFilling, 1.5);
 ZURTL_BENCH_TARGET(kFull, 1.5);
 
@@ -53,22 +51,23 @@ void PrintLines(ZuHistoryConsoleImpl& console, int lines) {
     for (int i = 0; i < lines; ++i) console.Printf("%s\n", kLine.c_str());
 }
 
-// The peer: one plain write of each line to a file.
-void WriteLines(int descriptor, int lines) {
-    const std::string line = kLine + "\n";
-    for (int i = 0; i < lines; ++i) benchmark::DoNotOptimize(::write(descriptor, line.data(), line.size()));
+// The peer: each line formatted into the C library's buffered stream of a file, as a plain log would be.
+void WriteLines(std::FILE* file, int lines) {
+    for (int i = 0; i < lines; ++i) benchmark::DoNotOptimize(std::fprintf(file, "%s\n", kLine.c_str()));
 }
 
 class PeerFile {
 public:
-    PeerFile() : descriptor_(::open("peer.log", O_WRONLY | O_CREAT | O_TRUNC, 0666)) {}
-    ~PeerFile() { ::close(descriptor_); }
+    PeerFile() : file_(std::fopen("peer.log", "w")) {
+        if (!file_) std::abort();
+    }
+    ~PeerFile() { std::fclose(file_); }
     PeerFile(const PeerFile&) = delete;
     PeerFile& operator=(const PeerFile&) = delete;
-    [[nodiscard]] int Get() const { return descriptor_; }
+    [[nodiscard]] std::FILE* Get() const { return file_; }
 
 private:
-    int descriptor_;
+    std::FILE* file_;
 };
 
 void PrintOurs(benchmark::State& state) {

@@ -4,8 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <memory_resource>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -16,7 +19,7 @@ constexpr int kSmallAllocations = 1000;
 constexpr std::uint32_t kSmallSize = 24;
 
 ZURTL_BENCH_TARGET(kPool, 0.5);
-ZURTL_BENCH_TARGET(kFrame, 0.5);
+ZURTL_BENCH_TARGET(kFrame, 1.2);
 
 void PoolOurs(benchmark::State& state) {
     rtl::MemoryPool pool(kBlockSize, 256, rtl::MemoryPool::kGrow);
@@ -45,14 +48,15 @@ void FrameOurs(benchmark::State& state) {
     manager->Release();
 }
 
+// The standard arena over a buffer of its own, large enough that it never asks for more: each allocation moves a
+// pointer, and the release rewinds it, as a frame's pop does.
 void FramePeer(benchmark::State& state) {
-    void* blocks[kSmallAllocations];
+    std::vector<std::byte> buffer(kSmallAllocations * 64);
+    std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size(), std::pmr::null_memory_resource());
     for (auto _ : state) {
-        for (void*& block : blocks) {
-            block = std::malloc(kSmallSize);
-            benchmark::DoNotOptimize(block);
-        }
-        for (void* block : blocks) std::free(block);
+        for (int i = 0; i < kSmallAllocations; ++i)
+            benchmark::DoNotOptimize(arena.allocate(kSmallSize, alignof(std::max_align_t)));
+        arena.release();
     }
 }
 

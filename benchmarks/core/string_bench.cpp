@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* kCopy = "zustring copy, 100 characters";
+constexpr const char* kCopy = "zustring copy, 100 characters (ours shares the body, std::string copies it)";
 constexpr const char* kAppend = "zustring, a million one-character appends";
 constexpr int kAppends = 1'000'000;
 

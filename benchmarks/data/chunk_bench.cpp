@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <msgpack.hpp>
 #include <pugixml.hpp>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -11,12 +12,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 // One tree of 200 groups of 100 nodes, each node with 4 floats, 3 ints and 3 short strings, moved to and from
-// memory. The peers hold the same tree: pugixml as elements (a node's values are child elements), RapidJSON as
-// objects; both convert every number.
+// memory. The peers hold the same tree: pugixml as elements (a node's values are child elements, numbers written
+// with as many digits as ours), MessagePack as maps in its binary form, and RapidJSON as objects in text.
 namespace {
 
 constexpr int kGroups = 200;
@@ -28,27 +31,33 @@ constexpr int kItemsPerNode = kFloats + kInts + kStrings;
 constexpr int kScale = 10;
 
 constexpr const char* kLoadText = "chunk tree: load text";
-constexpr const char* kLoadBinary = "chunk tree: load binary";
+constexpr const char* kLoadBinary = "chunk tree: load binary (peer: MessagePack)";
+constexpr const char* kLoadBinaryJson = "chunk tree: load binary (peer: RapidJSON, from text)";
 constexpr const char* kSaveText = "chunk tree: save text, setting the numbers";
-constexpr const char* kSaveBinary = "chunk tree: save binary";
-constexpr const char* kHeap = "chunk tree: heap bytes an item (peer: the budget)";
-constexpr const char* kScaledText = "chunk tree: 10x nodes in groups, load text";
-constexpr const char* kScaledBinary = "chunk tree: 10x nodes in groups, load binary";
-constexpr const char* kFlatText = "chunk tree: 10x nodes under one node, load text";
-constexpr const char* kFlatBinary = "chunk tree: 10x nodes under one node, load binary";
-constexpr const char* kFlatSaveText = "chunk tree: 10x nodes under one node, save text";
+constexpr const char* kSaveBinary = "chunk tree: save binary (peer: MessagePack)";
+constexpr const char* kSaveBinaryJson = "chunk tree: save binary (peer: RapidJSON, as text)";
+constexpr const char* kHeap = "chunk tree: heap bytes an item, against a budget";
+constexpr const char* kScaledText = "chunk tree: 10x nodes in groups, load text, against ours at 1x";
+constexpr const char* kScaledBinary = "chunk tree: 10x nodes in groups, load binary, against ours at 1x";
+constexpr const char* kFlatText = "chunk tree: 10x nodes under one node, load text, against ours at 1x";
+constexpr const char* kFlatBinary = "chunk tree: 10x nodes under one node, load binary, against ours at 1x";
+constexpr const char* kFlatSaveText = "chunk tree: 10x nodes under one node, save text, against ours at 1x";
 constexpr double kHeapBudget = 200;
+// The digits of a float in the text form: ours writes "%g".
+constexpr int kTextDigits = 6;
 
-ZURTL_BENCH_TARGET(kLoadText, 1.5);
-ZURTL_BENCH_TARGET(kLoadBinary, 1.5);
-ZURTL_BENCH_TARGET(kSaveText, 1.0);
+ZURTL_BENCH_TARGET(kLoadText, 0.7);
+ZURTL_BENCH_TARGET(kLoadBinary, 1.0);
+ZURTL_BENCH_TARGET(kLoadBinaryJson, 1.0);
+ZURTL_BENCH_TARGET(kSaveText, 0.45);
 ZURTL_BENCH_TARGET(kSaveBinary, 1.0);
-ZURTL_BENCH_TARGET(kHeap, 1.0);
-ZURTL_BENCH_TARGET(kScaledText, 15.0);
-ZURTL_BENCH_TARGET(kScaledBinary, 15.0);
-ZURTL_BENCH_TARGET(kFlatText, 15.0);
-ZURTL_BENCH_TARGET(kFlatBinary, 15.0);
-ZURTL_BENCH_TARGET(kFlatSaveText, 15.0);
+ZURTL_BENCH_TARGET(kSaveBinaryJson, 1.0);
+ZURTL_BENCH_BASELINE(kHeap, 1.0);
+ZURTL_BENCH_BASELINE(kScaledText, 15.0);
+ZURTL_BENCH_BASELINE(kScaledBinary, 15.0);
+ZURTL_BENCH_BASELINE(kFlatText, 15.0);
+ZURTL_BENCH_BASELINE(kFlatBinary, 15.0);
+ZURTL_BENCH_BASELINE(kFlatSaveText, 15.0);
 
 const char* const kFloatNames[kFloats] = {"f0", "f1", "f2", "f3"};
 const char* const kIntNames[kInts] = {"i0", "i1", "i2"};
@@ -140,7 +149,8 @@ pugi::xml_document BuildXml() {
         pugi::xml_node group = top.append_child(GroupName(g).c_str());
         for (int n = 0; n < kNodesPerGroup; ++n, ++index) {
             pugi::xml_node node = group.append_child(NodeName(index).c_str());
-            for (int i = 0; i < kFloats; ++i) node.append_child(kFloatNames[i]).text().set(FloatValue(index, i));
+            for (int i = 0; i < kFloats; ++i)
+                node.append_child(kFloatNames[i]).text().set(FloatValue(index, i), kTextDigits);
             for (int i = 0; i < kInts; ++i) node.append_child(kIntNames[i]).text().set(IntValue(index, i));
             for (int i = 0; i < kStrings; ++i)
                 node.append_child(kStringNames[i]).text().set(StringValue(index, i).c_str());
@@ -195,11 +205,34 @@ std::string JsonText() {
 
 void LoadTextOurs(benchmark::State& state) { LoadOurs(state, Standard().text, true); }
 
+// The tree as MessagePack maps: a group maps node names to nodes, a node maps item names to values.
+std::string PackedTree() {
+    msgpack::sbuffer buffer;
+    msgpack::packer<msgpack::sbuffer> packer(buffer);
+    int index = 0;
+    packer.pack_map(kGroups);
+    for (int g = 0; g < kGroups; ++g) {
+        packer.pack(GroupName(g));
+        packer.pack_map(kNodesPerGroup);
+        for (int n = 0; n < kNodesPerGroup; ++n, ++index) {
+            packer.pack(NodeName(index));
+            packer.pack_map(kItemsPerNode);
+            for (int i = 0; i < kFloats; ++i) packer.pack(kFloatNames[i]).pack(FloatValue(index, i));
+            for (int i = 0; i < kInts; ++i) packer.pack(kIntNames[i]).pack(IntValue(index, i));
+            for (int i = 0; i < kStrings; ++i) packer.pack(kStringNames[i]).pack(StringValue(index, i));
+        }
+    }
+    return std::string(buffer.data(), buffer.size());
+}
+
 void LoadTextPeer(benchmark::State& state) {
     const std::string xml = XmlText();
+    // Parsed in place, as pugixml reads a file: the text is copied into a buffer that the tree then points into.
+    std::vector<char> buffer(xml.size());
     pugi::xml_document doc;
     for (auto _ : state) {
-        if (!doc.load_buffer(xml.data(), xml.size())) state.SkipWithError("parse failed");
+        std::memcpy(buffer.data(), xml.data(), xml.size());
+        if (!doc.load_buffer_inplace(buffer.data(), buffer.size())) state.SkipWithError("parse failed");
         double sum = 0;
         std::size_t characters = 0;
         for (pugi::xml_node group : doc.first_child().children())
@@ -217,6 +250,14 @@ void LoadTextPeer(benchmark::State& state) {
 void LoadBinaryOurs(benchmark::State& state) { LoadOurs(state, Standard().binary, false); }
 
 void LoadBinaryPeer(benchmark::State& state) {
+    const std::string packed = PackedTree();
+    for (auto _ : state) {
+        const msgpack::object_handle tree = msgpack::unpack(packed.data(), packed.size());
+        benchmark::DoNotOptimize(tree.get().via.map.size);
+    }
+}
+
+void LoadBinaryJsonPeer(benchmark::State& state) {
     const std::string json = JsonText();
     for (auto _ : state) {
         rapidjson::Document doc;
@@ -243,7 +284,8 @@ void SaveTextPeer(benchmark::State& state) {
         for (pugi::xml_node group : doc.first_child().children())
             for (pugi::xml_node node : group.children()) {
                 pugi::xml_node value = node.first_child();
-                for (int i = 0; i < kFloats; ++i, value = value.next_sibling()) value.text().set(FloatValue(index, i));
+                for (int i = 0; i < kFloats; ++i, value = value.next_sibling())
+                    value.text().set(FloatValue(index, i), kTextDigits);
                 for (int i = 0; i < kInts; ++i, value = value.next_sibling()) value.text().set(IntValue(index, i));
                 ++index;
             }
@@ -264,6 +306,16 @@ void SaveBinaryOurs(benchmark::State& state) {
 }
 
 void SaveBinaryPeer(benchmark::State& state) {
+    const std::string packed = PackedTree();
+    const msgpack::object_handle tree = msgpack::unpack(packed.data(), packed.size());
+    for (auto _ : state) {
+        msgpack::sbuffer buffer;
+        msgpack::pack(buffer, tree.get());
+        benchmark::DoNotOptimize(buffer.size());
+    }
+}
+
+void SaveBinaryJsonPeer(benchmark::State& state) {
     rapidjson::Document doc;
     BuildJson(doc);
     for (auto _ : state) {
@@ -341,10 +393,14 @@ BENCHMARK(LoadTextOurs)->Name(Ours(kLoadText))->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadTextPeer)->Name(Peer(kLoadText))->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadBinaryOurs)->Name(Ours(kLoadBinary))->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadBinaryPeer)->Name(Peer(kLoadBinary))->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadBinaryOurs)->Name(Ours(kLoadBinaryJson))->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadBinaryJsonPeer)->Name(Peer(kLoadBinaryJson))->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveTextOurs)->Name(Ours(kSaveText))->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveTextPeer)->Name(Peer(kSaveText))->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveBinaryOurs)->Name(Ours(kSaveBinary))->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveBinaryPeer)->Name(Peer(kSaveBinary))->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveBinaryOurs)->Name(Ours(kSaveBinaryJson))->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveBinaryJsonPeer)->Name(Peer(kSaveBinaryJson))->Unit(benchmark::kMillisecond);
 BENCHMARK(HeapOurs)->Name(Ours(kHeap))->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(HeapPeer)->Name(Peer(kHeap))->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(ScaledTextOurs)->Name(Ours(kScaledText))->Unit(benchmark::kMillisecond);

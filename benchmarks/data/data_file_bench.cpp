@@ -25,6 +25,9 @@ constexpr int kFloatsPerItem = 256 * 1024 / sizeof(float);
 // What the walk may hold while it goes.
 constexpr std::size_t kHeldLimit = 1024 * 1024;
 
+// Both read the headers through a buffer and seek over the elements.
+ZURTL_BENCH_TARGET(kWalk, 1.0);
+
 // The file of one run, made once and removed at the end.
 class WalkFile {
 public:
@@ -61,11 +64,12 @@ struct Held {
     void Note() { peak = std::max(peak, zurtl_bench::HeapInUse() - std::min(baseline, zurtl_bench::HeapInUse())); }
 };
 
-// Visits every node and item under the node the walk stands on, reading no elements.
-int WalkAll(rtl::ZuDiskDataFile& file, Held& held) {
+// Visits every node and item under the node the walk stands on, reading no elements; notes the heap held at each
+// object when given a record.
+int WalkAll(rtl::ZuDiskDataFile& file, Held* held) {
     int objects = 0;
     for (file.enter(); !file.end(); file.next()) {
-        held.Note();
+        if (held) held->Note();
         ++objects;
         if (file.object().node()) objects += WalkAll(file, held);
     }
@@ -73,21 +77,26 @@ int WalkAll(rtl::ZuDiskDataFile& file, Held& held) {
     return objects;
 }
 
+// What one walk holds, measured once beside the timing: asking the heap at every object would cost more than the
+// walk.
+std::size_t HeldByAWalk(ZuFileManager& disk, const std::string& name) {
+    Held held;
+    {
+        rtl::ZuDiskDataFile file(&disk, name.c_str());
+        held.Note();
+        WalkAll(file, &held);
+    }
+    return held.peak;
+}
+
 void WalkOurs(benchmark::State& state) {
     const std::string& name = TheFile().Name();
     ZuPlaneFileManager disk;
-    std::size_t peak = 0;
     for (auto _ : state) {
-        Held held;
-        int objects = 0;
-        {
-            rtl::ZuDiskDataFile file(&disk, name.c_str());
-            held.Note();
-            objects = WalkAll(file, held);
-        }
-        benchmark::DoNotOptimize(objects);
-        peak = std::max(peak, held.peak);
+        rtl::ZuDiskDataFile file(&disk, name.c_str());
+        benchmark::DoNotOptimize(WalkAll(file, nullptr));
     }
+    const std::size_t peak = HeldByAWalk(disk, name);
     state.counters["heap_held_bytes"] = static_cast<double>(peak);
     if (peak >= kHeldLimit) state.SkipWithError("the walk held 1 MB or more");
 }

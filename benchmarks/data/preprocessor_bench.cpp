@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr const char* kPreprocess = "preprocessing 1 MB of script, against compiling the result";
+constexpr const char* kPreprocess = "preprocessing 1 MB of script, against a budget: Lua compiling the result";
 constexpr std::size_t kScriptBytes = 1024 * 1024;
 
-ZURTL_BENCH_TARGET(kPreprocess, 1.0);
+ZURTL_BENCH_BASELINE(kPreprocess, 1.0);
 
 // Definitions as a script's shared header has them: constants, nested function-like macros, a stringizer.
 const char* const kDefinitions = "-- shared definitions\n"

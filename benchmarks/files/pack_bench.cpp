@@ -8,6 +8,7 @@
 #include <zurtl/files/zip/zip_packs.h>
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <physfs.h>
 #include <zlib.h>
 
@@ -25,13 +26,16 @@ namespace {
 
 constexpr const char* kMount = "pack, mount a zip of 5,000 deflated 4 KB texts";
 constexpr const char* kReadAll = "pack, open, read and close 5,000 zipped texts behind a folder";
-constexpr const char* kCrowded = "pack, the same with 5,000 other files in the folder (peer: without)";
-constexpr const char* kLarge = "pack, read one deflated 64 MB entry (peer: zlib inflate from memory)";
+constexpr const char* kCrowded = "pack, 5,000 zipped texts among 5,000 other files, against ours without them";
+constexpr const char* kLarge = "pack, read one deflated 64 MB entry and check its CRC (peer: zlib)";
+constexpr const char* kLargeLimit = "pack, read one deflated 64 MB entry and check its CRC (peer: libdeflate)";
 
 ZURTL_BENCH_TARGET(kMount, 0.25);
-ZURTL_BENCH_TARGET(kReadAll, 0.8);
-ZURTL_BENCH_TARGET(kCrowded, 1.2);
-ZURTL_BENCH_TARGET(kLarge, 1.2);
+ZURTL_BENCH_TARGET(kReadAll, 0.45);
+ZURTL_BENCH_BASELINE(kCrowded, 1.2);
+ZURTL_BENCH_TARGET(kLarge, 0.6);
+// The fastest inflate there is: where a whole entry is inflated at once, the library may use it too.
+ZURTL_BENCH_TARGET(kLargeLimit, 1.5);
 
 constexpr int kFileCount = 5000;
 constexpr std::size_t kTextSize = 4096;
@@ -142,6 +146,8 @@ public:
             std::ofstream(root / "crowded" / ("other" + std::to_string(i) + ".dat")) << i;
         const std::string large = zurtl_test::SampleText(kLargeSize, 99);
         largePacked = RawDeflate(large);
+        largeCrc = static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(large.data()), static_cast<uInt>(large.size())));
         WriteZip(root / "large/large.zip", {{"large.txt", large}});
         // Quiet outputs: the archives' log lines are no part of the measured work.
         rtl::SetLogOutput(&quiet_);
@@ -158,6 +164,7 @@ public:
     fs::path root;
     std::vector<std::string> names;
     std::string largePacked;
+    std::uint32_t largeCrc = 0;
 
 private:
     ZuStringOutput quiet_;
@@ -235,20 +242,53 @@ void LargeOurs(benchmark::State& state) {
     }
 }
 
+// The packed bytes of the large entry, read from the archive as a reader that knows its directory would: the local
+// header gives where they start.
+std::vector<unsigned char> ReadPackedEntry() {
+    constexpr long kLocalHeaderSize = 30;
+    constexpr long kNameLengthAt = 26;
+    std::FILE* file = std::fopen((Data().root / "large/large.zip").string().c_str(), "rb");
+    if (!file) std::abort();
+    unsigned char header[kLocalHeaderSize];
+    if (std::fread(header, 1, sizeof header, file) != sizeof header) std::abort();
+    const long skip = (header[kNameLengthAt] | header[kNameLengthAt + 1] << 8) +
+                      (header[kNameLengthAt + 2] | header[kNameLengthAt + 3] << 8);
+    std::vector<unsigned char> packed(Data().largePacked.size());
+    if (std::fseek(file, skip, SEEK_CUR) != 0 || std::fread(packed.data(), 1, packed.size(), file) != packed.size())
+        std::abort();
+    std::fclose(file);
+    return packed;
+}
+
 void LargePeer(benchmark::State& state) {
-    const std::string& packed = Data().largePacked;
-    std::vector<char> buffer(kLargeSize);
+    std::vector<unsigned char> buffer(kLargeSize);
     for (auto _ : state) {
+        std::vector<unsigned char> packed = ReadPackedEntry();
         z_stream z{};
         if (inflateInit2(&z, -15) != Z_OK) std::abort();
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+        z.next_in = packed.data();
         z.avail_in = static_cast<uInt>(packed.size());
-        z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+        z.next_out = buffer.data();
         z.avail_out = static_cast<uInt>(buffer.size());
         if (inflate(&z, Z_FINISH) != Z_STREAM_END) std::abort();
         inflateEnd(&z);
+        if (crc32(0, buffer.data(), static_cast<uInt>(buffer.size())) != Data().largeCrc) std::abort();
         benchmark::DoNotOptimize(buffer.data());
     }
+}
+
+void LargeLimitPeer(benchmark::State& state) {
+    std::vector<unsigned char> buffer(kLargeSize);
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    for (auto _ : state) {
+        std::vector<unsigned char> packed = ReadPackedEntry();
+        if (libdeflate_deflate_decompress(decompressor, packed.data(), packed.size(), buffer.data(), buffer.size(),
+                                          nullptr) != LIBDEFLATE_SUCCESS)
+            std::abort();
+        if (libdeflate_crc32(0, buffer.data(), buffer.size()) != Data().largeCrc) std::abort();
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    libdeflate_free_decompressor(decompressor);
 }
 
 } // namespace
@@ -261,3 +301,5 @@ BENCHMARK(CrowdedOurs)->Name(std::string(kCrowded) + "/ours")->Unit(benchmark::k
 BENCHMARK(ReadAllOurs)->Name(std::string(kCrowded) + "/peer")->Unit(benchmark::kMillisecond);
 BENCHMARK(LargeOurs)->Name(std::string(kLarge) + "/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(LargePeer)->Name(std::string(kLarge) + "/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(LargeOurs)->Name(std::string(kLargeLimit) + "/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(LargeLimitPeer)->Name(std::string(kLargeLimit) + "/peer")->Unit(benchmark::kMillisecond);

@@ -5,17 +5,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr const char* kValues = "raw archive, 64 MB of 4-byte values written and read back";
 constexpr std::uint32_t kCount = 64u * 1024 * 1024 / sizeof(std::uint32_t);
 
-ZURTL_BENCH_TARGET(kValues, 1.0);
+ZURTL_BENCH_TARGET(kValues, 1.5);
 
 using zurtl_bench::ScratchFolder;
 
@@ -41,21 +45,43 @@ void ValuesOurs(benchmark::State& state) {
     }
 }
 
+// The peer: values copied through a plain 64 KB buffer that is written, or read, whole.
+constexpr std::size_t kPeerBuffer = 64 * 1024;
+
 void ValuesPeer(benchmark::State& state) {
     const ScratchFolder folder;
     const std::string name = folder.File("values.bin");
+    std::vector<unsigned char> buffer(kPeerBuffer);
     for (auto _ : state) {
-        std::FILE* out = std::fopen(name.c_str(), "wb");
-        for (std::uint32_t i = 0; i < kCount; ++i) std::fwrite(&i, sizeof i, 1, out);
-        std::fclose(out);
-        std::FILE* in = std::fopen(name.c_str(), "rb");
-        std::uint32_t sum = 0;
+        const int out = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        std::size_t used = 0;
         for (std::uint32_t i = 0; i < kCount; ++i) {
+            if (used + sizeof i > buffer.size()) {
+                if (::write(out, buffer.data(), used) != static_cast<ssize_t>(used)) std::abort();
+                used = 0;
+            }
+            std::memcpy(buffer.data() + used, &i, sizeof i);
+            used += sizeof i;
+        }
+        if (::write(out, buffer.data(), used) != static_cast<ssize_t>(used)) std::abort();
+        ::close(out);
+        const int in = ::open(name.c_str(), O_RDONLY);
+        std::uint32_t sum = 0;
+        std::size_t at = 0, held = 0;
+        for (std::uint32_t i = 0; i < kCount; ++i) {
+            if (at + sizeof(std::uint32_t) > held) {
+                std::memmove(buffer.data(), buffer.data() + at, held - at);
+                const ssize_t got = ::read(in, buffer.data() + (held - at), buffer.size() - (held - at));
+                if (got <= 0) std::abort();
+                held = held - at + static_cast<std::size_t>(got);
+                at = 0;
+            }
             std::uint32_t value;
-            if (std::fread(&value, sizeof value, 1, in) != 1) std::abort();
+            std::memcpy(&value, buffer.data() + at, sizeof value);
+            at += sizeof value;
             sum += value;
         }
-        std::fclose(in);
+        ::close(in);
         benchmark::DoNotOptimize(sum);
     }
 }

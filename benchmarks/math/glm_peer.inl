@@ -5,7 +5,6 @@
 
 #include <glm/glm.hpp>
 
-#include <cstring>
 
 namespace zurtl_bench::matrices {
 namespace {
@@ -46,8 +45,9 @@ void ZURTL_PEER(Inverse)(benchmark::State& state) {
 
 void ZURTL_PEER(Transform)(benchmark::State& state) {
     const std::vector<float> values = Points();
+    // One point at a time: the aligned build pads each vector to 16 bytes, so a copy of packed floats would shift them.
     std::vector<glm::vec3> in(kPoints), out(kPoints);
-    std::memcpy(static_cast<void*>(in.data()), values.data(), values.size() * sizeof(float));
+    for (int i = 0; i < kPoints; ++i) in[i] = glm::vec3(values[i * 3], values[i * 3 + 1], values[i * 3 + 2]);
     glm::mat4 m(1);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c) m[c][r] = kAffine[r * 4 + c];

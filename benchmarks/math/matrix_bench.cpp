@@ -10,8 +10,8 @@
 namespace zurtl_bench::matrices {
 namespace {
 
-ZURTL_BENCH_TARGET(kProduct, 1.1);
-ZURTL_BENCH_TARGET(kInverse, 1.1);
+ZURTL_BENCH_TARGET(kProduct, 0.95);
+ZURTL_BENCH_TARGET(kInverse, 0.95);
 ZURTL_BENCH_TARGET(kTransform, 1.1);
 
 std::vector<mt::Matrix4> OurMatrices(unsigned seed) {

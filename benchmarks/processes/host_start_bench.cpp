@@ -14,9 +14,9 @@ extern char** environ;
 
 namespace {
 
-constexpr const char* kStart = "process: load the library and start a headless host";
+constexpr const char* kStart = "process: start a headless host, against a budget: a program printing a line";
 
-ZURTL_BENCH_TARGET(kStart, 2.0);
+ZURTL_BENCH_BASELINE(kStart, 2.0);
 
 // Runs the program to its end with its output thrown away, in a user folder of the run's own and without a display.
 bool RunToEnd(const std::vector<std::string>& command, const zurtl_bench::ScratchFolder& userFolder) {

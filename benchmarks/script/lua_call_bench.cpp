@@ -16,10 +16,10 @@
 namespace {
 
 constexpr const char* kAdd = "script calling a native add 1000 times, lua_values against luaL_checknumber";
-constexpr const char* kMethod = "script calling a native method 1000 times, class check against luaL_checkudata";
+constexpr const char* kMethod = "script calling a native method 1000 times, class check against a metatable upvalue";
 
-ZURTL_BENCH_TARGET(kAdd, 1.2);
-ZURTL_BENCH_TARGET(kMethod, 2.0);
+ZURTL_BENCH_TARGET(kAdd, 0.9);
+ZURTL_BENCH_TARGET(kMethod, 1.2);
 
 constexpr const char* kAddLoop = "local s = 0 for i = 1, 1000 do s = add(s, i) end return s";
 constexpr const char* kMethodLoop = "local o, s = object, 0 for i = 1, 1000 do s = s + o:Value() end return s";
@@ -48,10 +48,13 @@ meta::Entry g_counterEntries[] = {meta::MethodEntry("Value", &Counter_Value), {}
 meta::Table Counter::m_classMetaData("BenchCounter", sizeof(Counter), g_counterEntries, nullptr);
 const lua::ExportClassEntry g_counterExport("BenchCounter", "bench", &lua::Construct<Counter>, &lua::Collect<Counter>);
 
-constexpr const char* kPeerClass = "PeerCounter";
-
+// The class check of a binding tuned by hand: the method holds its class's metatable as an upvalue and compares
+// the object's with it, with no lookup in the registry by name.
 int PeerValue(lua_State* state) {
-    const auto* counter = static_cast<Counter*>(luaL_checkudata(state, 1, kPeerClass));
+    auto* counter = static_cast<Counter*>(lua_touserdata(state, 1));
+    if (!counter || !lua_getmetatable(state, 1) || !lua_rawequal(state, -1, lua_upvalueindex(1)))
+        return luaL_typerror(state, 1, "PeerCounter");
+    lua_pop(state, 1);
     lua_pushnumber(state, counter->value);
     return 1;
 }
@@ -92,16 +95,17 @@ void MethodOursBench(benchmark::State& benchmarkState) {
 void MethodPeerBench(benchmark::State& benchmarkState) {
     lua_State* state = luaL_newstate();
     luaL_openlibs(state);
-    luaL_newmetatable(state, kPeerClass);
-    lua_newtable(state);
-    lua_pushcfunction(state, &PeerValue);
+    lua_newtable(state); // the metatable
+    lua_newtable(state); // its methods
+    lua_pushvalue(state, -2);
+    lua_pushcclosure(state, &PeerValue, 1);
     lua_setfield(state, -2, "Value");
     lua_setfield(state, -2, "__index");
-    lua_pop(state, 1);
     new (lua_newuserdata(state, sizeof(Counter))) Counter;
-    luaL_getmetatable(state, kPeerClass);
+    lua_pushvalue(state, -2);
     lua_setmetatable(state, -2);
     lua_setglobal(state, "object");
+    lua_pop(state, 1);
     RunLoop(benchmarkState, state, kMethodLoop);
     lua_close(state);
 }

@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -33,10 +32,10 @@ constexpr std::uint32_t kLinks = 100'000;
 constexpr std::uint32_t kManyLinks = 400'000;
 
 // Loading does one read of the file and one pass over its blocks; the peer only reads the same bytes.
-ZURTL_BENCH_TARGET(kLoad, 3.0);
-// Building sorts its objects by address, as the peer does with a balanced tree; both stay n log n.
-ZURTL_BENCH_TARGET(kBuild, 4.0);
-ZURTL_BENCH_TARGET(kBuildLarge, 4.0);
+ZURTL_BENCH_TARGET(kLoad, 1.2);
+// Building sorts its objects by address, as the peer does; both stay n log n.
+ZURTL_BENCH_TARGET(kBuild, 2.0);
+ZURTL_BENCH_TARGET(kBuildLarge, 2.0);
 
 struct Link {
     Link* next;
@@ -151,20 +150,28 @@ void BuildOurs(benchmark::State& state) {
     }
 }
 
-// The least that any builder does: each object copied into one image and its address kept in a sorted tree.
+// The least that any builder does: each object copied into one image, and the addresses with their places in the
+// image sorted, so that a pointer can be found by a binary search.
 template <std::uint32_t Count>
 void BuildPeer(benchmark::State& state) {
     const ShuffledList list(Count);
+    struct Placed {
+        const void* address;
+        std::size_t at;
+        bool operator<(const Placed& other) const { return address < other.address; }
+    };
     for (auto _ : state) {
         std::vector<unsigned char> image;
-        std::map<const void*, std::size_t> placed;
+        std::vector<Placed> placed;
         for (const Link* link = list.Head(); link; link = link->next) {
             const std::size_t at = image.size();
             image.resize(at + sizeof(Link));
             std::memcpy(image.data() + at, link, sizeof(Link));
-            placed.emplace(link, at);
+            placed.push_back({link, at});
         }
+        std::sort(placed.begin(), placed.end());
         benchmark::DoNotOptimize(image.data());
+        benchmark::DoNotOptimize(placed.data());
     }
 }
 

@@ -1,18 +1,18 @@
 #include <benchmarks/support/ratio_table.h>
+#include <benchmarks/support/same_answer.h>
 #include <zurtl/spatial/bsp/tree.h>
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
 namespace {
 
 constexpr const char* kWorkload = "spatial tree, 10,000 boxes moved then 10,000 box queries";
-ZURTL_BENCH_TARGET(kWorkload, 0.5);
+ZURTL_BENCH_TARGET(kWorkload, 0.3);
 
 constexpr int kBoxes = 10'000;
 constexpr int kQueries = 10'000;
@@ -49,12 +49,17 @@ struct Counter final : bsp::IObjectEnumerator {
     }
 };
 
-struct PeerCounter final : btDbvt::ICollide {
-    std::size_t hits = 0;
-    void Process(const btDbvtNode*) override { ++hits; }
-};
-
 btVector3 Bt(const mt::Vector3& v) { return {v.x, v.y, v.z}; }
+
+// The peer's leaves are fattened by a margin, as its broad phase keeps them, so a leaf that overlaps the query is
+// only a candidate: the exact box decides, with the same closed test as the tree's bounds.
+struct PeerCounter final : btDbvt::ICollide {
+    const std::vector<btDbvtVolume>& boxes;
+    btDbvtVolume query;
+    std::size_t hits = 0;
+    explicit PeerCounter(const std::vector<btDbvtVolume>& exact) : boxes(exact) {}
+    void Process(const btDbvtNode* leaf) override { hits += Intersect(boxes[leaf->dataAsInt], query); }
+};
 
 std::size_t OursRound(bsp::Tree& tree, const std::vector<std::int32_t>& handles, int round) {
     const Scene& scene = TheScene();
@@ -68,19 +73,8 @@ std::size_t OursRound(bsp::Tree& tree, const std::vector<std::int32_t>& handles,
     return counter.hits;
 }
 
-std::size_t PeerRound(btDbvt& tree, const std::vector<btDbvtNode*>& leaves, int round) {
-    const Scene& scene = TheScene();
-    for (int i = 0; i < kBoxes; ++i) {
-        const mt::Vector3 min = scene.Min(i, round);
-        btDbvtVolume volume = btDbvtVolume::FromMM(Bt(min), Bt(min + scene.sizes[i]));
-        tree.update(leaves[i], volume);
-    }
-    PeerCounter counter;
-    const mt::Vector3 size(kQuerySize, kQuerySize, kQuerySize);
-    for (const mt::Vector3& q : scene.queries)
-        tree.collideTV(tree.m_root, btDbvtVolume::FromMM(Bt(q), Bt(q + size)), counter);
-    return counter.hits;
-}
+struct Peer;
+std::size_t PeerRound(Peer& peer, int round);
 
 struct Ours {
     bsp::Tree tree;
@@ -93,31 +87,52 @@ struct Ours {
     }
 };
 
+// The dynamic tree as the peer's own broad phase drives it: leaves with its margin, moved only when a box leaves
+// its fat leaf, one incremental pass of optimisation a round, and queries that reuse one stack.
 struct Peer {
     btDbvt tree;
     std::vector<btDbvtNode*> leaves;
+    std::vector<btDbvtVolume> boxes;
+    btAlignedObjectArray<const btDbvtNode*> stack;
     Peer() {
         const Scene& scene = TheScene();
-        for (int i = 0; i < kBoxes; ++i)
-            leaves.push_back(
-                tree.insert(btDbvtVolume::FromMM(Bt(scene.mins[i]), Bt(scene.mins[i] + scene.sizes[i])), nullptr));
+        for (int i = 0; i < kBoxes; ++i) {
+            boxes.push_back(btDbvtVolume::FromMM(Bt(scene.mins[i]), Bt(scene.mins[i] + scene.sizes[i])));
+            btDbvtVolume fat = boxes.back();
+            fat.Expand(btVector3(gDbvtMargin, gDbvtMargin, gDbvtMargin));
+            leaves.push_back(tree.insert(fat, nullptr));
+            leaves.back()->dataAsInt = i;
+        }
         tree.optimizeTopDown();
     }
 };
+
+std::size_t PeerRound(Peer& peer, int round) {
+    const Scene& scene = TheScene();
+    for (int i = 0; i < kBoxes; ++i) {
+        const mt::Vector3 min = scene.Min(i, round);
+        peer.boxes[i] = btDbvtVolume::FromMM(Bt(min), Bt(min + scene.sizes[i]));
+        btDbvtVolume volume = peer.boxes[i];
+        peer.tree.update(peer.leaves[i], volume, gDbvtMargin);
+    }
+    peer.tree.optimizeIncremental(1);
+    PeerCounter counter(peer.boxes);
+    const mt::Vector3 size(kQuerySize, kQuerySize, kQuerySize);
+    for (const mt::Vector3& q : scene.queries) {
+        counter.query = btDbvtVolume::FromMM(Bt(q), Bt(q + size));
+        peer.tree.collideTVNoStackAlloc(peer.tree.m_root, counter.query, peer.stack, counter);
+    }
+    return counter.hits;
+}
 
 // Both sides must find the same boxes, or the timing compares different work.
 void CheckSameHits() {
     static const bool checked = [] {
         Ours ours;
         Peer peer;
-        for (int round = 0; round < 2; ++round) {
-            const std::size_t a = OursRound(ours.tree, ours.handles, round),
-                              b = PeerRound(peer.tree, peer.leaves, round);
-            if (a != b) {
-                std::fprintf(stderr, "spatial tree hits differ: %zu against %zu\n", a, b);
-                std::abort();
-            }
-        }
+        for (int round = 0; round < 2; ++round)
+            zurtl_bench::RequireSameAnswer(kWorkload, OursRound(ours.tree, ours.handles, round),
+                                           PeerRound(peer, round));
         return true;
     }();
     (void)checked;
@@ -134,7 +149,7 @@ void TreePeer(benchmark::State& state) {
     CheckSameHits();
     Peer peer;
     int round = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(PeerRound(peer.tree, peer.leaves, ++round));
+    for (auto _ : state) benchmark::DoNotOptimize(PeerRound(peer, ++round));
 }
 
 } // namespace

@@ -15,6 +15,7 @@ struct Row {
     double ours = 0;
     double peer = 0;
     double target = 0;
+    RowKind kind = RowKind::kPeer;
 };
 
 std::map<std::string, Row>& Rows() {
@@ -46,21 +47,47 @@ public:
     }
 };
 
-void PrintTable() {
-    std::printf("\n%-58s %12s %12s %8s %8s\n", "workload", "ours", "peer", "ratio", "target");
+bool Measured(const Row& row) { return row.ours != 0 && row.peer != 0; }
+
+// Prints the measured rows of one kind, in a column as wide as the longest name; false when one of them has no
+// target.
+bool PrintRows(const char* heading, RowKind kind) {
+    int width = 0;
+    for (const auto& [workload, row] : Rows())
+        if (row.kind == kind && Measured(row)) width = std::max(width, static_cast<int>(workload.size()));
+    bool complete = true;
+    bool first = true;
     for (const auto& [workload, row] : Rows()) {
-        if (row.ours == 0 || row.peer == 0) continue;
+        if (row.kind != kind || !Measured(row)) continue;
+        if (first) std::printf("\n%-*s %12s %12s %8s %8s\n", width, heading, "ours", "other", "ratio", "target");
+        first = false;
         const double ratio = row.ours / row.peer;
-        const bool met = row.target == 0 || ratio <= row.target;
-        std::printf("%-58s %12.1f %12.1f %8.2f %8.2f%s\n", workload.c_str(), row.ours, row.peer, ratio, row.target,
-                    met ? "" : "  missed");
+        const char* verdict = "";
+        if (row.target == 0) {
+            verdict = "  no target";
+            complete = false;
+        } else if (ratio > row.target) {
+            verdict = "  missed";
+        }
+        std::printf("%-*s %12.1f %12.1f %8.2f %8.2f%s\n", width, workload.c_str(), row.ours, row.peer, ratio,
+                    row.target, verdict);
     }
+    return complete;
+}
+
+// The rows against peers, then those against the library itself or a budget.
+bool PrintTable() {
+    const bool peers = PrintRows("workload against its peer", RowKind::kPeer);
+    const bool baselines = PrintRows("workload against ours or a budget", RowKind::kBaseline);
+    return peers && baselines;
 }
 
 } // namespace
 
-int RegisterTarget(const char* workload, double maxRatio) {
-    Rows()[workload].target = maxRatio;
+int RegisterTarget(const char* workload, double maxRatio, RowKind kind) {
+    Row& row = Rows()[workload];
+    row.target = maxRatio;
+    row.kind = kind;
     return 0;
 }
 
@@ -72,6 +99,10 @@ int main(int argc, char** argv) {
     zurtl_bench::TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    zurtl_bench::PrintTable();
+    if (!zurtl_bench::PrintTable()) {
+        std::fprintf(stderr,
+                     "Every row needs a target: register one with ZURTL_BENCH_TARGET or ZURTL_BENCH_BASELINE.\n");
+        return 1;
+    }
     return 0;
 }

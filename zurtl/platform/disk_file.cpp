@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -129,17 +130,35 @@ std::size_t WriteAll(int descriptor, const char* bytes, std::size_t size) {
     return done;
 }
 
+// Copies `size` bytes of text into `out` with a CR before each LF; the length written, at most twice `size`.
+std::size_t ToCrLf(const char* text, std::size_t size, char* out) {
+    const char* const end = text + size;
+    std::size_t length = 0;
+    for (;;) {
+        const auto* lineEnd = static_cast<const char*>(std::memchr(text, '\n', static_cast<std::size_t>(end - text)));
+        const char* const runEnd = lineEnd ? lineEnd : end;
+        std::memcpy(out + length, text, static_cast<std::size_t>(runEnd - text));
+        length += static_cast<std::size_t>(runEnd - text);
+        if (!lineEnd) return length;
+        out[length++] = '\r';
+        out[length++] = '\n';
+        text = lineEnd + 1;
+    }
+}
+
 std::size_t WriteText(int descriptor, const char* text, std::size_t size) {
+    // The file grows by the text and a CR for each line end: checked once for all of it, which costs the file two
+    // calls.
+    std::size_t lineEnds = 0;
+    for (const char* at = text; (at = static_cast<const char*>(std::memchr(at, '\n', size - (at - text)))); ++at)
+        ++lineEnds;
+    if (!MayGrowBy(descriptor, size + lineEnds)) return 0;
     char piece[2 * kTextPiece];
     std::size_t done = 0;
     while (done < size) {
         const std::size_t take = std::min(size - done, kTextPiece);
-        std::size_t length = 0;
-        for (std::size_t i = 0; i < take; ++i) {
-            if (text[done + i] == '\n') piece[length++] = '\r';
-            piece[length++] = text[done + i];
-        }
-        if (!MayGrowBy(descriptor, length) || WriteAll(descriptor, piece, length) != length) return done;
+        const std::size_t length = ToCrLf(text + done, take, piece);
+        if (WriteAll(descriptor, piece, length) != length) return done;
         done += take;
     }
     return done;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -156,6 +157,48 @@ TEST(DiskDataFile, ReadsElementsOnRequest) {
     EXPECT_TRUE(bools[0] && bools[1]);
     file.next();
     EXPECT_TRUE(file.end());
+}
+
+// Items of every size in a row, some read and some passed over, from a file whose data starts after other bytes.
+TEST(DiskDataFile, ReadsAndPassesOverItemsOfAnySize) {
+    const std::string prefix(1000, 'p');
+    const std::vector<int> counts = {1, 3000, 2, 70000, 1, 1, 9000, 5};
+    const std::string longText(5000, 't');
+    std::string image = prefix + DataMagic() + NodeHeader("Root", static_cast<unsigned>(counts.size()) + 2, 1);
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        image += ItemHeader("f" + std::to_string(i), 5, static_cast<unsigned>(counts[i]));
+        for (int k = 0; k < counts[i]; ++k) image += Floats({static_cast<float>(i * 100000 + k)});
+    }
+    image += ItemHeader("long", 11, 1) + Text(longText) + ItemHeader("short", 11, 1) + Text("end");
+    image += NodeHeader("last", 1, 0) + ItemHeader("x", 5, 1) + Floats({7});
+
+    for (const bool readAll : {false, true}) {
+        SCOPED_TRACE(readAll);
+        ZuFile* source = MemFile(image);
+        source->Seek(static_cast<int>(prefix.size()), ZuFile::kFromBegin);
+        rtl::ZuDiskDataFile file(source);
+        file.enter();
+        for (std::size_t i = 0; i < counts.size(); ++i, file.next()) {
+            rtl::ZuDiskDataFile::ZuDiskDataItem* item = file.object().item();
+            ASSERT_NE(item, nullptr);
+            if (!readAll && i % 2 == 0) continue;
+            file.read();
+            int count = 0;
+            const float* values = item->GetFloat(&count);
+            ASSERT_EQ(count, counts[i]);
+            EXPECT_EQ(values[0], static_cast<float>(i * 100000));
+            EXPECT_EQ(values[count - 1], static_cast<float>(i * 100000 + count - 1));
+        }
+        int count = 0;
+        if (readAll) {
+            file.read();
+            EXPECT_EQ(file.object().item()->GetString(&count), longText.c_str());
+        }
+        file.next();
+        file.read();
+        EXPECT_EQ(file.object().item()->GetString(&count), "end");
+        EXPECT_EQ(Walk(file, "nenn"), "last x. | |");
+    }
 }
 
 TEST(DiskDataFile, ReadsWhatTheMemoryFileWrites) {

@@ -67,10 +67,15 @@ void ZuHistoryConsoleImpl::WriteToLog(const char* text, bool urgent) {
 
 void ZuHistoryConsoleImpl::FlushLog() {
     if (m_logBatch.empty() || m_logFile == nullptr) return;
-    const std::string batch = std::move(m_logBatch);
+    // Taken out while it is written, so that nothing said meanwhile joins it; its buffer serves the next batch.
+    std::string batch = std::move(m_logBatch);
     m_logBatch.clear();
     try {
         m_logFile->Write(batch.data(), static_cast<unsigned>(batch.size()), 1);
+        if (m_logBatch.empty()) {
+            batch.clear();
+            m_logBatch.swap(batch);
+        }
     } catch (const ZuFileException& failure) {
         // Logging stops before the failure is told, as telling it prints another line.
         ZuReferenced::Release(m_logFile);

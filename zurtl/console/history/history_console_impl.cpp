@@ -53,7 +53,7 @@ void ZuHistoryConsoleImpl::VPrintf(const char* format, va_list arguments) {
     const char* c = text;
     while (*c != '\0') {
         // The characters up to the next line feed join the pending line, which breaks when it is full.
-        std::size_t run = std::strcspn(c, "\n");
+        std::size_t run = static_cast<std::size_t>(strchrnul(c, '\n') - c);
         while (run != 0) {
             if (m_pending.length() == kLineLength) {
                 AddLine(m_pending, false);

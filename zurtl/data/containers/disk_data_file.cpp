@@ -1,7 +1,7 @@
 #include <zurtl/data/containers/disk_data_file.h>
 
 #include <zurtl/data/containers/internal/data_format.h>
-#include <zurtl/data/containers/internal/file_reading.h>
+#include <zurtl/data/containers/internal/read_window.h>
 #include <zurtl/files/file.h>
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/files/file_manager.h>
@@ -46,10 +46,10 @@ ZuDiskDataFile::ZuDiskDataFile(ZuFileManager* manager, const com::zustring& name
 ZuDiskDataFile::~ZuDiskDataFile() = default;
 
 void ZuDiskDataFile::Start() {
-    if (!file_ || Remaining() < internal::kDataMagicBytes) return;
+    if (!file_) return;
+    window_ = std::make_unique<internal::ReadWindow>(*file_);
     char magic[internal::kDataMagicBytes];
-    file_->Read(magic, 1, sizeof magic);
-    if (std::memcmp(magic, internal::kDataMagic, sizeof magic) != 0) return;
+    if (!window_->Read(magic, sizeof magic) || std::memcmp(magic, internal::kDataMagic, sizeof magic) != 0) return;
     ReadU32(); // reserved
     levels_.reserve(kMaxDepth);
     EnterNodeHeader();
@@ -66,16 +66,16 @@ void ZuDiskDataFile::Start() {
 
 void ZuDiskDataFile::Damaged() const { throw invalidFile(file_->GetFileName()); }
 
-std::uint64_t ZuDiskDataFile::Remaining() const { return internal::RemainingBytes(*file_); }
+std::uint64_t ZuDiskDataFile::Remaining() const { return window_->Remaining(); }
 
 std::uint32_t ZuDiskDataFile::ReadU32() {
     std::uint32_t value = 0;
-    if (file_->Read(&value, 1, sizeof value) != sizeof value) throw endOfFile(file_->GetFileName());
+    if (!window_->Read(&value, sizeof value)) throw endOfFile(file_->GetFileName());
     return value;
 }
 
 void ZuDiskDataFile::ReadTerminated(com::zustring* text) {
-    if (!internal::ReadTerminated(*file_, Remaining(), text)) throw endOfFile(file_->GetFileName());
+    if (!window_->ReadTerminated(Remaining(), text)) throw endOfFile(file_->GetFileName());
 }
 
 void ZuDiskDataFile::EnterNodeHeader() {
@@ -114,7 +114,7 @@ void ZuDiskDataFile::SkipPending(Level& level) {
     if (level.pendingText)
         ReadTerminated(nullptr);
     else
-        internal::SeekForward(*file_, level.pendingBytes);
+        window_->Skip(level.pendingBytes);
 }
 
 int ZuDiskDataFile::ReadNextHeader(Level& level, com::zustring& name, int& type, int& count) {
@@ -211,7 +211,7 @@ void ZuDiskDataFile::read() {
     }
     const auto bytes = static_cast<unsigned>(level.pendingBytes);
     unsigned char* elements = item.Fill(bytes);
-    if (file_->Read(elements, 1, bytes) != bytes) throw endOfFile(file_->GetFileName());
+    if (!window_->Read(elements, bytes)) throw endOfFile(file_->GetFileName());
     if (item.GetType() == kBool) internal::NormalizeBools(elements, bytes);
 }
 

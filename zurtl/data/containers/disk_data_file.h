@@ -12,6 +12,10 @@ class ZuFileManager;
 
 namespace rtl {
 
+namespace internal {
+class ReadWindow;
+} // namespace internal
+
 /// Walks a data file on disk front to back without loading it, like a cursor over its tree: `enter` goes down into
 /// the current node, `next` moves to the next object of the same node (its items first, then its child nodes),
 /// `leave` comes back up to the node, and `read` loads the elements of the current item. Whatever the walk passes
@@ -165,6 +169,8 @@ private:
     [[noreturn]] void Damaged() const;
 
     std::unique_ptr<ZuFile, FileRelease> file_;
+    /// Every byte of the walk is read through it; the file itself stands where the window ends.
+    std::unique_ptr<internal::ReadWindow> window_;
     ZuDataObject current_{this};
     /// The nodes the file stands in, from the root down; the walk has entered the first `entered_` of them.
     std::vector<Level> levels_;

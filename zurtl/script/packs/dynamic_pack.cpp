@@ -9,6 +9,7 @@
 #include <zurtl/files/file_name.h>
 #include <zurtl/files/safe_replacement.h>
 #include <zurtl/files/streams/raw_archive.h>
+#include <zurtl/script/packs/internal/address_index.h>
 #include <zurtl/script/packs/internal/member_plan.h>
 #include <zurtl/script/packs/internal/pack_format.h>
 #include <zurtl/script/packs/internal/pack_variables.h>
@@ -74,7 +75,7 @@ struct DynamicPack::SaveData {
 };
 
 DynamicPack::DynamicPack(const rtl::vmap<void*, const meta::Table*>* classMap)
-    : m_classMap(classMap), m_plans(std::make_unique<Plans>()) {}
+    : m_index(std::make_unique<internal::AddressIndex>()), m_classMap(classMap), m_plans(std::make_unique<Plans>()) {}
 
 DynamicPack::~DynamicPack() = default;
 
@@ -86,14 +87,15 @@ std::uint64_t DynamicPack::AlignedEnd(unsigned alignment, unsigned prefix) const
 
 std::uint64_t DynamicPack::Place(const void* address, const meta::Table* table, std::uint32_t count, Work& work) {
     const auto key = reinterpret_cast<std::uintptr_t>(address);
-    if (const auto found = m_blocks.find(key); found != m_blocks.end()) {
+    if (const std::uint32_t* found = m_index->Find(key)) {
+        const Block& block = m_blocks[*found];
         // The copy made before holds fewer elements: the pointer would reach past it into other objects.
-        if (found->second.count < count) {
+        if (block.count < count) {
             Fault(com::fmt("an array of %u %s at %s was placed before with %u elements", count,
-                           table->GetName().c_str(), Hex(key).c_str(), found->second.count));
+                           table->GetName().c_str(), Hex(key).c_str(), block.count));
             return kNullOffset;
         }
-        return found->second.offset;
+        return block.offset;
     }
     const unsigned size = table->GetSize();
     const std::uint64_t offset = AlignedEnd(internal::AlignmentOf(size), 0);
@@ -104,7 +106,10 @@ std::uint64_t DynamicPack::Place(const void* address, const meta::Table* table, 
     }
     m_image.resize(offset + bytes);
     if (bytes) std::memcpy(m_image.data() + offset, address, bytes);
-    m_order.push_back(&*m_blocks.emplace(key, Block{offset, count, table, false, false}).first);
+    const auto number = static_cast<std::uint32_t>(m_blocks.size());
+    m_blocks.push_back({key, offset, count, table, false, false});
+    m_index->Insert(key, number);
+    m_order.push_back(number);
     const internal::ClassPlan& plan = m_plans->cache.Of(table);
     if (!plan.pointers.empty() && count) work.frames.push_back({offset, size, count, &plan, 0, 0});
     return offset;
@@ -172,15 +177,16 @@ void DynamicPack::PutObject(void* object, const meta::Table* table, const com::z
         return;
     }
     const auto key = reinterpret_cast<std::uintptr_t>(object);
-    if (const auto found = m_blocks.find(key); found != m_blocks.end()) {
-        Block& block = found->second;
+    if (const std::uint32_t* found = m_index->Find(key)) {
+        const std::uint32_t number = *found;
+        Block& block = m_blocks[number];
         if (block.table != table && !block.table->IsDerivedFrom(table)) {
             Fault("the object named '" + name + "' was placed before as a " + block.table->GetName());
             return;
         }
         // An object placed before as the target of a pointer has no room for a reference word: it moves to the
         // end of the image, with one.
-        if (!block.hasWord && !MoveBehindAReferenceWord(*found, name)) return;
+        if (!block.hasWord && !MoveBehindAReferenceWord(number, name)) return;
         m_named.insert_or_assign(name, Named{block.offset, 1, table});
         return;
     }
@@ -195,12 +201,12 @@ void DynamicPack::PutObject(void* object, const meta::Table* table, const com::z
     const std::uint64_t placed = Place(object, table, 1, work);
     Walk(work);
     if (placed == kNullOffset) return;
-    m_blocks.find(key)->second.hasWord = true;
+    m_blocks[*m_index->Find(key)].hasWord = true;
     m_named.insert_or_assign(name, Named{placed, 1, table});
 }
 
-bool DynamicPack::MoveBehindAReferenceWord(std::pair<const std::uintptr_t, Block>& placed, const com::zustring& name) {
-    Block& block = placed.second;
+bool DynamicPack::MoveBehindAReferenceWord(std::uint32_t number, const com::zustring& name) {
+    Block& block = m_blocks[number];
     // The first of several objects cannot leave the others behind.
     if (block.count != 1) {
         Fault("the object named '" + name + "' was placed before as the first of " + com::fmt("%u", block.count));
@@ -219,8 +225,8 @@ bool DynamicPack::MoveBehindAReferenceWord(std::pair<const std::uintptr_t, Block
     block.offset = to;
     block.hasWord = true;
     // Everything placed so far has been walked, so each pointer to the object holds its old offset.
-    for (const auto* other : m_order) {
-        const Block& holder = other->second;
+    for (const std::uint32_t other : m_order) {
+        const Block& holder = m_blocks[other];
         const internal::ClassPlan& plan = m_plans->cache.Of(holder.table);
         const unsigned holderSize = holder.table->GetSize();
         for (std::uint32_t element = 0; element < holder.count; ++element) {
@@ -235,9 +241,19 @@ bool DynamicPack::MoveBehindAReferenceWord(std::pair<const std::uintptr_t, Block
         }
     }
     // The image lists its blocks in the order they lie.
-    m_order.erase(std::find(m_order.begin(), m_order.end(), &placed));
-    m_order.push_back(&placed);
+    m_order.erase(std::find(m_order.begin(), m_order.end(), number));
+    m_order.push_back(number);
     return true;
+}
+
+std::vector<std::uint32_t> DynamicPack::ByAddress() const {
+    // Sorted with the addresses beside the numbers, so that no comparison reaches into the blocks.
+    std::vector<std::pair<std::uintptr_t, std::uint32_t>> keyed(m_blocks.size());
+    for (std::uint32_t i = 0; i < keyed.size(); ++i) keyed[i] = {m_blocks[i].address, i};
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::uint32_t> numbers(keyed.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i) numbers[i] = keyed[i].second;
+    return numbers;
 }
 
 // The blocks in address order with the farthest end reached so far, so that the first block holding an address is
@@ -250,12 +266,14 @@ struct DynamicPack::Holders {
     };
     std::vector<Entry> entries;
 
-    explicit Holders(const std::map<std::uintptr_t, Block>& blocks) {
+    Holders(const std::vector<Block>& blocks, const std::vector<std::uint32_t>& byAddress) {
         entries.reserve(blocks.size());
         std::uint64_t farthest = 0;
-        for (const auto& [start, block] : blocks) {
-            farthest = std::max<std::uint64_t>(farthest, start + std::uint64_t{block.table->GetSize()} * block.count);
-            entries.push_back({start, farthest, &block});
+        for (const std::uint32_t number : byAddress) {
+            const Block& block = blocks[number];
+            farthest =
+                std::max<std::uint64_t>(farthest, block.address + std::uint64_t{block.table->GetSize()} * block.count);
+            entries.push_back({block.address, farthest, &block});
         }
     }
 
@@ -269,7 +287,7 @@ struct DynamicPack::Holders {
     }
 };
 
-void DynamicPack::TranslateReferences(const Block& block, std::uintptr_t address, const Holders& holders) {
+void DynamicPack::TranslateReferences(const Block& block, const Holders& holders) {
     const internal::ClassPlan& plan = m_plans->cache.Of(block.table);
     const unsigned size = block.table->GetSize();
     for (std::uint32_t element = 0; element < block.count; ++element) {
@@ -282,8 +300,8 @@ void DynamicPack::TranslateReferences(const Block& block, std::uintptr_t address
             }
             const auto [holder, start] = holders.Find(value);
             if (!holder) {
-                Fault("a reference of " + block.table->GetName() + " at " + Hex(address) + " points to " + Hex(value) +
-                      ", outside every object of the pack");
+                Fault("a reference of " + block.table->GetName() + " at " + Hex(block.address) + " points to " +
+                      Hex(value) + ", outside every object of the pack");
                 continue;
             }
             internal::WriteWord(at, holder->offset + (value - start));
@@ -292,17 +310,23 @@ void DynamicPack::TranslateReferences(const Block& block, std::uintptr_t address
 }
 
 void DynamicPack::Finalize() {
-    const Holders holders(m_blocks);
-    for (auto& [address, block] : m_blocks) {
-        if (block.translated) continue;
-        TranslateReferences(block, address, holders);
-        block.translated = true;
+    const auto holdsReferences = [this](const Block& block) {
+        return !block.translated && !m_plans->cache.Of(block.table).references.empty();
+    };
+    // The blocks in address order are needed only to find where references lead.
+    if (std::any_of(m_blocks.begin(), m_blocks.end(), holdsReferences)) {
+        const std::vector<std::uint32_t> byAddress = ByAddress();
+        const Holders holders(m_blocks, byAddress);
+        for (const std::uint32_t number : byAddress) {
+            if (holdsReferences(m_blocks[number])) TranslateReferences(m_blocks[number], holders);
+        }
     }
+    for (Block& block : m_blocks) block.translated = true;
     m_finalized = true;
 }
 
 void DynamicPack::BuildSaveData(SaveData& data) const {
-    for (const auto& [address, block] : m_blocks) data.classes.push_back(block.table);
+    for (const Block& block : m_blocks) data.classes.push_back(block.table);
     for (const auto& [name, named] : m_named) data.classes.push_back(named.table);
     std::sort(data.classes.begin(), data.classes.end());
     data.classes.erase(std::unique(data.classes.begin(), data.classes.end()), data.classes.end());
@@ -319,8 +343,8 @@ void DynamicPack::BuildSaveData(SaveData& data) const {
         const meta::Table* table;
     };
     std::vector<Run> runs;
-    for (const auto* placed : m_order) {
-        const Block& block = placed->second;
+    for (const std::uint32_t number : m_order) {
+        const Block& block = m_blocks[number];
         if (!runs.empty()) {
             Run& last = runs.back();
             const bool follows = last.offset + std::uint64_t{last.table->GetSize()} * last.count == block.offset;
@@ -346,9 +370,11 @@ void DynamicPack::SaveTo(const com::zustring& fileName, const com::zustring& sig
     *rtl::g_pLog << "Saving Mirt Pack to " << fileName << endl;
     const com::Stopwatch stopwatch("Mirt pack save finished in ");
     std::vector<com::zustring> faults = m_faults;
-    for (const auto& [address, block] : m_blocks) {
+    for (const std::uint32_t number : ByAddress()) {
+        const Block& block = m_blocks[number];
         if (!block.translated && !m_plans->cache.Of(block.table).references.empty() && m_finalized) {
-            faults.push_back("the " + block.table->GetName() + " at " + Hex(address) + " was placed after Finalize");
+            faults.push_back("the " + block.table->GetName() + " at " + Hex(block.address) +
+                             " was placed after Finalize");
         }
     }
     if (!faults.empty()) {
@@ -399,13 +425,14 @@ void DynamicPack::WritePack(const com::zustring& fileName, const com::zustring& 
     for (const std::uint8_t pass : {internal::kFirstPass, internal::kSecondPass}) {
         PackCheckPoint(archive, pass == internal::kFirstPass ? internal::kBeforeFirstPass : internal::kBeforeSecondPass,
                        "");
-        for (const auto* placed : m_order) {
-            const auto& [address, block] = *placed;
+        for (const std::uint32_t number : m_order) {
+            const Block& block = m_blocks[number];
             const CustomDataEntry* custom = m_plans->cache.Of(block.table).custom;
             if (!custom || custom->m_pass != pass || !custom->m_save) continue;
             for (std::uint32_t element = 0; element < block.count; ++element) {
-                custom->m_save(reinterpret_cast<const void*>(address + std::uint64_t{block.table->GetSize()} * element),
-                               archive);
+                custom->m_save(
+                    reinterpret_cast<const void*>(block.address + std::uint64_t{block.table->GetSize()} * element),
+                    archive);
             }
         }
     }
@@ -422,7 +449,7 @@ void DynamicPack::PrintStatistics() const {
     std::vector<ClassFigures> classes;
     std::uint64_t objects = 0;
     std::uint64_t objectBytes = 0;
-    for (const auto& [address, block] : m_blocks) {
+    for (const Block& block : m_blocks) {
         auto found =
             std::lower_bound(classes.begin(), classes.end(), block.table,
                              [](const ClassFigures& figures, const meta::Table* t) { return figures.table < t; });

@@ -40,6 +40,10 @@ class Table;
 /// reads the objects it is given while it runs and keeps no pointer to them past `SaveTo`. One thread.
 namespace pk {
 
+namespace internal {
+class AddressIndex;
+} // namespace internal
+
 class ZURTL_API DynamicPack {
 public:
     /// `classMap`, when given, names for an object address the class to copy it as, in place of the declared target
@@ -61,6 +65,7 @@ public:
 
 private:
     struct Block {
+        std::uintptr_t address;
         std::uint64_t offset;
         std::uint32_t count;
         const meta::Table* table;
@@ -83,11 +88,13 @@ private:
     std::uint64_t Place(const void* address, const meta::Table* table, std::uint32_t count, Work& work);
     /// Places what the blocks on the work stack point to, depth first.
     void Walk(Work& work);
-    void TranslateReferences(const Block& block, std::uintptr_t address, const Holders& holders);
+    void TranslateReferences(const Block& block, const Holders& holders);
     std::uint64_t AlignedEnd(unsigned alignment, unsigned prefix) const;
     /// Moves an object placed without a reference word to the end of the image, behind one, and points everything
     /// placed at it there; false, after a fault, when it cannot move.
-    bool MoveBehindAReferenceWord(std::pair<const std::uintptr_t, Block>& placed, const com::zustring& name);
+    bool MoveBehindAReferenceWord(std::uint32_t number, const com::zustring& name);
+    /// The numbers of the blocks in the order of their addresses.
+    [[nodiscard]] std::vector<std::uint32_t> ByAddress() const;
     void Fault(const com::zustring& text);
     void BuildSaveData(SaveData& data) const;
 
@@ -99,9 +106,11 @@ private:
     };
 
     std::map<com::zustring, Named, ByBytes> m_named;
-    std::map<std::uintptr_t, Block> m_blocks;
-    /// The blocks in the order they were placed, which is their order in the image.
-    std::vector<const std::pair<const std::uintptr_t, Block>*> m_order;
+    /// The blocks in the order they were placed, found by address through the index.
+    std::vector<Block> m_blocks;
+    std::unique_ptr<internal::AddressIndex> m_index;
+    /// The numbers of the blocks in their order in the image.
+    std::vector<std::uint32_t> m_order;
     const rtl::vmap<void*, const meta::Table*>* m_classMap;
     bool m_finalized = false;
     std::vector<com::zustring> m_faults;

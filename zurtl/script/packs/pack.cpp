@@ -58,8 +58,7 @@ bool LeadsToObjects(const internal::ObjectIndex& objects, const internal::Slot& 
                     std::uint64_t count) {
     if (slot.targetSize == 0 || count == 0) return objects.InImage(value);
     // The elements of an array or vector are read at the stride of the class they are declared as.
-    const std::uint32_t stride = slot.kind == meta::kInternalLink ? 0 : slot.targetSize;
-    return objects.HoldsObjects(value, count, slot.Target(), stride);
+    return objects.HoldsObjects(value, count, slot.Target(), slot.kind == meta::kInternalLink ? 0 : slot.targetSize);
 }
 
 // `RestoreElements` (below) for a class whose pointers are all links to single objects, its most common case.
