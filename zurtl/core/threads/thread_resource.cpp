@@ -278,7 +278,7 @@ void ThreadResource::RefuseLoadingInternal(ThreadObj* object) {
     {
         const std::lock_guard<std::mutex> guard(worker.queueLock);
         withdrawn = worker.WithdrawWhileQueueLocked(object);
-        inLoad = worker.IsInLoadWhileQueueLocked(object);
+        inLoad = worker.loading == object || worker.IsInLoadWhileQueueLocked(object);
     }
     // Loaded means that no load of it runs; a request withdrawn means that none had begun, unless a thread (the
     // worker with an earlier request, or a host thread possessing it) is loading it now.
