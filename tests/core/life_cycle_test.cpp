@@ -258,6 +258,8 @@ TEST(WholeLife, LoadStartTickReleaseAndUnloadComeInTheirOrder) {
 }
 
 TEST(NoUserFolder, LeavesTheUserFolderEmptyAndWritesNothing) {
+    // Any other user has an account with a home, which is a user data folder of its own.
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can run a child as an account that the system does not know";
     if (::getpwuid(kUnlistedUser) != nullptr) GTEST_SKIP() << "user " << kUnlistedUser << " is known to this system";
     const zurtl_test::TempUserFolder folder;
     const std::string name = "ZuRtlNoUserFolder" + std::to_string(::getpid());
