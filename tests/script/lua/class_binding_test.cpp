@@ -119,6 +119,29 @@ TEST_F(ClassBindingTest, ChecksSelfAgainstTheClassAndItsAncestors) {
     EXPECT_EQ(outputs_.TakeErrors(), "LUA: Failed to get object pointer - not a table on the stack! Stack pos: ^21\n");
 }
 
+// A method takes an object of its class or a descendant, however often it was called with one before, and refuses
+// the rest with the same report: also after the server's tables have changed.
+TEST_F(ClassBindingTest, ChecksSelfOnEveryCallAndAfterTheTablesChange) {
+    Run("lamp, spot, clock = TestLamp(), TestSpotLamp(), TestClock()\n"
+        "for i = 1, 3 do lamp:Blink(1); spot:Blink(2) end\n"
+        "probe(lamp:Blink(0), spot:Blink(0))");
+    EXPECT_EQ(TakeProbed(), (Texts{"3", "6"}));
+    const char* const kRefused = "LUA: Failed to get object pointer - no object link or wrong type! Stack pos: ^21\n";
+    for (const char* script : {"TestLamp.Blink(clock, 1)", "TestSpotLamp.Blink(clock, 1)"}) {
+        SCOPED_TRACE(script);
+        Run(script);
+        EXPECT_EQ(outputs_.TakeErrors(), kRefused);
+    }
+
+    meta::Entry entries[] = {{}};
+    const meta::Table lateTable("TestLateClass", 1, entries, nullptr);
+    Run("probe(lamp:Blink(1), spot:Blink(1))");
+    EXPECT_EQ(TakeProbed(), (Texts{"4", "7"}));
+    Run("TestLamp.Blink(clock, 1)");
+    EXPECT_EQ(outputs_.TakeErrors(), kRefused);
+    Run("lamp, spot, clock = nil, nil, nil");
+}
+
 TEST_F(ClassBindingTest, SurvivesForgedLinksAndCollectorsCalledByHand) {
     const int living = Lamp::living;
     Run("lamp = TestLamp()\n"

@@ -175,6 +175,16 @@ void* ObjectLink(lua_State* state, int index, void* key, const char** className,
     lua_settop(state, top);
     return block;
 }
+void* LinkBlockOfSize(lua_State* state, int index, void* key, std::size_t size, std::size_t otherSize) {
+    if (lua_type(state, index) != LUA_TTABLE) return nullptr;
+    lua_pushlightuserdata(state, key);
+    lua_rawget(state, index < 0 && index > LUA_REGISTRYINDEX ? index - 1 : index);
+    // Only a full userdata has both a block and a length: a light one has no length, a string no block.
+    void* block = lua_touserdata(state, -1);
+    const std::size_t length = lua_objlen(state, -1);
+    lua_settop(state, -2);
+    return block && (length == size || length == otherSize) ? block : nullptr;
+}
 bool ToBoolean(lua_State* state, int index) { return lua_toboolean(state, index) != 0; }
 const char* ToString(lua_State* state, int index, std::size_t* length) { return lua_tolstring(state, index, length); }
 void* ToUserdata(lua_State* state, int index) { return lua_touserdata(state, index); }

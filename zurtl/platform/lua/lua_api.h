@@ -82,6 +82,9 @@ int PushNumberResult(lua_State* state, double value);
 /// pointer's size whose metatable the registry names; the name (valid while the state lives) in `className`. Null
 /// otherwise. The stack is left as it was.
 void* ObjectLink(lua_State* state, int index, void* key, const char** className, std::size_t* length);
+/// The block of the full userdata kept under `key` in the table at `index` when it is `size` or `otherSize` bytes
+/// long; null otherwise. The stack is left as it was.
+void* LinkBlockOfSize(lua_State* state, int index, void* key, std::size_t size, std::size_t otherSize);
 bool ToBoolean(lua_State* state, int index);
 /// The string, or the string form of a number (the stack value becomes that string); null for any other value.
 /// `length` (when given) receives the byte count, zero bytes included.

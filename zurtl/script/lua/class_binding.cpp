@@ -10,6 +10,8 @@
 #include <zurtl/script/reflection/class_table.h>
 #include <zurtl/script/reflection/script_items.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace lua {
@@ -124,6 +126,71 @@ const meta::Table* ClassNamed(const char* name, std::size_t length) {
     return table;
 }
 
+// What an object's link says of its class, so that checking "self" needs no lookup by name: the server's table for
+// the registry's name of the link's metatable, as of a generation, once a call has looked it up. A link's metatable
+// never changes, nor does the registry's name of a metatable, so one mark per metatable serves every link; the
+// registry keeps the marks of a state, out of the scripts' reach, as long as the state lives.
+struct ClassMark {
+    const meta::Table* table;
+    std::uint64_t generation;
+};
+
+const char g_classMarksKey = 'c';
+
+// The mark of the metatable at `metatable`, made when missing; null when the registry names no such metatable.
+ClassMark* MarkOfMetatable(lua_State* state, int metatable) {
+    const int top = api::GetTop(state);
+    api::PushValue(state, metatable);
+    api::RawGet(state, api::kRegistryIndex);
+    const bool named = api::Type(state, -1) == api::kString;
+    api::SetTop(state, top);
+    if (!named) return nullptr;
+
+    auto* key = const_cast<char*>(&g_classMarksKey);
+    api::PushLightUserdata(state, key);
+    api::RawGet(state, api::kRegistryIndex);
+    if (api::Type(state, -1) != api::kTable) {
+        api::SetTop(state, top);
+        api::NewTable(state);
+        api::PushLightUserdata(state, key);
+        api::PushValue(state, -2);
+        api::RawSet(state, api::kRegistryIndex);
+    }
+    const int marks = api::GetTop(state);
+    api::PushValue(state, metatable);
+    api::RawGet(state, marks);
+    auto* mark = static_cast<ClassMark*>(api::ToUserdata(state, -1));
+    if (api::Type(state, -1) != api::kUserdata) {
+        api::SetTop(state, marks);
+        api::PushValue(state, metatable);
+        mark = static_cast<ClassMark*>(api::NewUserdata(state, sizeof(ClassMark)));
+        *mark = {nullptr, 0};
+        api::RawSet(state, marks);
+    }
+    api::SetTop(state, top);
+    return mark;
+}
+
+// The object of "self" when the mark in its link vouches for its class; null when the mark cannot tell, and the
+// full check then decides and reports. The mark learns its class as the full check does, from the registry's name
+// of the link's metatable, and again whenever the server's tables have changed since.
+void* MarkedSelf(lua_State* state, const meta::Table* table) {
+    auto* link = static_cast<void**>(
+        api::LinkBlockOfSize(state, 1, ObjectLinkKey(), internal::kOwnedLinkSize, internal::kBorrowedLinkSize));
+    if (!link || !link[0] || !link[1]) return nullptr;
+    auto* mark = static_cast<ClassMark*>(link[1]);
+    const std::uint64_t generation = meta::ClassServer::GetInstance()->GetGeneration();
+    if (!mark->table || mark->generation != generation) {
+        const char* className = nullptr;
+        std::size_t length = 0;
+        if (!api::ObjectLink(state, 1, ObjectLinkKey(), &className, &length)) return nullptr;
+        mark->table = ClassNamed(className, length);
+        mark->generation = generation;
+    }
+    if (!mark->table || !mark->table->IsDerivedFrom(table)) return nullptr;
+    return link[0];
+}
+
 } // namespace
 
 void BindClass(lua_State* state, const com::zustring& className, lua_CFunction constructor, lua_CFunction collector) {
@@ -162,8 +229,11 @@ namespace {
 void LinkObjectOfSize(lua_State* state, void* object, std::size_t linkSize) {
     const int metatable = api::GetTop(state);
     const int table = metatable - 1;
+    ClassMark* mark = api::Type(state, metatable) == api::kTable ? MarkOfMetatable(state, metatable) : nullptr;
     api::PushLightUserdata(state, ObjectLinkKey());
-    *static_cast<void**>(api::NewUserdata(state, linkSize)) = object;
+    auto* link = static_cast<void**>(api::NewUserdata(state, linkSize));
+    link[0] = object;
+    link[1] = mark;
     api::PushValue(state, metatable);
     api::SetMetatable(state, -2);
     api::RawSet(state, table);
@@ -216,7 +286,8 @@ void* ObjectPtrFromMeta(lua_State* state, const meta::Table* table, int index) {
 }
 
 void* ObjectPtrFromMetaCall(lua_State* state, const meta::Table* table) {
-    void* object = ObjectPtrFromMeta(state, table, 1);
+    void* object = MarkedSelf(state, table);
+    if (!object) object = ObjectPtrFromMeta(state, table, 1);
     if (object) api::Remove(state, 1);
     return object;
 }
