@@ -141,6 +141,7 @@ unsigned ZipEntryReader::ReadDeflated(unsigned char* buffer, unsigned size) {
             if (whole && InflateWhole(whole.get())) {
                 m_inflated = std::move(whole);
                 m_inflatedCrc = m_crc = platform::Crc32(0, m_inflated.get(), m_size);
+                m_input.reset(); // every later read and seek is served from the inflated bytes
                 return ReadInflated(buffer, size);
             }
         }
