@@ -2,7 +2,7 @@
 # (clang only recommends its sanitizer and fuzzing run-time, which the installer below leaves out unless named;
 # locales holds the definitions from which ./test makes the decimal-comma locale that the number tests switch to.)
 
-ZURTL_PACKAGES_BUILD="cmake ninja-build g++ ccache pkg-config liblua5.1-0-dev zlib1g-dev libfltk1.3-dev libx11-dev libiberty-dev"
+ZURTL_PACKAGES_BUILD="cmake ninja-build g++ ccache pkg-config liblua5.1-0-dev zlib1g-dev libfltk1.3-dev libx11-dev libiberty-dev libdeflate-dev"
 ZURTL_PACKAGES_TEST="libgtest-dev libgmock-dev libglm-dev zip p7zip-full libarchive-tools python3 locales lua5.1 lua-dkjson lua-penlight lua-inspect"
 ZURTL_PACKAGES_TEST_ALL="clang libclang-rt-14-dev clang-format clang-tidy xvfb xdotool x11-apps imagemagick"
 ZURTL_PACKAGES_BENCH="libbenchmark-dev libpugixml-dev rapidjson-dev libphysfs-dev libglm-dev libbullet-dev libmsgpack-cxx-dev libdeflate-dev"

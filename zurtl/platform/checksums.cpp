@@ -1,5 +1,6 @@
 #include <zurtl/platform/checksums.h>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -32,8 +33,8 @@ std::uint32_t Adler32(std::uint32_t seed, const unsigned char* data, std::size_t
 }
 
 std::uint32_t Crc32(std::uint32_t seed, const unsigned char* data, std::size_t length) {
-    return InPieces(seed, data, length,
-                    [](uLong sum, const Bytef* bytes, uInt size) { return ::crc32(sum, bytes, size); });
+    // The same checksum as zlib's, several times faster where the processor multiplies without carries.
+    return ::libdeflate_crc32(seed, data, length);
 }
 
 const std::uint32_t* Crc32Table() {

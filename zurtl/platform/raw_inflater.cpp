@@ -1,5 +1,6 @@
 #include <zurtl/platform/raw_inflater.h>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,6 +12,17 @@ namespace {
 // Negative window bits select a raw stream; 15 is the largest window, which every deflate stream fits.
 constexpr int kRawWindowBits = -15;
 constexpr std::size_t kLargestPiece = std::numeric_limits<uInt>::max();
+
+struct FreeDecompressor {
+    void operator()(libdeflate_decompressor* decompressor) const { ::libdeflate_free_decompressor(decompressor); }
+};
+
+// Making one costs about a fifth of inflating a 4 KB text, so each thread keeps the one it made.
+libdeflate_decompressor* ThreadDecompressor() {
+    thread_local const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
+        ::libdeflate_alloc_decompressor());
+    return decompressor.get();
+}
 
 } // namespace
 
@@ -59,6 +71,13 @@ RawInflater::Step RawInflater::Inflate(const unsigned char* input, std::size_t i
     else
         step.outcome = Outcome::kFailed;
     return step;
+}
+
+bool InflateWhole(const unsigned char* input, std::size_t inputSize, unsigned char* output, std::size_t outputSize) {
+    libdeflate_decompressor* decompressor = ThreadDecompressor();
+    // Without a count to return, the output must come out exactly full: a shorter or longer stream fails.
+    return decompressor != nullptr && ::libdeflate_deflate_decompress(decompressor, input, inputSize, output,
+                                                                      outputSize, nullptr) == LIBDEFLATE_SUCCESS;
 }
 
 } // namespace platform

@@ -6,7 +6,8 @@
 namespace platform {
 
 /// Inflates a raw deflate stream (no header, no trailer), as zip entries hold it, in steps over buffers that the
-/// caller fills and empties. One thread at a time.
+/// caller fills and empties. One thread at a time. Where the whole stream and its inflated size are at hand,
+/// `InflateWhole` is much faster.
 ///
 ///     platform::RawInflater inflater;
 ///     if (!inflater.Start()) return false;
@@ -39,5 +40,12 @@ private:
     struct Stream;
     std::unique_ptr<Stream> stream_;
 };
+
+/// Inflates the whole raw deflate stream in `input` into `output`, which it must fill exactly; false when the data
+/// is broken, ends early, or inflates to another size (then `output` holds no meaningful bytes), or when memory runs
+/// out. Safe from any thread: each thread keeps its own inflater, made on its first call.
+///
+///     if (!platform::InflateWhole(packed, packedSize, output, size)) { /* not a stream of exactly size bytes */ }
+bool InflateWhole(const unsigned char* input, std::size_t inputSize, unsigned char* output, std::size_t outputSize);
 
 } // namespace platform

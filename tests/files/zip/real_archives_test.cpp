@@ -10,6 +10,7 @@
 #include <zurtl/files/pack_file_manager.h>
 #include <zurtl/files/streams/base_file.h>
 #include <zurtl/files/streams/file_streams.h>
+#include <zurtl/files/zip/zip_entry_reader.h>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,8 @@ const std::map<std::string, std::string>& Sources() {
         files["empty.txt"] = "";
         files["dir/pow2_4096.txt"] = zurtl_test::SampleText(4096, 5);
         files["dir/sub/pow2_65536.bin"] = zurtl_test::SampleText(65536, 6);
+        // Too large to be inflated at once when it is read in pieces, so those reads inflate it in steps.
+        files["dir/large.txt"] = zurtl_test::SampleText(ZipEntryReader::kWholeSize, 8) + std::string(70000, 'r');
         files["dir/na\xC3\xAFve.txt"] = "UTF-8 name\n";
         return files;
     }();

@@ -26,6 +26,8 @@ namespace {
 
 const std::string kShort = "hello zip\n";
 const std::string kLong = zurtl_test::SampleText(40000, 1);
+// Read in pieces, it is inflated in steps rather than at once.
+const std::string kLarge = zurtl_test::SampleText(ZipEntryReader::kWholeSize + 1000, 2);
 
 // The whole entry through a reader, in pieces of `piece` bytes.
 std::string ReadAll(ZipEntryReader& reader, unsigned piece = 1000) {
@@ -51,6 +53,7 @@ protected:
     void SetUp() override {
         WriteWholeFile("src/short.txt", kShort);
         WriteWholeFile("src/dir/long.txt", kLong);
+        WriteWholeFile("src/large.txt", kLarge);
     }
 
     // Opens a name as the pack manager does, as a file that is released at the end of the test.
@@ -246,6 +249,8 @@ TEST_F(ZipPacks, DamagedBytesNeverPassAsGood) {
                        "z.write('src/dir/long.txt', 'bad_stored.txt', zipfile.ZIP_STORED)\n"
                        "z.write('src/dir/long.txt', 'bad_stream.txt', zipfile.ZIP_DEFLATED)\n"
                        "z.write('src/dir/long.txt', 'bad_size.txt', zipfile.ZIP_DEFLATED)\n"
+                       "z.write('src/large.txt', 'bad_large_crc.txt', zipfile.ZIP_DEFLATED)\n"
+                       "z.write('src/large.txt', 'bad_large_stream.txt', zipfile.ZIP_DEFLATED)\n"
                        "z.write('src/short.txt', 'good.txt', zipfile.ZIP_DEFLATED)\n"
                        "z.write('src/short.txt', 'bzip2.txt', zipfile.ZIP_BZIP2)"));
     const std::string archive = ReadWholeFile("damaged.zip");
@@ -259,12 +264,18 @@ TEST_F(ZipPacks, DamagedBytesNeverPassAsGood) {
     // A directory that claims more bytes than the stream holds: the stream ends first.
     const std::size_t sized = archive.find("bad_size.txt", directory) - 46;
     Patch("damaged.zip", sized + 24, std::string(1, static_cast<char>(archive[sized + 24] + 1)));
+    const std::size_t largeCrc = archive.find("bad_large_crc.txt", directory) - 46;
+    Patch("damaged.zip", largeCrc + 16, std::string(1, static_cast<char>(archive[largeCrc + 16] ^ 0x55)));
+    const std::size_t largeStream = archive.find("bad_large_stream.txt") + std::string("bad_large_stream.txt").size();
+    Patch("damaged.zip", largeStream + 500, std::string(1, static_cast<char>(archive[largeStream + 500] ^ 0x55)));
     packs_.Add("damaged.zip", "");
 
-    for (const char* name : {"bad_crc.txt", "bad_stored.txt", "bad_stream.txt", "bad_size.txt"}) {
+    for (const char* name : {"bad_crc.txt", "bad_stored.txt", "bad_stream.txt", "bad_size.txt", "bad_large_crc.txt",
+                             "bad_large_stream.txt"}) {
         SCOPED_TRACE(name);
-        std::string all(kLong.size(), '\0');
-        EXPECT_THROW(OpenFile(name)->Read(all.data(), 1, static_cast<unsigned>(all.size())), readError);
+        std::string all(kLarge.size(), '\0');
+        ZuFile* file = OpenFile(name);
+        EXPECT_THROW(file->Read(all.data(), 1, file->FileSize()), readError);
         io::FileOpenStruct request;
         request.name = name;
         request.mode = io::StreamModes::kRead;
@@ -277,8 +288,10 @@ TEST_F(ZipPacks, DamagedBytesNeverPassAsGood) {
     }
     EXPECT_THROW(OpenFile("bzip2.txt"), fileNotFound);
     packs_.TestAll();
-    EXPECT_EQ(outputs_.TakeLog(), "damaged.zip - 6 files\n"
+    EXPECT_EQ(outputs_.TakeLog(), "damaged.zip - 8 files\n"
                                   "damaged.zip: bad_crc.txt <ERROR>\n"
+                                  "damaged.zip: bad_large_crc.txt <ERROR>\n"
+                                  "damaged.zip: bad_large_stream.txt <ERROR>\n"
                                   "damaged.zip: bad_size.txt <ERROR>\n"
                                   "damaged.zip: bad_stored.txt <ERROR>\n"
                                   "damaged.zip: bad_stream.txt <ERROR>\n"

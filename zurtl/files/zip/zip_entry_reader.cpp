@@ -6,6 +6,8 @@
 #include <zurtl/platform/raw_inflater.h>
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 namespace {
 
@@ -71,8 +73,6 @@ std::unique_ptr<ZipEntryReader> ZipEntryReader::Open(const ZipArchive& archive, 
     reader->m_dataOffset = data;
     reader->m_storedBytes = reader->m_storedLeft = stored;
     if (!reader->m_stored) {
-        reader->m_inflater = std::make_unique<platform::RawInflater>();
-        if (!reader->m_inflater->Start()) return nullptr;
         const std::uint64_t skip = data - entry.localHeaderOffset;
         if (plainDeflated && skip <= static_cast<std::uint64_t>(got)) {
             // The bytes after the header are the data's first input.
@@ -126,6 +126,70 @@ void ZipEntryReader::FillInput() {
 }
 
 unsigned ZipEntryReader::ReadDeflated(unsigned char* buffer, unsigned size) {
+    if (m_inflated) return ReadInflated(buffer, size);
+    if (m_position == 0 && !m_wholeTried) {
+        m_wholeTried = true;
+        if (size == m_size) {
+            // One read takes the whole entry: it is inflated straight into the caller's buffer.
+            if (InflateWhole(buffer)) {
+                m_crc = platform::Crc32(0, buffer, size);
+                m_position = size;
+                return size;
+            }
+        } else if (m_size <= kWholeSize) {
+            std::unique_ptr<unsigned char[]> whole(new (std::nothrow) unsigned char[m_size]);
+            if (whole && InflateWhole(whole.get())) {
+                m_inflated = std::move(whole);
+                m_inflatedCrc = m_crc = platform::Crc32(0, m_inflated.get(), m_size);
+                m_input.reset(); // every later read and seek is served from the inflated bytes
+                return ReadInflated(buffer, size);
+            }
+        }
+    }
+    return ReadStepped(buffer, size);
+}
+
+bool ZipEntryReader::InflateWhole(unsigned char* output) {
+    const unsigned char* packed = m_input.get() + m_inputStart;
+    const std::size_t held = m_inputEnd - m_inputStart;
+    std::unique_ptr<unsigned char[]> gathered;
+    if (m_storedLeft != 0) {
+        // The input holds only the data's start: the rest is read after it, all at once.
+        gathered.reset(new (std::nothrow) unsigned char[m_storedBytes]);
+        const std::uint64_t from = m_dataOffset + (m_storedBytes - m_storedLeft);
+        const bool read =
+            gathered != nullptr && held + m_storedLeft == m_storedBytes &&
+            m_file->ReadSomeAt(from, gathered.get() + held, m_storedLeft) == static_cast<std::int64_t>(m_storedLeft);
+        if (read) {
+            std::memcpy(gathered.get(), packed, held);
+            if (m_keys) m_keys->Decrypt(gathered.get() + held, m_storedLeft);
+            packed = gathered.get();
+        }
+        if (read && platform::InflateWhole(packed, m_storedBytes, output, m_size)) return true;
+        // Reading in steps from the start finds what went wrong and reports it as it always did.
+        Rewind();
+        return false;
+    }
+    // On failure the input is untouched, so reading in steps finds the damage and reports it as it always did.
+    return platform::InflateWhole(packed, held, output, m_size);
+}
+
+unsigned ZipEntryReader::ReadInflated(unsigned char* buffer, unsigned size) {
+    std::memcpy(buffer, m_inflated.get() + m_position, size);
+    m_position += size;
+    return size;
+}
+
+unsigned ZipEntryReader::ReadStepped(unsigned char* buffer, unsigned size) {
+    if (!m_streamStarted) {
+        // Made only for an entry read in steps: most are inflated at once.
+        if (!m_inflater) m_inflater = std::make_unique<platform::RawInflater>();
+        if (!m_inflater->Start()) {
+            EndEarly();
+            return 0;
+        }
+        m_streamStarted = true;
+    }
     unsigned produced = 0;
     while (produced < size && !m_ended) {
         // With its input used up, the inflater may still hold output (a long match at the stream's end comes out
@@ -157,14 +221,14 @@ void ZipEntryReader::Account(const unsigned char* bytes, unsigned size) {
 
 void ZipEntryReader::Rewind() {
     m_position = 0;
-    m_crc = 0;
+    m_crc = m_inflated ? m_inflatedCrc : 0;
     m_crcCovers = true;
     m_ended = false;
     m_damaged = false;
     m_storedLeft = m_storedBytes;
     m_inputStart = m_inputEnd = 0;
     m_keys = m_startKeys;
-    if (!m_stored && !m_inflater->Start()) m_ended = true;
+    m_streamStarted = false;
 }
 
 bool ZipEntryReader::Seek(std::int64_t offset, int origin) {
@@ -199,6 +263,11 @@ bool ZipEntryReader::Seek(std::int64_t offset, int origin) {
         return true;
     }
     if (goal < m_position || m_damaged) Rewind();
+    if (m_inflated) {
+        // The whole entry is at hand, and its CRC known.
+        m_position = goal;
+        return true;
+    }
     const std::unique_ptr<unsigned char[]> scratch(new unsigned char[kInputSize]);
     while (m_position < goal) {
         const unsigned piece = std::min(goal - m_position, kInputSize);

@@ -19,7 +19,9 @@ class RawInflater;
 /// open file, which they read at their own offsets through their own input buffers, so they are independent; the
 /// file stays open while a reader needs it.
 /// Sizes and the CRC come from the archive's directory, which is right also where the local header leaves them to a
-/// data descriptor.
+/// data descriptor. Knowing the size, a deflated entry that one read takes whole, or that is small, is inflated at
+/// once, which is much faster than in steps; should that fail, it is read in steps from the start, so that damage is
+/// found and reported the same way.
 ///
 /// The bytes delivered are checked against the entry's CRC when a read reaches the end of the entry: a mismatch
 /// marks the reader damaged (`IsDamaged`), and so does data that ends, breaks or is cut before the entry's size.
@@ -29,6 +31,9 @@ public:
     /// The most bytes read from the archive at a time: large enough that inflating a big entry costs little more
     /// than inflating it from memory. A smaller entry's buffer holds just its data.
     static constexpr unsigned kInputSize = 65536;
+    /// The largest deflated entry inflated at once into a buffer of the reader's own when it is read in pieces;
+    /// larger ones stream, unless a single read takes the whole entry.
+    static constexpr unsigned kWholeSize = 1u << 20;
 
     /// A reader at the start of the entry, or null when it cannot be opened: a bad local header, data beyond the
     /// end of the file, a method other than stored and deflated, an unsupported entry, or a wrong password (then
@@ -60,6 +65,11 @@ private:
 
     unsigned ReadStored(unsigned char* buffer, unsigned size);
     unsigned ReadDeflated(unsigned char* buffer, unsigned size);
+    unsigned ReadStepped(unsigned char* buffer, unsigned size);
+    /// Inflates the whole entry into `output` (room for `Size` bytes) at once; false when that fails, and then the
+    /// stream is back at its start, to be read in steps.
+    bool InflateWhole(unsigned char* output);
+    unsigned ReadInflated(unsigned char* buffer, unsigned size);
     /// Refills the input from the archive; leaves it empty when the data is used up or cannot be read.
     void FillInput();
     void EndEarly();
@@ -80,8 +90,12 @@ private:
     bool m_damaged = false;
     std::optional<ZipKeys> m_startKeys; ///< the keys at the data's start; none when not encrypted
     std::optional<ZipKeys> m_keys;
-    std::unique_ptr<platform::RawInflater> m_inflater; ///< deflated entries only
+    std::unique_ptr<platform::RawInflater> m_inflater; ///< deflated entries read in steps only
     std::unique_ptr<unsigned char[]> m_input;
+    std::unique_ptr<unsigned char[]> m_inflated; ///< the whole entry, when inflated at once for reads in pieces
+    std::uint32_t m_inflatedCrc = 0;
+    bool m_wholeTried = false;    ///< inflating at once was tried for this entry
+    bool m_streamStarted = false; ///< the inflater is ready for steps from the data's start
     unsigned m_inputSize = 0;
     unsigned m_inputStart = 0;
     unsigned m_inputEnd = 0;
