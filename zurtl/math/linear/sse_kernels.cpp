@@ -5,6 +5,7 @@
 
 #include <zurtl/math/linear/internal/sse_shuffle.h>
 
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 #include <bit>
@@ -17,16 +18,23 @@
 namespace mt::kernels {
 namespace {
 
+// v's lanes in the order given, by the integer shuffle, which writes a register of its own where the float shuffle
+// would first need a copy of v.
+template <int order>
+inline __m128 Swizzle(__m128 v) {
+    return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(v), order));
+}
+
 inline __m128 Splat(__m128 v, int lane) {
     switch (lane) {
         case 0:
-            return _mm_shuffle_ps(v, v, ZURTL_SHUFFLE(0, 0, 0, 0));
+            return Swizzle<ZURTL_SHUFFLE(0, 0, 0, 0)>(v);
         case 1:
-            return _mm_shuffle_ps(v, v, ZURTL_SHUFFLE(1, 1, 1, 1));
+            return Swizzle<ZURTL_SHUFFLE(1, 1, 1, 1)>(v);
         case 2:
-            return _mm_shuffle_ps(v, v, ZURTL_SHUFFLE(2, 2, 2, 2));
+            return Swizzle<ZURTL_SHUFFLE(2, 2, 2, 2)>(v);
         default:
-            return _mm_shuffle_ps(v, v, ZURTL_SHUFFLE(3, 3, 3, 3));
+            return Swizzle<ZURTL_SHUFFLE(3, 3, 3, 3)>(v);
     }
 }
 
