@@ -5,26 +5,36 @@
 
 #include <zurtl/math/linear/internal/sse_shuffle.h>
 
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 // Four-wide kernels. Every load and store is unaligned, so callers need no 16-byte alignment, and no load reaches
 // past the end of its argument.
 namespace mt::kernels {
 namespace {
 
+// v's lanes in the order given, by the integer shuffle, which writes a register of its own where the float shuffle
+// would first need a copy of v.
+template <int order>
+inline __m128 Swizzle(__m128 v) {
+    return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(v), order));
+}
+
 inline __m128 Splat(__m128 v, int lane) {
     switch (lane) {
         case 0:
-            return _mm_shuffle_ps(v, v, ZURTL_SHUFFLE(0, 0, 0, 0));
+            return Swizzle<ZURTL_SHUFFLE(0, 0, 0, 0)>(v);
         case 1:
-            return _mm_shuffle_ps(v, v, ZURTL_SHUFFLE(1, 1, 1, 1));
+            return Swizzle<ZURTL_SHUFFLE(1, 1, 1, 1)>(v);
         case 2:
-            return _mm_shuffle_ps(v, v, ZURTL_SHUFFLE(2, 2, 2, 2));
+            return Swizzle<ZURTL_SHUFFLE(2, 2, 2, 2)>(v);
         default:
-            return _mm_shuffle_ps(v, v, ZURTL_SHUFFLE(3, 3, 3, 3));
+            return Swizzle<ZURTL_SHUFFLE(3, 3, 3, 3)>(v);
     }
 }
 
@@ -105,7 +115,13 @@ void BalancedInverse(float* out, const float* m, Invert invert) {
         for (int j = 0; j < n; ++j) out[n * i + j] = columns[i] * b[n * i + j] * rows[j];
 }
 
-bool InRange(float det) { return std::fabs(det) >= FLT_MIN && std::fabs(det) <= FLT_MAX; }
+// FLT_MIN <= |det| <= FLT_MAX: a normal number, whose exponent field is neither all zeros nor all ones. One test of
+// the bits in place of two comparisons, on a path that every inverse takes.
+bool InRange(float det) {
+    constexpr std::uint32_t kExponentOne = 1u << 23, kExponentMask = 0xffu << 23;
+    const std::uint32_t exponent = std::bit_cast<std::uint32_t>(det) & kExponentMask;
+    return exponent - kExponentOne < kExponentMask - kExponentOne;
+}
 
 // The columns of the inverse are the cross products of the rows, divided by the determinant. Unless any determinant
 // will do, one out of range leaves out alone and answers false.
@@ -188,7 +204,7 @@ inline __m128 Mat2MulAdj(__m128 a, __m128 b) {
 // The adjugate by 2x2 blocks [A B; C D]: every cofactor comes from products of block determinants and block
 // adjugates. Unless any determinant will do, one outside the normal range leaves out alone and answers false: it
 // has overflowed or underflowed, not met a singular matrix. out may be m.
-bool CofactorInverse(Matrix4* out, const Matrix4* m, bool anyDeterminant) {
+[[gnu::always_inline]] inline bool CofactorInverse(Matrix4* out, const Matrix4* m, bool anyDeterminant) {
     const float* pm = &m->m11;
     const __m128 r0 = _mm_loadu_ps(pm), r1 = _mm_loadu_ps(pm + 4), r2 = _mm_loadu_ps(pm + 8),
                  r3 = _mm_loadu_ps(pm + 12);
@@ -233,13 +249,19 @@ bool CofactorInverse(Matrix4* out, const Matrix4* m, bool anyDeterminant) {
     return true;
 }
 
-// Only matrices whose determinant leaves the float range pay for balancing; a matrix singular in earnest still gives
-// infinities or NaNs.
-void Mat4Inverse(Matrix4* out, const Matrix4* m) {
-    if (CofactorInverse(out, m, false)) return;
+// Out of line, so that the common path keeps no frame for the balancing's locals and calls.
+[[gnu::noinline, gnu::cold]] void BalancedInverse4(Matrix4* out, const Matrix4* m) {
     BalancedInverse<4>(&out->m11, &m->m11, [](float* o, const float* b) {
         CofactorInverse(reinterpret_cast<Matrix4*>(o), reinterpret_cast<const Matrix4*>(b), true);
     });
+}
+
+// Only matrices whose determinant leaves the float range pay for balancing; a matrix singular in earnest still gives
+// infinities or NaNs.
+void Mat4Inverse(Matrix4* out, const Matrix4* m) {
+    if (CofactorInverse(out, m, false)) [[likely]]
+        return;
+    BalancedInverse4(out, m);
 }
 
 inline __m128 LoadVector3(const Vector3* v) {
