@@ -41,11 +41,12 @@ TEST_F(ConsoleTest, TheWindowShowsPrintableTextInLinesOf253) {
                               "^2a\tb\xe9"
                               "c",
                               std::string(300, 'a')}));
+    console_->AddLine("two\nparts\n", false);
     console_->TimeTick(1);
     EXPECT_EQ(zurtl_test::ReadWholeFile("logs/console.log"), std::string(255, 'a') + "\r\n" +
                                                                  "a\tb\xe9"
                                                                  "c\r\n" +
-                                                                 "\r\n");
+                                                                 "\r\n" + "two\r\nparts\r\n\r\n");
 }
 
 TEST_F(ConsoleTest, AFullWindowEmptiesBeforeTheLineThatWouldNotFit) {

@@ -6,6 +6,7 @@
 #include <zurtl/script/lua/dispatcher.h>
 
 #include <cctype>
+#include <cstdio>
 
 namespace console_test {
 namespace {
@@ -112,6 +113,28 @@ TEST_F(ConsoleTest, PrintsBreakIntoLinesOf255AndKeepTheUnfinishedLinePending) {
         console_->Printf("%s", c.text.c_str());
         EXPECT_EQ(Shown(60), c.shown);
         EXPECT_EQ(Recent(), c.recent);
+    }
+}
+
+// Formats of strings alone take a shorter way than the rest; both must print what the C library prints.
+TEST_F(ConsoleTest, PrintsFormatsAsTheCLibraryDoes) {
+    const char* const null = nullptr;
+    const struct {
+        const char* format;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"%s and %s", "one", "two"}, {"100%% of %s%s", "it", ""}, {"[%s]%s", null, "x"},
+        {"%5s|%-4s|", "ab", "c"},    {"%.2s%s", "abcdef", "!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        console_ = std::make_unique<ZuHistoryConsoleImpl>();
+        char expected[64];
+        std::snprintf(expected, sizeof expected, c.format, c.first, c.second);
+        console_->Printf(c.format, c.first, c.second);
+        console_->Printf("\n");
+        EXPECT_EQ(Shown(), Lines{expected});
     }
 }
 

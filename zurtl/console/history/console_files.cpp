@@ -12,6 +12,7 @@
 #include <zurtl/files/safe_replacement.h>
 #include <zurtl/files/streams/file_streams.h>
 
+#include <cstring>
 #include <string>
 
 namespace cv = rtl::console_variables;
@@ -24,6 +25,7 @@ constexpr const char* kDefaultHistoryName = "/console.his";
 constexpr const char* kHistoryTag = "ConsoleHistory";
 // Lines wait for the log file until this many bytes have gathered.
 constexpr std::size_t kLogBatchSize = 8192;
+constexpr const char* kLineEnd = "\r\n";
 // Lines of the history file are read into a buffer of this many characters, terminator included.
 constexpr std::streamsize kHistoryLineSize = 256;
 
@@ -42,7 +44,7 @@ void ZuHistoryConsoleImpl::FollowLogVariable() {
     if (wanted && m_logFile == nullptr) {
         ZuPlaneFileManager disk;
         try {
-            m_logFile = disk.FileOpen(kLogName, ZuFileManager::kWrite | ZuFile::kTextMode, kLogTag);
+            m_logFile = disk.FileOpen(kLogName, ZuFileManager::kWrite, kLogTag);
         } catch (const ZuFileException&) {
             rtl::g_pError->Printf("Failed to open file \"%s\"\n", kLogName);
             cv::g_logged.Set(0); // no retry until logging is asked for again
@@ -60,8 +62,15 @@ void ZuHistoryConsoleImpl::CloseLog() {
 
 void ZuHistoryConsoleImpl::WriteToLog(const char* text, bool urgent) {
     if (m_logBatch.capacity() < kLogBatchSize) m_logBatch.reserve(kLogBatchSize);
-    m_logBatch += text;
-    m_logBatch += '\n';
+    // The file takes bytes as they are: its line ends become CR LF here, as the batch gathers, and a line feed
+    // within the line is such an end too.
+    for (const char* c = text;;) {
+        const char* feed = strchrnul(c, '\n');
+        m_logBatch.append(c, static_cast<std::size_t>(feed - c));
+        m_logBatch += kLineEnd;
+        if (*feed == '\0') break;
+        c = feed + 1;
+    }
     if (urgent || m_logBatch.size() >= kLogBatchSize - kLineLength) FlushLog();
 }
 

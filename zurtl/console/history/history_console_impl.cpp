@@ -10,6 +10,7 @@
 #include <zurtl/core/time/calendar_time.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
 
 namespace cv = rtl::console_variables;
@@ -27,6 +28,35 @@ constexpr std::uint32_t kMillisecondsPerSecond = 1000;
 constexpr unsigned kReducedSize = ZuHistoryConsoleImpl::kLineLength + 1;
 
 std::uint32_t Next(std::uint32_t slot) { return slot + 1 == ZuHistoryConsoleImpl::kRingSlots ? 0 : slot + 1; }
+
+// Most lines are printed with formats that only insert strings. Such a format is copied here as the C library would
+// print it, cut to `size - 1` characters and with "(null)" for a null string, without its formatting machinery;
+// any other format returns false before an argument is taken.
+bool FormatStrings(char* text, std::size_t size, const char* format, va_list arguments) {
+    for (const char* mark = std::strchr(format, '%'); mark != nullptr; mark = std::strchr(mark + 2, '%'))
+        if (mark[1] != 's' && mark[1] != '%') return false;
+    std::size_t used = 0;
+    const auto put = [&](const char* from, std::size_t length) {
+        const std::size_t take = std::min(length, size - 1 - used);
+        std::memcpy(text + used, from, take);
+        used += take;
+    };
+    for (const char* c = format;;) {
+        const char* mark = strchrnul(c, '%');
+        put(c, static_cast<std::size_t>(mark - c));
+        if (*mark == '\0') break;
+        if (mark[1] == '%') {
+            put(mark, 1);
+        } else {
+            const char* inserted = va_arg(arguments, const char*);
+            if (inserted == nullptr) inserted = "(null)";
+            put(inserted, std::strlen(inserted));
+        }
+        c = mark + 2;
+    }
+    text[used] = '\0';
+    return true;
+}
 
 } // namespace
 
@@ -49,14 +79,18 @@ void ZuHistoryConsoleImpl::Printf(const char* format, ...) {
 
 void ZuHistoryConsoleImpl::VPrintf(const char* format, va_list arguments) {
     char text[kPrintLength + 1];
-    com::vsprintf(text, sizeof text, format, arguments);
+    va_list copy;
+    va_copy(copy, arguments);
+    const bool plain = FormatStrings(text, sizeof text, format, copy);
+    va_end(copy);
+    if (!plain) com::vsprintf(text, sizeof text, format, arguments);
     const char* c = text;
     while (*c != '\0') {
         // The characters up to the next line feed join the pending line, which breaks when it is full.
         std::size_t run = static_cast<std::size_t>(strchrnul(c, '\n') - c);
         while (run != 0) {
             if (m_pending.length() == kLineLength) {
-                AddLine(m_pending, false);
+                AddText(m_pending.c_str(), m_pending.length());
                 m_pending.clear();
             }
             const std::size_t take = std::min<std::size_t>(run, kLineLength - m_pending.length());
@@ -65,7 +99,7 @@ void ZuHistoryConsoleImpl::VPrintf(const char* format, va_list arguments) {
             run -= take;
         }
         if (*c == '\n') {
-            AddLine(m_pending, false);
+            AddText(m_pending.c_str(), m_pending.length());
             m_pending.clear();
             ++c;
         }
@@ -80,14 +114,22 @@ void ZuHistoryConsoleImpl::BeginMessage(int kind) {
 
 void ZuHistoryConsoleImpl::AddLine(const com::zustring& text, bool isCommand) {
     if (isCommand) StoreInHistory(text);
-    com::zustring line = text;
-    if (cv::g_logTime.GetInt() != 0) line = "[" + ZuTime(ZuTime::CurTime()).GetAsString() + "] " + text;
-    CopyOut(line);
+    AddText(text.c_str(), text.length());
+}
+
+// The line is copied into its slot, whose buffer it reuses, and the slot is taken before the line is copied out:
+// a failure told while copying out prints lines of its own, which then take the slots after it.
+void ZuHistoryConsoleImpl::AddText(const char* text, std::size_t length) {
+    com::zustring& slot = m_ring[m_head];
+    if (cv::g_logTime.GetInt() != 0)
+        slot = "[" + ZuTime(ZuTime::CurTime()).GetAsString() + "] " + com::zustring(text, text + length);
+    else
+        slot.replace(0, com::zustring::npos, text, static_cast<com::zustring::size_type>(length));
     RememberRecent();
-    m_ring[m_head] = line;
     m_head = Next(m_head);
     if (m_head == m_start) m_start = Next(m_start);
     m_view = m_head;
+    CopyOut(slot);
 }
 
 void ZuHistoryConsoleImpl::StoreInHistory(const com::zustring& line) {

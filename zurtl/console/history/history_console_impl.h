@@ -73,6 +73,8 @@ public:
 private:
     // Lines and the recent list.
     void StoreInHistory(const com::zustring& line);
+    /// Adds a line to the scroll-back and copies it out; `text` holds `length` characters and a terminator.
+    void AddText(const char* text, std::size_t length);
     void CopyOut(const com::zustring& line);
     /// Adds a line to the log's batch; an urgent one sends the batch at once.
     void WriteToLog(const char* text, bool urgent);
@@ -118,7 +120,7 @@ private:
     std::uint32_t m_start = kRingSlots - 1;
     std::uint32_t m_view = 0;
 
-    com::zustring m_pending;
+    std::string m_pending; // keeps its buffer from line to line
     com::zustring m_editLine;
     com::zustring m_drawnEditLine;
     std::uint32_t m_cursor = kPromptLength;

@@ -55,7 +55,8 @@ public:
     // `name` is the block's name already cut and padded to the header's eight bytes.
     void* AllocLow(std::uint32_t size, const char (&name)[HunkBlock::kNameSize]) {
         const std::uint64_t need = Need(size);
-        if (need > Gap()) Fail(NeedText("ZuMemorySystemImpl::AllocLow(): failed on %" PRIu64 " bytes\n", need));
+        if (need > Gap()) [[unlikely]]
+            FailNeed("ZuMemorySystemImpl::AllocLow(): failed on %" PRIu64 " bytes\n", need);
         auto* block = reinterpret_cast<HunkBlock*>(start_ + lowUsed_);
         lowUsed_ += static_cast<std::uint32_t>(need);
         return Label(block, need, name);
@@ -63,7 +64,8 @@ public:
 
     void* AllocHigh(std::uint32_t size, const char (&name)[HunkBlock::kNameSize]) {
         const std::uint64_t need = Need(size);
-        if (need > Gap()) Fail(NeedText("ZuMemorySystemImpl::AllocHigh(): failed on %" PRIu64 " bytes\n", need));
+        if (need > Gap()) [[unlikely]]
+            FailNeed("ZuMemorySystemImpl::AllocHigh(): failed on %" PRIu64 " bytes\n", need);
         highUsed_ += static_cast<std::uint32_t>(need);
         return Label(reinterpret_cast<HunkBlock*>(start_ + kTotal - highUsed_), need, name);
     }
@@ -102,15 +104,18 @@ private:
     }
 
     static void* Label(HunkBlock* block, std::uint64_t need, const char (&name)[HunkBlock::kNameSize]) {
-        block->guard = HunkBlock::kGuard;
-        block->size = static_cast<std::uint32_t>(need);
-        std::memcpy(block->name, name, HunkBlock::kNameSize);
+        HunkBlock header;
+        header.guard = HunkBlock::kGuard;
+        header.size = static_cast<std::uint32_t>(need);
+        std::memcpy(header.name, name, HunkBlock::kNameSize);
+        std::memcpy(block, &header, sizeof header);
         return block + 1;
     }
 
-    static const char* NeedText(const char* format, std::uint64_t need) {
+    // Kept out of the allocation path, which then holds no call but the header's stores.
+    [[noreturn, gnu::cold, gnu::noinline]] static void FailNeed(const char* format, std::uint64_t need) {
         std::snprintf(text_, sizeof text_, format, need);
-        return text_;
+        Fail(text_);
     }
     static const char* MarkText(const char* format, std::uint32_t mark) {
         std::snprintf(text_, sizeof text_, format, static_cast<int>(mark));
@@ -298,7 +303,8 @@ struct ZuHunkMemManager::State {
         void Set(State& owner, bool high, std::uint32_t index) {
             owner_ = &owner;
             high_ = high;
-            index_ = index;
+            count_ = high ? &owner.highCount : &owner.lowCount;
+            depth_ = index + 1;
         }
         void Open(const char* name) {
             CopyName(name_, kNameSize, name ? name : "unnamed");
@@ -320,7 +326,7 @@ struct ZuHunkMemManager::State {
                 owner_->hunk.FreeToHighMark(mark_);
             else
                 owner_->hunk.FreeToLowMark(mark_);
-            --Count();
+            --*count_;
         }
 
     private:
@@ -328,16 +334,18 @@ struct ZuHunkMemManager::State {
             CheckOnTop();
             return high_ ? owner_->hunk.AllocHigh(size, blockName) : owner_->hunk.AllocLow(size, blockName);
         }
-        std::uint32_t& Count() const { return high_ ? owner_->highCount : owner_->lowCount; }
+        // The frame is on top while its side holds exactly as many frames as its depth.
         void CheckOnTop() const {
-            if (Count() != index_ + 1) Fail("Stacked memory allocator desync.\n");
+            if (*count_ != depth_) [[unlikely]]
+                Fail("Stacked memory allocator desync.\n");
         }
 
         std::uint32_t mark_ = 0;
         State* owner_ = nullptr;
+        std::uint32_t* count_ = nullptr; // the frame count of this frame's side
         char name_[kNameSize] = {};
         char blockName_[HunkBlock::kNameSize] = {}; // the name cut for the blocks' headers
-        std::uint32_t index_ = 0;
+        std::uint32_t depth_ = 0;                   // this frame's place in its stack, counted from one
         bool high_ = false;
     };
 
