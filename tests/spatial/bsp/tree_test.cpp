@@ -168,6 +168,25 @@ TEST(BspTree, MovedBoxesAreFoundWhereTheyAre) {
     EXPECT_EQ(Point(*tree, {9.35f, 3.6f, 3.6f}), Ids{5});
 }
 
+TEST(BspTree, SmallMovesAcrossTheToleranceOfASplitChangeTheLeavesListingABox) {
+    auto tree = MakeTree({0, 0, 0}, {16, 16, 16}, 1, 1);
+    const float edge = 4 - 1.0f / 32; // a maximum above this reaches the cell beyond the split at 4
+    const std::int32_t h = tree->AddObject(7, 1, {3.2f, 3.2f, 3.2f}, {3.5f, 3.5f, 3.5f});
+    const struct {
+        float maxX;
+        bool listedBeyond;
+    } steps[] = {
+        {edge, false}, {std::nextafter(edge, 5.0f), true}, {3.9f, false}, {4.2f, true}, {4.1f, true}, {3.6f, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.maxX);
+        tree->UpdateBox(h, {3.2f, 3.2f, 3.2f}, {step.maxX, 3.5f, 3.5f});
+        // Without the test, a point lists every entry of its leaf.
+        EXPECT_EQ(Point(*tree, {4.5f, 3.3f, 3.3f}, true), step.listedBeyond ? Ids{7} : Ids{});
+        EXPECT_EQ(Point(*tree, {3.3f, 3.3f, 3.3f}, true), Ids{7});
+    }
+}
+
 TEST(BspTree, ShapesFollowTheirBorderRules) {
     auto tree = MakeTree({0, 0, 0}, {16, 16, 16}, 1, 1);
     tree->AddObject(1, 1, {2, 2, 2}, {4, 4, 4});

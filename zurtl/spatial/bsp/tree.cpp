@@ -46,6 +46,9 @@ void Tree::Init(const mt::Vector3& worldMin, const mt::Vector3& worldMax, int ce
     nodes_.Free();
     leafGrid_.Free();
     for (int a = 0; a < 3; ++a) belowSplit_[a].Free(), aboveSplit_[a].Free();
+    splitsRise_ = false;
+    reach_.Free();
+    marks_.Free();
     handles_.Reset();
     leafCount_ = 0;
     queryStamp_ = 0;
@@ -112,6 +115,7 @@ std::int32_t Tree::Build(const std::int32_t lo[3], const std::int32_t hi[3], std
 void Tree::IndexLeaves(const std::vector<LeafCorner>& corners, const std::int32_t lo[3], const std::int32_t hi[3]) {
     // Splits halve their node, so all leaves have one shape: a cell in x and z, and slabCells_[1] cells in y.
     slabCells_[0] = slabCells_[2] = 1;
+    splitsRise_ = true;
     for (int a = 0; a < 3; ++a) {
         gridLo_[a] = lo[a];
         slabs_[a] = (hi[a] - lo[a]) / slabCells_[a];
@@ -124,6 +128,8 @@ void Tree::IndexLeaves(const std::vector<LeafCorner>& corners, const std::int32_
             const float split = Boundary(lo[a] + i * slabCells_[a], cell_);
             belowSplit_[a].Append(split + internal::SplitTolerance(split));
             aboveSplit_[a].Append(split - internal::SplitTolerance(split));
+            if (i > 0 && (belowSplit_[a][i] < belowSplit_[a][i - 1] || aboveSplit_[a][i] < aboveSplit_[a][i - 1]))
+                splitsRise_ = false;
         }
     }
     leafGrid_.ReserveExactly(leafCount_);
@@ -191,10 +197,9 @@ std::int32_t Tree::AddObject(std::uintptr_t userData, std::uint32_t flags, const
 
 std::int32_t Tree::CreateHandle(std::uintptr_t userData) {
     const std::int32_t handle = handles_.TakeLinked();
+    if (marks_.Size() <= handle) marks_.Resize(handles_.HighWater());
+    marks_[handle] = internal::HandleMark{-1, 0, userData};
     HandleRecord& record = handles_[handle];
-    record.stamp = -1;
-    record.userData = userData;
-    record.flags = 0;
     record.treeHandle = TreeData::kNone;
     const float largest = std::numeric_limits<float>::max();
     const float smallest = std::numeric_limits<float>::min();
@@ -208,6 +213,43 @@ void Tree::Place(std::int32_t handle, const mt::Vector3& min, const mt::Vector3&
     handles_[handle].max = max;
     const std::int32_t treeHandle = data_.AddObject(handle, min, max);
     handles_[handle].treeHandle = treeHandle;
+    RecordReach(handle, min, max);
+}
+
+void Tree::RecordReach(std::int32_t handle, const mt::Vector3& min, const mt::Vector3& max) {
+    if (reach_.Size() <= handle) reach_.Resize(handles_.HighWater());
+    internal::Reach& reach = reach_[handle];
+    const float infinity = std::numeric_limits<float>::infinity();
+    const Point3 lo(min), hi(max);
+    for (int a = 0; a < 3; ++a) {
+        std::int32_t low = 0, high = 0;
+        if (internal::IsLeaf(root_)) {
+            reach.minFrom[a] = reach.maxFrom[a] = -infinity;
+            reach.minTo[a] = reach.maxTo[a] = infinity;
+        } else if (!splitsRise_ || !SlabRange(a, lo[a], hi[a], low, high)) {
+            reach.minFrom[a] = reach.maxFrom[a] = infinity;
+            reach.minTo[a] = reach.maxTo[a] = -infinity;
+        } else {
+            // With rising splits, the lowest slab reached is the first whose upper split lies above min, and the
+            // highest the last whose lower split lies below max; the neighbouring splits bound both.
+            const std::int32_t last = slabs_[a] - 1;
+            reach.minFrom[a] = low == 0 ? -infinity : belowSplit_[a][low];
+            reach.minTo[a] = low == last ? infinity : belowSplit_[a][low + 1];
+            reach.maxFrom[a] = high == 0 ? -infinity : aboveSplit_[a][high];
+            reach.maxTo[a] = high == last ? infinity : aboveSplit_[a][high + 1];
+        }
+    }
+}
+
+bool Tree::WithinReach(std::int32_t handle, const mt::Vector3& min, const mt::Vector3& max) const {
+    const internal::Reach& reach = reach_[handle];
+    const Point3 lo(min), hi(max);
+    bool within = true;
+    // Every comparison fails for NaN, which the full test then decides.
+    for (int a = 0; a < 3; ++a)
+        within &=
+            reach.minFrom[a] <= lo[a] && lo[a] < reach.minTo[a] && reach.maxFrom[a] < hi[a] && hi[a] <= reach.maxTo[a];
+    return within;
 }
 
 void Tree::ReleaseHandle(std::int32_t handle) {
@@ -239,6 +281,12 @@ void Tree::UpdateBox(std::int32_t handle, const mt::Vector3& min, const mt::Vect
     // Only a box that reaches other leaves needs its lists rebuilt; comparing the reach of the walk itself, not
     // the cells of the corners, keeps a corner moved onto a boundary (which the walk's tolerance carries into the
     // neighbour) from being missed.
+    if (WithinReach(handle, min, max)) {
+        record.min = min;
+        record.max = max;
+        data_.SetBox(record.treeHandle, min, max);
+        return;
+    }
     const bool same = SameLeaves(record, min, max);
     record.min = min;
     record.max = max;
@@ -247,11 +295,12 @@ void Tree::UpdateBox(std::int32_t handle, const mt::Vector3& min, const mt::Vect
     } else {
         data_.Reinsert(record.treeHandle, min, max);
     }
+    RecordReach(handle, min, max);
 }
 
 std::uint32_t Tree::TakeFlags(std::int32_t handle) {
-    const std::uint32_t flags = handles_[handle].flags;
-    handles_[handle].flags = 0;
+    const std::uint32_t flags = marks_[handle].flags;
+    marks_[handle].flags = 0;
     return flags;
 }
 

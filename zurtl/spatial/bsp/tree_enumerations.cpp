@@ -123,15 +123,15 @@ public:
 private:
     /// Reports a handle that passed the test, unless the mask leaves it out or it was reported before.
     bool Report(std::int32_t handle, std::uint32_t stamp) {
-        HandleRecord& record = tree_.handles_[handle];
-        if ((record.flags & mask_) == 0) return true;
+        internal::HandleMark& mark = tree_.marks_[handle];
+        if ((mark.flags & mask_) == 0) return true;
         if (seen_) {
             if (!seen_->Insert(handle)) return true;
         } else {
-            if (record.stamp == static_cast<std::int32_t>(stamp)) return true;
-            record.stamp = static_cast<std::int32_t>(stamp);
+            if (mark.stamp == static_cast<std::int32_t>(stamp)) return true;
+            mark.stamp = static_cast<std::int32_t>(stamp);
         }
-        return callback_->OnObject(record.userData) != 1;
+        return callback_->OnObject(mark.userData) != 1;
     }
 
     Tree& tree_;
@@ -146,7 +146,7 @@ std::uint32_t Tree::NextStamp() {
     if (queryStamp_ >= kLastStamp) {
         // Old stamps would match new numbers: forget them all, but only when no enumeration relies on them.
         if (liveEnumerations_ > 1) return queryStamp_;
-        for (std::int32_t i = 0; i < handles_.HighWater(); ++i) handles_[i].stamp = -1;
+        for (std::int32_t i = 0; i < handles_.HighWater(); ++i) marks_[i].stamp = -1;
         queryStamp_ = 0;
     }
     return ++queryStamp_;
