@@ -187,6 +187,29 @@ TEST(BspTree, SmallMovesAcrossTheToleranceOfASplitChangeTheLeavesListingABox) {
     }
 }
 
+TEST(BspTree, ALeafListsItsObjectsNewestFirstAfterManyMovesReshuffleTheStore) {
+    auto tree = MakeTree({0, 0, 0}, {16, 16, 16}, 1, 1);
+    Ids expected;
+    for (std::uintptr_t id = 0; id < 40; ++id) {
+        tree->AddObject(id, 1, {1.2f, 1.2f, 1.2f}, {1.4f, 1.4f, 1.4f});
+        expected.insert(expected.begin(), id);
+    }
+    // Boxes hopping between leaves take and give up many of the store's blocks.
+    std::vector<std::int32_t> movers;
+    for (int i = 0; i < 200; ++i) movers.push_back(tree->AddObject(100 + i, 1, {5.2f, 5.2f, 5.2f}, {5.4f, 5.4f, 5.4f}));
+    for (int round = 0; round < 4; ++round) {
+        for (std::size_t i = 0; i < movers.size(); ++i) {
+            const Vector3 min(2.2f + static_cast<float>(i % 12), 2.2f + static_cast<float>(2 * round),
+                              2.2f + static_cast<float>(i / 12 % 12));
+            tree->UpdateBox(movers[i], min, min + Vector3(0.2f, 0.2f, 0.2f));
+        }
+        Collector inLeaf;
+        tree->EnumPoint(kAll, {1.3f, 1.3f, 1.3f}, true, &inLeaf);
+        EXPECT_EQ(inLeaf.seen, expected) << "round " << round;
+        EXPECT_EQ(Box(*tree, {2, 2, 2}, {15, 15, 15}).size(), movers.size());
+    }
+}
+
 TEST(BspTree, ShapesFollowTheirBorderRules) {
     auto tree = MakeTree({0, 0, 0}, {16, 16, 16}, 1, 1);
     tree->AddObject(1, 1, {2, 2, 2}, {4, 4, 4});

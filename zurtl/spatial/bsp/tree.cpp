@@ -45,8 +45,9 @@ void Tree::Init(const mt::Vector3& worldMin, const mt::Vector3& worldMax, int ce
     data_.Reset();
     nodes_.Free();
     leafGrid_.Free();
-    for (int a = 0; a < 3; ++a) belowSplit_[a].Free(), aboveSplit_[a].Free();
+    for (int a = 0; a < 3; ++a) belowSplit_[a].Free(), aboveSplit_[a].Free(), slabLeafPart_[a].Free();
     splitsRise_ = false;
+    leavesAreSums_ = false;
     reach_.Free();
     marks_.Free();
     handles_.Reset();
@@ -138,6 +139,21 @@ void Tree::IndexLeaves(const std::vector<LeafCorner>& corners, const std::int32_
         const std::int32_t x = c.lo[0] - lo[0], y = (c.lo[1] - lo[1]) / slabCells_[1], z = c.lo[2] - lo[2];
         leafGrid_[(x * slabs_[1] + y) * slabs_[2] + z] = c.leaf;
     }
+    const auto leafAt = [&](std::int32_t x, std::int32_t y, std::int32_t z) {
+        return leafGrid_[(x * slabs_[1] + y) * slabs_[2] + z];
+    };
+    for (int a = 0; a < 3; ++a) {
+        slabLeafPart_[a].Free();
+        for (std::int32_t i = 0; i < slabs_[a]; ++i)
+            slabLeafPart_[a].Append(leafAt(a == 0 ? i : 0, a == 1 ? i : 0, a == 2 ? i : 0) - leafAt(0, 0, 0));
+    }
+    leavesAreSums_ = true;
+    for (std::int32_t x = 0; x < slabs_[0] && leavesAreSums_; ++x)
+        for (std::int32_t y = 0; y < slabs_[1]; ++y)
+            for (std::int32_t z = 0; z < slabs_[2]; ++z)
+                if (leafAt(x, y, z) !=
+                    leafAt(0, 0, 0) + slabLeafPart_[0][x] + slabLeafPart_[1][y] + slabLeafPart_[2][z])
+                    leavesAreSums_ = false;
 }
 
 bool Tree::SlabRange(int axis, float min, float max, std::int32_t& low, std::int32_t& high) const {
@@ -175,15 +191,24 @@ std::int32_t Tree::GridLeaves(const Point3& min, const Point3& max, std::int32_t
     }
     if (count > kMostGridLeaves) return -1;
     std::int32_t n = 0;
+    // Leaves are numbered in the order the walk meets them, so sorting gives the walk's order.
+    const auto insert = [&](std::int32_t leaf) {
+        std::int32_t i = n++;
+        for (; i > 0 && leaves[i - 1] > leaf; --i) leaves[i] = leaves[i - 1];
+        leaves[i] = leaf;
+    };
+    if (leavesAreSums_) {
+        const std::int32_t first = leafGrid_[0];
+        const std::int32_t *partX = slabLeafPart_[0].Data(), *partY = slabLeafPart_[1].Data(),
+                           *partZ = slabLeafPart_[2].Data();
+        for (std::int32_t x = low[0]; x <= high[0]; ++x)
+            for (std::int32_t y = low[1]; y <= high[1]; ++y)
+                for (std::int32_t z = low[2]; z <= high[2]; ++z) insert(first + partX[x] + partY[y] + partZ[z]);
+        return n;
+    }
     for (std::int32_t x = low[0]; x <= high[0]; ++x)
         for (std::int32_t y = low[1]; y <= high[1]; ++y)
-            for (std::int32_t z = low[2]; z <= high[2]; ++z) {
-                // Leaves are numbered in the order the walk meets them, so sorting gives the walk's order.
-                const std::int32_t leaf = leafGrid_[(x * slabs_[1] + y) * slabs_[2] + z];
-                std::int32_t i = n++;
-                for (; i > 0 && leaves[i - 1] > leaf; --i) leaves[i] = leaves[i - 1];
-                leaves[i] = leaf;
-            }
+            for (std::int32_t z = low[2]; z <= high[2]; ++z) insert(leafGrid_[(x * slabs_[1] + y) * slabs_[2] + z]);
     return n;
 }
 

@@ -130,6 +130,10 @@ private:
     std::int32_t liveEnumerations_ = 0;
     /// The leaf of each slab triple (x slowest, z fastest); empty for a tree of one leaf.
     internal::GrowableArray<std::int32_t> leafGrid_;
+    /// Per axis, what each slab adds to the number of a leaf, when every leaf's number is such a sum (as in a grid
+    /// whose splits at one depth all cut one axis): small tables that spare a query the grid's index.
+    internal::GrowableArray<std::int32_t> slabLeafPart_[3];
+    bool leavesAreSums_ = false;
     /// Per axis: the grid's first cell, the cells of a leaf and the number of leaves.
     std::int32_t gridLo_[3] = {0, 0, 0}, slabCells_[3] = {1, 1, 1}, slabs_[3] = {0, 0, 0};
     /// Per axis: where the first slab begins and the reciprocal of a slab's width, in world units.

@@ -28,8 +28,11 @@ struct PointShape {
 
 struct BoxShape {
     mt::Vector3 min, max;
+    // Every comparison is made, so that an unpredictable answer costs one branch rather than six.
     bool Test(const mt::Vector3& lo, const mt::Vector3& hi) const {
-        return lo.x <= max.x && hi.x >= min.x && lo.y <= max.y && hi.y >= min.y && lo.z <= max.z && hi.z >= min.z;
+        return static_cast<bool>(static_cast<int>(lo.x <= max.x) & static_cast<int>(hi.x >= min.x) &
+                                 static_cast<int>(lo.y <= max.y) & static_cast<int>(hi.y >= min.y) &
+                                 static_cast<int>(lo.z <= max.z) & static_cast<int>(hi.z >= min.z));
     }
     template <typename Visit, typename Ahead>
     bool Walk(const Tree& tree, const internal::Node*, std::int32_t, Visit& visit, const Ahead& ahead) const {
@@ -155,6 +158,7 @@ std::uint32_t Tree::NextStamp() {
 template <typename Shape>
 void Tree::Enumerate(std::uint32_t mask, bool noTest, IObjectEnumerator* callback, const Shape& shape) {
     if (mask == 0) return;
+    if (liveEnumerations_ == 0) data_.CompactWhenScattered();
     Enumerator<Shape> enumerator(*this, mask, noTest, callback, shape);
     enumerator.Run(NextStamp());
 }
