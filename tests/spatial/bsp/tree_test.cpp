@@ -168,6 +168,48 @@ TEST(BspTree, MovedBoxesAreFoundWhereTheyAre) {
     EXPECT_EQ(Point(*tree, {9.35f, 3.6f, 3.6f}), Ids{5});
 }
 
+TEST(BspTree, SmallMovesAcrossTheToleranceOfASplitChangeTheLeavesListingABox) {
+    auto tree = MakeTree({0, 0, 0}, {16, 16, 16}, 1, 1);
+    const float edge = 4 - 1.0f / 32; // a maximum above this reaches the cell beyond the split at 4
+    const std::int32_t h = tree->AddObject(7, 1, {3.2f, 3.2f, 3.2f}, {3.5f, 3.5f, 3.5f});
+    const struct {
+        float maxX;
+        bool listedBeyond;
+    } steps[] = {
+        {edge, false}, {std::nextafter(edge, 5.0f), true}, {3.9f, false}, {4.2f, true}, {4.1f, true}, {3.6f, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.maxX);
+        tree->UpdateBox(h, {3.2f, 3.2f, 3.2f}, {step.maxX, 3.5f, 3.5f});
+        // Without the test, a point lists every entry of its leaf.
+        EXPECT_EQ(Point(*tree, {4.5f, 3.3f, 3.3f}, true), step.listedBeyond ? Ids{7} : Ids{});
+        EXPECT_EQ(Point(*tree, {3.3f, 3.3f, 3.3f}, true), Ids{7});
+    }
+}
+
+TEST(BspTree, ALeafListsItsObjectsNewestFirstAfterManyMovesReshuffleTheStore) {
+    auto tree = MakeTree({0, 0, 0}, {16, 16, 16}, 1, 1);
+    Ids expected;
+    for (std::uintptr_t id = 0; id < 40; ++id) {
+        tree->AddObject(id, 1, {1.2f, 1.2f, 1.2f}, {1.4f, 1.4f, 1.4f});
+        expected.insert(expected.begin(), id);
+    }
+    // Boxes hopping between leaves take and give up many of the store's blocks.
+    std::vector<std::int32_t> movers;
+    for (int i = 0; i < 200; ++i) movers.push_back(tree->AddObject(100 + i, 1, {5.2f, 5.2f, 5.2f}, {5.4f, 5.4f, 5.4f}));
+    for (int round = 0; round < 4; ++round) {
+        for (std::size_t i = 0; i < movers.size(); ++i) {
+            const Vector3 min(2.2f + static_cast<float>(i % 12), 2.2f + static_cast<float>(2 * round),
+                              2.2f + static_cast<float>(i / 12 % 12));
+            tree->UpdateBox(movers[i], min, min + Vector3(0.2f, 0.2f, 0.2f));
+        }
+        Collector inLeaf;
+        tree->EnumPoint(kAll, {1.3f, 1.3f, 1.3f}, true, &inLeaf);
+        EXPECT_EQ(inLeaf.seen, expected) << "round " << round;
+        EXPECT_EQ(Box(*tree, {2, 2, 2}, {15, 15, 15}).size(), movers.size());
+    }
+}
+
 TEST(BspTree, ShapesFollowTheirBorderRules) {
     auto tree = MakeTree({0, 0, 0}, {16, 16, 16}, 1, 1);
     tree->AddObject(1, 1, {2, 2, 2}, {4, 4, 4});

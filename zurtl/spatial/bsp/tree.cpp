@@ -45,7 +45,11 @@ void Tree::Init(const mt::Vector3& worldMin, const mt::Vector3& worldMax, int ce
     data_.Reset();
     nodes_.Free();
     leafGrid_.Free();
-    for (int a = 0; a < 3; ++a) belowSplit_[a].Free(), aboveSplit_[a].Free();
+    for (int a = 0; a < 3; ++a) belowSplit_[a].Free(), aboveSplit_[a].Free(), slabLeafPart_[a].Free();
+    splitsRise_ = false;
+    leavesAreSums_ = false;
+    reach_.Free();
+    marks_.Free();
     handles_.Reset();
     leafCount_ = 0;
     queryStamp_ = 0;
@@ -112,6 +116,7 @@ std::int32_t Tree::Build(const std::int32_t lo[3], const std::int32_t hi[3], std
 void Tree::IndexLeaves(const std::vector<LeafCorner>& corners, const std::int32_t lo[3], const std::int32_t hi[3]) {
     // Splits halve their node, so all leaves have one shape: a cell in x and z, and slabCells_[1] cells in y.
     slabCells_[0] = slabCells_[2] = 1;
+    splitsRise_ = true;
     for (int a = 0; a < 3; ++a) {
         gridLo_[a] = lo[a];
         slabs_[a] = (hi[a] - lo[a]) / slabCells_[a];
@@ -124,6 +129,8 @@ void Tree::IndexLeaves(const std::vector<LeafCorner>& corners, const std::int32_
             const float split = Boundary(lo[a] + i * slabCells_[a], cell_);
             belowSplit_[a].Append(split + internal::SplitTolerance(split));
             aboveSplit_[a].Append(split - internal::SplitTolerance(split));
+            if (i > 0 && (belowSplit_[a][i] < belowSplit_[a][i - 1] || aboveSplit_[a][i] < aboveSplit_[a][i - 1]))
+                splitsRise_ = false;
         }
     }
     leafGrid_.ReserveExactly(leafCount_);
@@ -132,6 +139,21 @@ void Tree::IndexLeaves(const std::vector<LeafCorner>& corners, const std::int32_
         const std::int32_t x = c.lo[0] - lo[0], y = (c.lo[1] - lo[1]) / slabCells_[1], z = c.lo[2] - lo[2];
         leafGrid_[(x * slabs_[1] + y) * slabs_[2] + z] = c.leaf;
     }
+    const auto leafAt = [&](std::int32_t x, std::int32_t y, std::int32_t z) {
+        return leafGrid_[(x * slabs_[1] + y) * slabs_[2] + z];
+    };
+    for (int a = 0; a < 3; ++a) {
+        slabLeafPart_[a].Free();
+        for (std::int32_t i = 0; i < slabs_[a]; ++i)
+            slabLeafPart_[a].Append(leafAt(a == 0 ? i : 0, a == 1 ? i : 0, a == 2 ? i : 0) - leafAt(0, 0, 0));
+    }
+    leavesAreSums_ = true;
+    for (std::int32_t x = 0; x < slabs_[0] && leavesAreSums_; ++x)
+        for (std::int32_t y = 0; y < slabs_[1]; ++y)
+            for (std::int32_t z = 0; z < slabs_[2]; ++z)
+                if (leafAt(x, y, z) !=
+                    leafAt(0, 0, 0) + slabLeafPart_[0][x] + slabLeafPart_[1][y] + slabLeafPart_[2][z])
+                    leavesAreSums_ = false;
 }
 
 bool Tree::SlabRange(int axis, float min, float max, std::int32_t& low, std::int32_t& high) const {
@@ -169,15 +191,24 @@ std::int32_t Tree::GridLeaves(const Point3& min, const Point3& max, std::int32_t
     }
     if (count > kMostGridLeaves) return -1;
     std::int32_t n = 0;
+    // Leaves are numbered in the order the walk meets them, so sorting gives the walk's order.
+    const auto insert = [&](std::int32_t leaf) {
+        std::int32_t i = n++;
+        for (; i > 0 && leaves[i - 1] > leaf; --i) leaves[i] = leaves[i - 1];
+        leaves[i] = leaf;
+    };
+    if (leavesAreSums_) {
+        const std::int32_t first = leafGrid_[0];
+        const std::int32_t *partX = slabLeafPart_[0].Data(), *partY = slabLeafPart_[1].Data(),
+                           *partZ = slabLeafPart_[2].Data();
+        for (std::int32_t x = low[0]; x <= high[0]; ++x)
+            for (std::int32_t y = low[1]; y <= high[1]; ++y)
+                for (std::int32_t z = low[2]; z <= high[2]; ++z) insert(first + partX[x] + partY[y] + partZ[z]);
+        return n;
+    }
     for (std::int32_t x = low[0]; x <= high[0]; ++x)
         for (std::int32_t y = low[1]; y <= high[1]; ++y)
-            for (std::int32_t z = low[2]; z <= high[2]; ++z) {
-                // Leaves are numbered in the order the walk meets them, so sorting gives the walk's order.
-                const std::int32_t leaf = leafGrid_[(x * slabs_[1] + y) * slabs_[2] + z];
-                std::int32_t i = n++;
-                for (; i > 0 && leaves[i - 1] > leaf; --i) leaves[i] = leaves[i - 1];
-                leaves[i] = leaf;
-            }
+            for (std::int32_t z = low[2]; z <= high[2]; ++z) insert(leafGrid_[(x * slabs_[1] + y) * slabs_[2] + z]);
     return n;
 }
 
@@ -191,10 +222,9 @@ std::int32_t Tree::AddObject(std::uintptr_t userData, std::uint32_t flags, const
 
 std::int32_t Tree::CreateHandle(std::uintptr_t userData) {
     const std::int32_t handle = handles_.TakeLinked();
+    if (marks_.Size() <= handle) marks_.Resize(handles_.HighWater());
+    marks_[handle] = internal::HandleMark{-1, 0, userData};
     HandleRecord& record = handles_[handle];
-    record.stamp = -1;
-    record.userData = userData;
-    record.flags = 0;
     record.treeHandle = TreeData::kNone;
     const float largest = std::numeric_limits<float>::max();
     const float smallest = std::numeric_limits<float>::min();
@@ -208,6 +238,43 @@ void Tree::Place(std::int32_t handle, const mt::Vector3& min, const mt::Vector3&
     handles_[handle].max = max;
     const std::int32_t treeHandle = data_.AddObject(handle, min, max);
     handles_[handle].treeHandle = treeHandle;
+    RecordReach(handle, min, max);
+}
+
+void Tree::RecordReach(std::int32_t handle, const mt::Vector3& min, const mt::Vector3& max) {
+    if (reach_.Size() <= handle) reach_.Resize(handles_.HighWater());
+    internal::Reach& reach = reach_[handle];
+    const float infinity = std::numeric_limits<float>::infinity();
+    const Point3 lo(min), hi(max);
+    for (int a = 0; a < 3; ++a) {
+        std::int32_t low = 0, high = 0;
+        if (internal::IsLeaf(root_)) {
+            reach.minFrom[a] = reach.maxFrom[a] = -infinity;
+            reach.minTo[a] = reach.maxTo[a] = infinity;
+        } else if (!splitsRise_ || !SlabRange(a, lo[a], hi[a], low, high)) {
+            reach.minFrom[a] = reach.maxFrom[a] = infinity;
+            reach.minTo[a] = reach.maxTo[a] = -infinity;
+        } else {
+            // With rising splits, the lowest slab reached is the first whose upper split lies above min, and the
+            // highest the last whose lower split lies below max; the neighbouring splits bound both.
+            const std::int32_t last = slabs_[a] - 1;
+            reach.minFrom[a] = low == 0 ? -infinity : belowSplit_[a][low];
+            reach.minTo[a] = low == last ? infinity : belowSplit_[a][low + 1];
+            reach.maxFrom[a] = high == 0 ? -infinity : aboveSplit_[a][high];
+            reach.maxTo[a] = high == last ? infinity : aboveSplit_[a][high + 1];
+        }
+    }
+}
+
+bool Tree::WithinReach(std::int32_t handle, const mt::Vector3& min, const mt::Vector3& max) const {
+    const internal::Reach& reach = reach_[handle];
+    const Point3 lo(min), hi(max);
+    bool within = true;
+    // Every comparison fails for NaN, which the full test then decides.
+    for (int a = 0; a < 3; ++a)
+        within &=
+            reach.minFrom[a] <= lo[a] && lo[a] < reach.minTo[a] && reach.maxFrom[a] < hi[a] && hi[a] <= reach.maxTo[a];
+    return within;
 }
 
 void Tree::ReleaseHandle(std::int32_t handle) {
@@ -239,6 +306,12 @@ void Tree::UpdateBox(std::int32_t handle, const mt::Vector3& min, const mt::Vect
     // Only a box that reaches other leaves needs its lists rebuilt; comparing the reach of the walk itself, not
     // the cells of the corners, keeps a corner moved onto a boundary (which the walk's tolerance carries into the
     // neighbour) from being missed.
+    if (WithinReach(handle, min, max)) {
+        record.min = min;
+        record.max = max;
+        data_.SetBox(record.treeHandle, min, max);
+        return;
+    }
     const bool same = SameLeaves(record, min, max);
     record.min = min;
     record.max = max;
@@ -247,11 +320,12 @@ void Tree::UpdateBox(std::int32_t handle, const mt::Vector3& min, const mt::Vect
     } else {
         data_.Reinsert(record.treeHandle, min, max);
     }
+    RecordReach(handle, min, max);
 }
 
 std::uint32_t Tree::TakeFlags(std::int32_t handle) {
-    const std::uint32_t flags = handles_[handle].flags;
-    handles_[handle].flags = 0;
+    const std::uint32_t flags = marks_[handle].flags;
+    marks_[handle].flags = 0;
     return flags;
 }
 

@@ -30,12 +30,12 @@ public:
                            const mt::Vector3& max) override;
     std::int32_t CreateHandle(std::uintptr_t userData) override;
     void ReleaseHandle(std::int32_t handle) override;
-    void AddFlags(std::uint32_t bits, std::int32_t handle) override { handles_[handle].flags |= bits; }
-    void ClearFlags(std::int32_t handle) override { handles_[handle].flags = 0; }
-    void RemoveFlags(std::uint32_t bits, std::int32_t handle) override { handles_[handle].flags &= ~bits; }
+    void AddFlags(std::uint32_t bits, std::int32_t handle) override { marks_[handle].flags |= bits; }
+    void ClearFlags(std::int32_t handle) override { marks_[handle].flags = 0; }
+    void RemoveFlags(std::uint32_t bits, std::int32_t handle) override { marks_[handle].flags &= ~bits; }
     void UpdateBox(std::int32_t handle, const mt::Vector3& min, const mt::Vector3& max) override;
     std::uint32_t TakeFlags(std::int32_t handle) override;
-    void SetFlags(std::int32_t handle, std::uint32_t flags) override { handles_[handle].flags = flags; }
+    void SetFlags(std::int32_t handle, std::uint32_t flags) override { marks_[handle].flags = flags; }
     void EnumBox(std::uint32_t mask, const mt::Vector3& min, const mt::Vector3& max, bool noTest,
                  IObjectEnumerator* callback) override;
     void EnumSphere(std::uint32_t mask, const mt::Vector3& centre, float radius, bool noTest,
@@ -103,6 +103,10 @@ private:
     /// false when it reaches none.
     bool SlabRange(int axis, float min, float max, std::int32_t& low, std::int32_t& high) const;
     void Place(std::int32_t handle, const mt::Vector3& min, const mt::Vector3& max);
+    /// Notes where the handle's new box may move before it reaches other leaves.
+    void RecordReach(std::int32_t handle, const mt::Vector3& min, const mt::Vector3& max);
+    /// True only when the box reaches the leaves of the last recorded reach; false leaves the question open.
+    [[nodiscard]] bool WithinReach(std::int32_t handle, const mt::Vector3& min, const mt::Vector3& max) const;
     [[nodiscard]] bool SameLeaves(const internal::HandleRecord& record, const mt::Vector3& min,
                                   const mt::Vector3& max) const;
     std::uint32_t NextStamp();
@@ -112,6 +116,8 @@ private:
 
     internal::GrowableArray<internal::Node> nodes_;
     internal::SlotPool<internal::HandleRecord> handles_;
+    /// The stamp, flags and user data of each handle, by handle.
+    internal::GrowableArray<internal::HandleMark> marks_;
     std::uint32_t queryStamp_ = 0;
     TreeData data_;
     std::int32_t leafCount_ = 0;
@@ -124,12 +130,20 @@ private:
     std::int32_t liveEnumerations_ = 0;
     /// The leaf of each slab triple (x slowest, z fastest); empty for a tree of one leaf.
     internal::GrowableArray<std::int32_t> leafGrid_;
+    /// Per axis, what each slab adds to the number of a leaf, when every leaf's number is such a sum (as in a grid
+    /// whose splits at one depth all cut one axis): small tables that spare a query the grid's index.
+    internal::GrowableArray<std::int32_t> slabLeafPart_[3];
+    bool leavesAreSums_ = false;
     /// Per axis: the grid's first cell, the cells of a leaf and the number of leaves.
     std::int32_t gridLo_[3] = {0, 0, 0}, slabCells_[3] = {1, 1, 1}, slabs_[3] = {0, 0, 0};
     /// Per axis: where the first slab begins and the reciprocal of a slab's width, in world units.
     double slabOrigin_[3] = {0, 0, 0}, slabScale_[3] = {1, 1, 1};
     /// Per axis, for each split between slabs (and the grid's two ends): the split plus and minus the tolerance.
     internal::GrowableArray<float> belowSplit_[3], aboveSplit_[3];
+    /// Whether those shifted splits rise along every axis, so that a slab range can be bounded by its neighbours.
+    bool splitsRise_ = false;
+    /// The reach of each placed handle, by handle.
+    internal::GrowableArray<internal::Reach> reach_;
 };
 
 } // namespace bsp

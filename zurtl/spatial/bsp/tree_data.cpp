@@ -7,6 +7,10 @@ namespace bsp {
 namespace {
 
 constexpr std::int32_t kFirstRecords = 1024;
+// The store is laid out again once the blocks handed out since reach this share of the entries in use (and this
+// many at least): often enough to keep neighbours together, seldom enough to cost little beside the moves.
+constexpr std::int32_t kScatterShare = 4;
+constexpr std::int32_t kFewestScattered = 64;
 
 } // namespace
 
@@ -29,6 +33,7 @@ void TreeData::Reset() {
     std::fill(std::begin(freeBlocks_), std::end(freeBlocks_), kNone);
     links_.Reset();
     leaves_.Free();
+    blocksTaken_ = 0;
 }
 
 std::int32_t TreeData::AddObject(std::int32_t handle, const mt::Vector3& min, const mt::Vector3& max) {
@@ -44,6 +49,7 @@ std::int32_t TreeData::AddObject(std::int32_t handle, const mt::Vector3& min, co
 
 std::int32_t TreeData::TakeBlock(std::int32_t sizeClass) {
     std::int32_t block = freeBlocks_[sizeClass];
+    ++blocksTaken_;
     if (block != kNone) {
         freeBlocks_[sizeClass] = entries_[block].link;
         return block;
@@ -138,6 +144,28 @@ void TreeData::RemoveObject(std::int32_t treeHandle) {
     if (treeHandle < 0 || treeHandle >= treeHandles_.HighWater() || treeHandles_.IsReleased(treeHandle)) return;
     RemoveElements(treeHandle);
     treeHandles_.ReleaseLinked(treeHandle);
+}
+
+void TreeData::CompactWhenScattered() {
+    if (blocksTaken_ < kFewestScattered || blocksTaken_ < links_.InUse() / kScatterShare) return;
+    blocksTaken_ = 0;
+    internal::GrowableArray<LeafEntry> packed;
+    packed.ReserveExactly(entries_.Capacity());
+    for (std::int32_t leaf = 0; leaf < leaves_.Size(); ++leaf) {
+        LeafList& list = leaves_[leaf];
+        if (list.offset == kNone) continue;
+        if (list.size == 0) {
+            // An empty leaf gives its block up; it takes the smallest again when an entry comes.
+            list = LeafList{kNone, 0, 0};
+            continue;
+        }
+        const std::int32_t block = packed.Size();
+        packed.Resize(block + (std::int32_t{1} << list.sizeClass));
+        std::copy_n(entries_.Data() + list.offset, list.size, packed.Data() + block);
+        list.offset = block;
+    }
+    entries_.Swap(packed);
+    std::fill(std::begin(freeBlocks_), std::end(freeBlocks_), kNone);
 }
 
 bool TreeData::EnumerateLeaf(std::int32_t leaf, ITreeDataEnumerator* enumerator, std::uint32_t stamp) {

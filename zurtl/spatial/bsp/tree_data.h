@@ -45,6 +45,9 @@ public:
     void SetBox(std::int32_t treeHandle, const mt::Vector3& min, const mt::Vector3& max);
     /// Frees the tree handle and its entries; a tree handle already freed is left alone.
     void RemoveObject(std::int32_t treeHandle);
+    /// Lays the leaves' blocks out again in leaf order once enough of them have moved since the last time, so that
+    /// the entries of neighbouring leaves lie together. Entries keep their leaves and order; no enumeration may run.
+    void CompactWhenScattered();
     /// Tells `enumerator` the handle of each entry of the leaf, newest first.
     bool EnumerateLeaf(std::int32_t leaf, ITreeDataEnumerator* enumerator, std::uint32_t stamp);
 
@@ -117,6 +120,8 @@ private:
     std::int32_t freeBlocks_[kSizeClasses];
     internal::SlotPool<Link> links_;
     ISpatialQuery* query_ = nullptr;
+    /// Blocks handed out since the store was last laid out in leaf order.
+    std::int32_t blocksTaken_ = 0;
 };
 
 } // namespace bsp

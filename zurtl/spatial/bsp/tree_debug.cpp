@@ -22,7 +22,7 @@ constexpr unsigned kNodeBytes = 16, kHandleBytes = 40, kLeafBytes = 4, kTreeHand
 void Tree::DrawHandles(dbg::Context* context, std::uint32_t mask, dbg::SHADER shader) {
     for (std::int32_t h = handles_.First(); h != -1; h = handles_[h].next) {
         const internal::HandleRecord& record = handles_[h];
-        if ((record.flags & mask) != 0) context->AddBox(shader, mt::Box3D(record.max, record.min));
+        if ((marks_[h].flags & mask) != 0) context->AddBox(shader, mt::Box3D(record.max, record.min));
     }
 }
 

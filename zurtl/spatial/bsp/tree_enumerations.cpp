@@ -28,8 +28,11 @@ struct PointShape {
 
 struct BoxShape {
     mt::Vector3 min, max;
+    // Every comparison is made, so that an unpredictable answer costs one branch rather than six.
     bool Test(const mt::Vector3& lo, const mt::Vector3& hi) const {
-        return lo.x <= max.x && hi.x >= min.x && lo.y <= max.y && hi.y >= min.y && lo.z <= max.z && hi.z >= min.z;
+        return static_cast<bool>(static_cast<int>(lo.x <= max.x) & static_cast<int>(hi.x >= min.x) &
+                                 static_cast<int>(lo.y <= max.y) & static_cast<int>(hi.y >= min.y) &
+                                 static_cast<int>(lo.z <= max.z) & static_cast<int>(hi.z >= min.z));
     }
     template <typename Visit, typename Ahead>
     bool Walk(const Tree& tree, const internal::Node*, std::int32_t, Visit& visit, const Ahead& ahead) const {
@@ -123,15 +126,15 @@ public:
 private:
     /// Reports a handle that passed the test, unless the mask leaves it out or it was reported before.
     bool Report(std::int32_t handle, std::uint32_t stamp) {
-        HandleRecord& record = tree_.handles_[handle];
-        if ((record.flags & mask_) == 0) return true;
+        internal::HandleMark& mark = tree_.marks_[handle];
+        if ((mark.flags & mask_) == 0) return true;
         if (seen_) {
             if (!seen_->Insert(handle)) return true;
         } else {
-            if (record.stamp == static_cast<std::int32_t>(stamp)) return true;
-            record.stamp = static_cast<std::int32_t>(stamp);
+            if (mark.stamp == static_cast<std::int32_t>(stamp)) return true;
+            mark.stamp = static_cast<std::int32_t>(stamp);
         }
-        return callback_->OnObject(record.userData) != 1;
+        return callback_->OnObject(mark.userData) != 1;
     }
 
     Tree& tree_;
@@ -146,7 +149,7 @@ std::uint32_t Tree::NextStamp() {
     if (queryStamp_ >= kLastStamp) {
         // Old stamps would match new numbers: forget them all, but only when no enumeration relies on them.
         if (liveEnumerations_ > 1) return queryStamp_;
-        for (std::int32_t i = 0; i < handles_.HighWater(); ++i) handles_[i].stamp = -1;
+        for (std::int32_t i = 0; i < handles_.HighWater(); ++i) marks_[i].stamp = -1;
         queryStamp_ = 0;
     }
     return ++queryStamp_;
@@ -155,6 +158,7 @@ std::uint32_t Tree::NextStamp() {
 template <typename Shape>
 void Tree::Enumerate(std::uint32_t mask, bool noTest, IObjectEnumerator* callback, const Shape& shape) {
     if (mask == 0) return;
+    if (liveEnumerations_ == 0) data_.CompactWhenScattered();
     Enumerator<Shape> enumerator(*this, mask, noTest, callback, shape);
     enumerator.Run(NextStamp());
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace bsp::internal {
 
@@ -47,6 +48,12 @@ public:
     void Resize(std::int32_t count) {
         Reserve(count);
         size_ = count;
+    }
+    /// Trades contents with `other`.
+    void Swap(GrowableArray& other) {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
     }
     void Free() {
         Plat_Free(data_);

@@ -16,14 +16,25 @@ struct Node {
     std::int32_t negative, positive;
 };
 
-/// An object's handle. `stamp` is the number of the last plain enumeration that examined it, -1 when new.
-struct HandleRecord {
+/// What an enumeration reads of an object's handle, kept apart from the rest so that the marks of many handles share
+/// a cache line. `stamp` is the number of the last plain enumeration that examined it, -1 when new.
+struct HandleMark {
     std::int32_t stamp;
-    std::uintptr_t userData;
     std::uint32_t flags;
+    std::uintptr_t userData;
+};
+
+/// An object's handle: where it lies and its place in the tree's store.
+struct HandleRecord {
     std::int32_t treeHandle;
     mt::Vector3 min, max;
     std::int32_t next, previous;
+};
+
+/// Per axis, where a placed box's corners may move and still reach the same slabs of leaves: `min` in [minFrom,
+/// minTo) and `max` in (maxFrom, maxTo]. A box that reaches nothing keeps bounds that no corner meets.
+struct Reach {
+    float minFrom[3], minTo[3], maxFrom[3], maxTo[3];
 };
 
 [[nodiscard]] constexpr bool IsLeaf(std::int32_t child) { return child < 0; }
