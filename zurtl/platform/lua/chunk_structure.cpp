@@ -26,12 +26,16 @@ constexpr unsigned char kBooleanConstant = LUA_TBOOLEAN;
 constexpr unsigned char kNumberConstant = LUA_TNUMBER;
 constexpr unsigned char kStringConstant = LUA_TSTRING;
 
+// After a function's source name: its first and last line, then a byte each for its upvalue count, its parameter
+// count, its vararg flag and its stack size.
+constexpr std::size_t kFunctionHead = 2 * sizeof(int) + 4;
+
 // The least bytes that each element of a counted array takes, so that a count can be checked against the rest.
 constexpr std::size_t kLeastConstant = 1;
 constexpr std::size_t kLeastString = sizeof(std::size_t);
 constexpr std::size_t kLeastLocal = kLeastString + 2 * sizeof(int);
-// Source, two lines, four bytes of sizes and flags, and the six counts of an empty function.
-constexpr std::size_t kLeastFunction = kLeastString + 2 * sizeof(int) + 4 + 6 * sizeof(int);
+// Source, the head, and the six counts of an empty function.
+constexpr std::size_t kLeastFunction = kLeastString + kFunctionHead + 6 * sizeof(int);
 
 class ChunkWalk {
 public:
@@ -101,7 +105,7 @@ private:
         // The interpreter's own limit on nested functions while it loads.
         if (depth > LUAI_MAXCCALLS) return false;
         int count = 0;
-        if (!String() || !Skip(2 * sizeof(int) + 4)) return false;
+        if (!String() || !Skip(kFunctionHead)) return false;
         if (!Count(sizeof(Instruction), count) || !Skip(count * sizeof(Instruction))) return false;
         if (!Constants() || !Count(kLeastFunction, count)) return false;
         for (int i = 0; i < count; ++i)
