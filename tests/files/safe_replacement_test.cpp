@@ -40,6 +40,27 @@ TEST_F(SafeReplacement, TheNewFileTakesTheOldOnesPlace) {
     EXPECT_EQ(disk_.OpenFiles(), 0);
 }
 
+TEST_F(SafeReplacement, ASaveThatChangesNothingLeavesTheOldFileInPlace) {
+    const auto save = [this](const char* text) {
+        rtl::ReplaceFileSafely(disk_, "game.cfg", ZuFileManager::kWrite, nullptr,
+                               [text](ZuFile& file) { file.Write(text, 1, std::char_traits<char>::length(text)); });
+    };
+    std::ofstream("game.cfg") << "same";
+    fs::create_hard_link("game.cfg", "backup.cfg");
+    save("same");
+    // The very file stays: the other name for it still counts.
+    EXPECT_EQ(fs::hard_link_count("game.cfg"), 2U);
+    EXPECT_EQ(zurtl_test::ReadWholeFile("game.cfg"), "same");
+    EXPECT_EQ(zurtl_test::FolderEntries("."), (std::vector<std::string>{"backup.cfg", "game.cfg"}));
+
+    // As long a text, but another one, is a change like any other.
+    save("sane");
+    EXPECT_EQ(fs::hard_link_count("game.cfg"), 1U);
+    EXPECT_EQ(zurtl_test::ReadWholeFile("game.cfg"), "sane");
+    EXPECT_EQ(zurtl_test::ReadWholeFile("backup.cfg"), "same");
+    EXPECT_EQ(disk_.OpenFiles(), 0);
+}
+
 TEST_F(SafeReplacement, AFailedSaveLeavesTheOldFile) {
     std::ofstream("keep.cfg") << "old";
     EXPECT_THROW(rtl::ReplaceFileSafely(disk_, "keep.cfg", kWriteText, nullptr,

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -69,6 +71,38 @@ bool SyncFile(const std::string& path) {
     ::close(descriptor);
     errno = error;
     return synced;
+}
+
+// Reads exactly `size` bytes, or fails at the end of the file or an error.
+bool ReadFully(int descriptor, char* into, std::size_t size) {
+    while (size > 0) {
+        const ssize_t got = ::read(descriptor, into, size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        into += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// True when the plain files `a` and `b`, both of `size` bytes, hold the same bytes.
+bool HoldTheSameBytes(const std::string& a, const std::string& b, off_t size) {
+    const int first = ::open(a.c_str(), O_RDONLY | O_CLOEXEC);
+    if (first < 0) return false;
+    const int second = ::open(b.c_str(), O_RDONLY | O_CLOEXEC);
+    bool same = second >= 0;
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::vector<char> left(kPiece);
+    std::vector<char> right(kPiece);
+    for (off_t done = 0; same && done < size;) {
+        const auto wanted = static_cast<std::size_t>(std::min<off_t>(size - done, kPiece));
+        same = ReadFully(first, left.data(), wanted) && ReadFully(second, right.data(), wanted) &&
+               std::memcmp(left.data(), right.data(), wanted) == 0;
+        done += static_cast<off_t>(wanted);
+    }
+    if (second >= 0) ::close(second);
+    ::close(first);
+    return same;
 }
 
 } // namespace
@@ -229,6 +263,15 @@ bool ReplaceFile(std::string_view givenFrom, std::string_view givenTo) {
     if (replacing && IsReadOnly(target)) {
         errno = EACCES;
         return false;
+    }
+    struct stat made {};
+    if (replacing && S_ISREG(target.st_mode) && ::stat(from.c_str(), &made) == 0 && made.st_size == target.st_size &&
+        HoldTheSameBytes(from, to, target.st_size)) {
+        // A save that changes nothing (a history or a variables file saved again as it was) leaves the old file
+        // where it is, written through, and spares the disk a new file and a renamed entry.
+        if (!SyncFile(to) || ::unlink(from.c_str()) != 0) return false;
+        ForgetListing(ParentFolder(from));
+        return true;
     }
     if (replacing && !TakeOver(from, target)) return false;
     if (!SyncFile(from)) return false;
