@@ -265,16 +265,39 @@ TEST_F(PackLoadTest, LoadsBlocksListedInAnyOrder) {
     EXPECT_EQ(holder->list[1].weight, 5.0f);
 }
 
-TEST_F(PackLoadTest, LoadsAListOfAHundredThousandLinksWithoutDeepCalls) {
-    constexpr std::uint32_t kLinks = 100'000;
-    std::vector<PackNode> nodes(kLinks);
-    for (std::uint32_t i = 0; i < kLinks; ++i) nodes[i] = {i + 1 < kLinks ? &nodes[i + 1] : nullptr, i, 0};
-    {
+// A pack of one long list, whose nodes lie one after the other in one block.
+class LongListTest : public PackLoadTest {
+protected:
+    static constexpr std::uint32_t kLinks = 100'000;
+
+    LongListTest() {
+        std::vector<PackNode> nodes(kLinks);
+        for (std::uint32_t i = 0; i < kLinks; ++i) nodes[i] = {i + 1 < kLinks ? &nodes[i + 1] : nullptr, i, 0};
         pk::DynamicPack pack(nullptr);
         pack.PutObject(&nodes[0], &g_packNodeTable, "list");
         pack.Finalize();
         pack.SaveTo("list.pak", "");
+        list_ = FileBytes("list.pak");
+        listParts_ = ParsePackFile(list_);
     }
+    [[nodiscard]] std::uint32_t NodeAt(std::uint32_t node) const {
+        return listParts_.namedList.at(0).offset + node * std::uint32_t{sizeof(PackNode)};
+    }
+    // The pack with the link of one node set to `value`.
+    void SetLink(std::uint32_t node, std::uint64_t value) {
+        std::string bytes = list_;
+        for (int i = 0; i < 8; ++i)
+            bytes.at(listParts_.imageAt + NodeAt(node) + i) = static_cast<char>(value >> (8 * i));
+        WriteWholeFile(folder_.path() / "damaged.pak", bytes);
+    }
+
+    std::string list_;
+    PackFileParts listParts_;
+};
+
+TEST_F(LongListTest, LoadsWithoutDeepCalls) {
+    ASSERT_EQ(listParts_.blockList.size(), 1u);
+    ASSERT_EQ(listParts_.blockList[0].offset, NodeAt(0));
     NodeHookCalls().reserve(2 * kLinks);
     const auto pack = Load("list.pak", "");
     std::uint32_t walked = 0;
@@ -284,6 +307,37 @@ TEST_F(PackLoadTest, LoadsAListOfAHundredThousandLinksWithoutDeepCalls) {
         ++walked;
     }
     EXPECT_EQ(walked, kLinks);
+}
+
+// The links are checked one by one wherever they lie, the first ones, those read long after and the last, and one
+// that leads elsewhere than to the next node takes nothing from those after it.
+TEST_F(LongListTest, LinksLeadOnlyToWhereNodesBegin) {
+    for (const std::uint32_t node : {0u, kLinks / 2, kLinks - 1}) {
+        SCOPED_TRACE(node);
+        const struct {
+            const char* what;
+            std::uint64_t value;
+        } misses[] = {
+            {"into the next node", NodeAt(node + 1) + 8},
+            {"onto the reference word", 0},
+            {"just past the last node", NodeAt(kLinks)},
+            {"past the image", std::uint64_t{1} << 32},
+        };
+        for (const auto& miss : misses) {
+            SCOPED_TRACE(miss.what);
+            SetLink(node, miss.value);
+            EXPECT_THROW(Load("damaged.pak", ""), io::RawArchive::ArchiveFormatError);
+        }
+    }
+
+    const std::uint32_t node = kLinks / 2;
+    SetLink(node, NodeAt(3));
+    const auto pack = Load("damaged.pak", "");
+    const auto* first = static_cast<const PackNode*>(pack->GetObjectInternal("list", nullptr));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first[node].next, &first[3]);
+    EXPECT_EQ(first[node + 1].next, &first[node + 2]);
+    EXPECT_EQ(first[kLinks - 1].next, nullptr);
 }
 
 } // namespace

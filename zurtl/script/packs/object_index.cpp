@@ -3,12 +3,19 @@
 #include <zurtl/script/reflection/class_table.h>
 
 #include <algorithm>
+#include <bit>
 
 namespace pk::internal {
 
 void ObjectIndex::Add(std::uint64_t offset, std::uint32_t count, std::uint32_t size, const meta::Table* table) {
     const std::uint64_t end = offset + std::uint64_t{size} * count;
-    if (end > offset) m_spans.push_back({offset, end, size, table, ~std::uint64_t{0} / size + 1});
+    if (end <= offset) return;
+    const auto shift = static_cast<unsigned>(std::countr_zero(size));
+    const std::uint64_t odd = size >> shift;
+    // Newton's step doubles the bits of the inverse that are right; an odd number is its own inverse to 3 bits.
+    std::uint64_t inverse = odd;
+    for (int step = 0; step < 5; ++step) inverse *= 2 - odd * inverse;
+    m_spans.push_back({offset, end, count, size, table, inverse, shift});
 }
 
 bool ObjectIndex::Seal() {
@@ -35,8 +42,8 @@ bool ObjectIndex::HoldsObjectsSlowly(std::uint64_t offset, std::uint64_t count, 
                                      std::uint32_t stride) const {
     const Span* span = Holding(offset);
     if (!span || (stride && span->size != stride)) return false;
-    if (!span->IsMultiple(offset - span->begin)) return false;
-    if (count > (span->end - offset) / span->size) return false;
+    const std::uint64_t first = span->ObjectAt(offset);
+    if (first >= span->count || count > span->count - first) return false;
     return span->table == expected || !expected || span->table->IsDerivedFrom(expected);
 }
 

@@ -61,6 +61,68 @@ bool LeadsToObjects(const internal::ObjectIndex& objects, const internal::Slot& 
     return objects.HoldsObjects(value, count, slot.Target(), slot.kind == meta::kInternalLink ? 0 : slot.targetSize);
 }
 
+// A link of `RestoreSingleLinks` (below) that is null or leads out of the block of the last one: checked in full, and
+// `span` moved to the block that it leads to. False when it leads to no object of its class. Kept out of line, so
+// that the common case keeps the registers.
+[[gnu::noinline]] bool RestoreFarLink(PointerWord address, const internal::ObjectIndex& objects,
+                                      const internal::Slot& link, unsigned char* at,
+                                      internal::ObjectIndex::Span& span) {
+    const PointerWord value = internal::ReadWord(at);
+    if (value == kNullOffset) {
+        internal::WriteWord(at, 0);
+        return true;
+    }
+    if (!LeadsToObjects(objects, link, value, 1)) return false;
+    if (link.targetSize) span = objects.SpanHolding(value);
+    if (span.table != link.Target()) span = {};
+    internal::WriteWord(at, address + value);
+    return true;
+}
+
+// `RestoreElements` (below) for a class with one link and nothing else to restore, the most common case. The image
+// is laid out depth first, so a list's links, and a tree's first ones, lead to the element right after their own:
+// the first `chained` elements lie in a block of the very class their link expects, each with another after it, and
+// such a link needs no test but that. Other links are tested against `near`, the block that the last one led to,
+// kept from call to call, with one product and one comparison; only the rest are looked up.
+bool RestoreSingleLinks(unsigned char* base, const internal::ObjectIndex& objects, const internal::Slot& link,
+                        std::uint32_t size, unsigned char* elements, std::uint64_t count, std::uint64_t chained,
+                        internal::ObjectIndex::Span& near) {
+    const auto address = reinterpret_cast<PointerWord>(base);
+    // Held in a local whose address is never taken, so that it stays in registers: the image's bytes may alias
+    // anything, so a member or a reference would be read again after every store.
+    internal::ObjectIndex::Span span = near.table == link.Target() ? near : internal::ObjectIndex::Span{};
+    const auto restoreLink = [&](unsigned char* at) {
+        const PointerWord value = internal::ReadWord(at);
+        if (span.BeginsObjectAt(value)) {
+            internal::WriteWord(at, address + value);
+            return true;
+        }
+        internal::ObjectIndex::Span moved = span;
+        if (!RestoreFarLink(address, objects, link, at, moved)) return false;
+        span = moved;
+        return true;
+    };
+    const auto restoreAll = [&] {
+        unsigned char* at = elements + link.offset;
+        const std::int64_t toNextElement = std::int64_t{size} - link.offset;
+        for (unsigned char* const chainEnd = at + std::uint64_t{size} * chained; at != chainEnd; at += size) {
+            const PointerWord restored = address + internal::ReadWord(at);
+            if (restored == reinterpret_cast<PointerWord>(at) + toNextElement) [[likely]] {
+                internal::WriteWord(at, restored);
+            } else if (!restoreLink(at)) {
+                return false;
+            }
+        }
+        for (unsigned char* const end = elements + link.offset + std::uint64_t{size} * count; at != end; at += size) {
+            if (!restoreLink(at)) return false;
+        }
+        return true;
+    };
+    const bool restored = restoreAll();
+    near = span;
+    return restored;
+}
+
 // `RestoreElements` (below) for a class whose pointers are all links to single objects, its most common case.
 bool RestoreLinks(unsigned char* base, const internal::ObjectIndex& objects, const internal::ClassPlan& plan,
                   std::uint32_t size, unsigned char* elements, std::uint32_t count) {
@@ -158,6 +220,8 @@ struct Pack::ClassInfo {
     bool followed;
     /// For the most common class, one with a single link and nothing else to restore: that link.
     const internal::Slot* singleLink;
+    /// Whether that link expects an object of the class itself, as a list's does, one of some bytes.
+    bool chains;
 };
 
 Pack::Pack(const com::zustring& fileName, const InitContext* context, const com::zustring& signature)
@@ -250,12 +314,15 @@ void Pack::ReadClasses(io::RawArchive& archive, std::uint32_t count, std::uint32
     m_classes.reserve(count);
     for (const meta::Table* table : tables) {
         const internal::ClassPlan& plan = m_plans->cache.Of(table);
+        const internal::Slot* singleLink =
+            plan.onlyLinks && plan.pointers.size() == 1 ? &plan.pointers.front() : nullptr;
         ClassInfo info{table,
                        &plan,
                        table->GetSize(),
                        internal::AlignmentOf(table->GetSize()),
                        !plan.pointers.empty() || !plan.references.empty(),
-                       plan.onlyLinks && plan.pointers.size() == 1 ? &plan.pointers.front() : nullptr};
+                       singleLink,
+                       singleLink && singleLink->Target() == table && table->GetSize() != 0};
         m_classes.push_back(info);
         m_anyHooks = m_anyHooks || plan.hooks;
         if (plan.custom && plan.custom->m_pass <= internal::kSecondPass) m_anyCustom[plan.custom->m_pass] = true;
@@ -283,50 +350,40 @@ void Pack::IndexBlocks(io::RawArchive& archive) {
 }
 
 void Pack::ReadAndRestoreImage(io::RawArchive& archive) {
-    // The image is read in pieces and each block is restored as soon as it is all there, while its bytes are still
-    // in the cache. Every block was checked against the image and the others before.
-    // Held in locals: the image's bytes may alias anything, so members would be read again after every store.
+    // The image is read in pieces, and the objects of each piece are restored as soon as they are all there, while
+    // its bytes are still in the cache. Every block was checked against the image and the others before.
     unsigned char* const base = Base();
-    const auto address = reinterpret_cast<PointerWord>(base);
-    const std::uint32_t imageSize = m_imageSize;
-    const ClassInfo* const classes = m_classes.data();
-    const internal::ObjectIndex& objects = m_plans->objects;
-    const unsigned char* record = m_blockRecords.data();
+    const std::uint64_t imageSize = m_imageSize;
     const std::uint32_t count = BlockCount();
     std::uint32_t next = 0;
+    // The elements of the block `next` that are restored already.
+    std::uint64_t restored = 0;
+    internal::ObjectIndex::Span near;
     for (std::uint64_t read = 0;;) {
         const auto piece = static_cast<unsigned>(std::min<std::uint64_t>(kImagePiece, imageSize - read));
         if (piece) archive.Read(base + read, piece);
         read += piece;
-        for (; next < count; ++next, record += internal::kBlockRecord) {
-            const std::uint32_t offset = internal::ReadU32(record + internal::kBlockOffsetAt);
-            const std::uint32_t elements = internal::ReadU32(record + internal::kBlockCountAt);
-            const ClassInfo& info = classes[internal::ReadU32(record + internal::kBlockClassAt)];
-            if (offset + std::uint64_t{info.size} * elements > read) break;
-            if (const internal::Slot* link = info.singleLink) {
-                unsigned char* at = base + offset + link->offset;
-                // The block that the last link led to, held here so that it stays in registers: links mostly lead
-                // into one block, a list's to the next object of its own.
-                internal::ObjectIndex::Span near;
-                for (std::uint32_t i = 0; i < elements; ++i, at += info.size) {
-                    const PointerWord value = internal::ReadWord(at);
-                    if (near.BeginsObjectAt(value)) {
-                        internal::WriteWord(at, address + value);
-                    } else if (value == kNullOffset) {
-                        internal::WriteWord(at, 0);
-                    } else if (LeadsToObjects(objects, *link, value, 1)) {
-                        if (link->targetSize) near = objects.SpanHolding(value);
-                        if (near.table != link->Target()) near = {};
-                        internal::WriteWord(at, address + value);
-                    } else {
-                        Bad(archive,
-                            com::fmt("a pointer in the block at 0x%x leads to no object of its class", offset));
-                    }
-                }
-            } else if (info.followed &&
-                       !RestoreElements(base, objects, *info.plan, info.size, base + offset, elements)) {
-                Bad(archive, com::fmt("a pointer in the block at 0x%x leads to no object of its class", offset));
+        for (; next < count; ++next, restored = 0) {
+            const Block block = BlockAt(next);
+            if (block.offset > read) break;
+            const ClassInfo& info = *block.info;
+            const std::uint64_t ready =
+                info.size ? std::min<std::uint64_t>(block.count, (read - block.offset) / info.size) : block.count;
+            unsigned char* elements = ElementAt(block, 0) + std::uint64_t{info.size} * restored;
+            // Every element but the block's last has another after it.
+            const std::uint64_t chained =
+                info.chains && block.count ? std::min<std::uint64_t>(ready, block.count - 1) - restored : 0;
+            const bool fine =
+                info.singleLink
+                    ? RestoreSingleLinks(base, m_plans->objects, *info.singleLink, info.size, elements,
+                                         ready - restored, chained, near)
+                    : !info.followed || RestoreElements(base, m_plans->objects, *info.plan, info.size, elements,
+                                                        static_cast<std::uint32_t>(ready - restored));
+            if (!fine) {
+                Bad(archive, com::fmt("a pointer in the block at 0x%x leads to no object of its class", block.offset));
             }
+            restored = ready;
+            if (restored < block.count) break;
         }
         if (read == imageSize) return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -14,23 +15,26 @@ namespace pk::internal {
 
 class ObjectIndex {
 public:
-    /// One block: its objects lie from `begin` to `end`, each `size` bytes.
+    /// One block: its `count` objects lie from `begin` to `end`, each `size` bytes.
     struct Span {
         std::uint64_t begin = 0;
         std::uint64_t end = 0;
+        std::uint64_t count = 0;
         std::uint32_t size = 0;
         const meta::Table* table = nullptr;
-        /// 2^64 / size, rounded up: a distance below 2^32 is a multiple of the size exactly when its product with
-        /// this, modulo 2^64, is below this. A multiplication in place of a division for every pointer.
-        std::uint64_t multipleTest = 0;
+        /// The size is an odd factor times 2^`shift`; `inverse` is the odd factor's inverse modulo 2^64. A distance
+        /// that is a multiple of the size times the inverse is a multiple of 2^`shift` too, and rotated right by
+        /// `shift` it gives the quotient; any other distance comes out at 2^64 / size or more. So one product and
+        /// one rotation find an object's number, with a number past the objects for every offset that begins none.
+        std::uint64_t inverse = 0;
+        unsigned shift = 0;
 
+        /// The number of the object that begins at `offset`, or `count` or more when none of the block's does.
+        [[nodiscard]] std::uint64_t ObjectAt(std::uint64_t offset) const {
+            return std::rotr((offset - begin) * inverse, static_cast<int>(shift));
+        }
         /// Whether an object of the block begins at `offset`.
-        [[nodiscard]] bool BeginsObjectAt(std::uint64_t offset) const {
-            return offset - begin < end - begin && IsMultiple(offset - begin);
-        }
-        [[nodiscard]] bool IsMultiple(std::uint64_t distance) const {
-            return distance * multipleTest <= multipleTest - 1;
-        }
+        [[nodiscard]] bool BeginsObjectAt(std::uint64_t offset) const { return ObjectAt(offset) < count; }
     };
 
     /// A block of `count` objects of `table`, each `size` bytes, from `offset`; blocks of no bytes hold nothing.
