@@ -257,8 +257,9 @@ inline __m128 Mat2MulAdj(__m128 a, __m128 b) {
 }
 
 // Only matrices whose determinant leaves the float range pay for balancing; a matrix singular in earnest still gives
-// infinities or NaNs.
-void Mat4Inverse(Matrix4* out, const Matrix4* m) {
+// infinities or NaNs. Where the processor has them, the three-operand forms of the same instructions save the many
+// register copies that the two-operand forms need here; the arithmetic, and so every result, is the same.
+[[gnu::target_clones("avx", "default")]] void Mat4Inverse(Matrix4* out, const Matrix4* m) {
     if (CofactorInverse(out, m, false)) [[likely]]
         return;
     BalancedInverse4(out, m);

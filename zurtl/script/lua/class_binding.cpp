@@ -171,6 +171,12 @@ ClassMark* MarkOfMetatable(lua_State* state, int metatable) {
     return mark;
 }
 
+// The server, taken once: method calls read its generation all the time.
+const meta::ClassServer& Server() {
+    static const meta::ClassServer* const server = meta::ClassServer::GetInstance();
+    return *server;
+}
+
 // The object of "self" when the mark in its link vouches for its class; null when the mark cannot tell, and the
 // full check then decides and reports. The mark learns its class as the full check does, from the registry's name
 // of the link's metatable, and again whenever the server's tables have changed since.
@@ -179,16 +185,18 @@ void* MarkedSelf(lua_State* state, const meta::Table* table) {
         api::LinkBlockOfSize(state, 1, ObjectLinkKey(), internal::kOwnedLinkSize, internal::kBorrowedLinkSize));
     if (!link || !link[0] || !link[1]) return nullptr;
     auto* mark = static_cast<ClassMark*>(link[1]);
-    const std::uint64_t generation = meta::ClassServer::GetInstance()->GetGeneration();
-    if (!mark->table || mark->generation != generation) {
+    const std::uint64_t generation = Server().GetGeneration();
+    if (!mark->table || mark->generation != generation) [[unlikely]] {
         const char* className = nullptr;
         std::size_t length = 0;
         if (!api::ObjectLink(state, 1, ObjectLinkKey(), &className, &length)) return nullptr;
         mark->table = ClassNamed(className, length);
         mark->generation = generation;
     }
-    if (!mark->table || !mark->table->IsDerivedFrom(table)) return nullptr;
-    return link[0];
+    // Most methods are called on objects of their own class.
+    const meta::Table* objectClass = mark->table;
+    if (objectClass == table && table) return link[0];
+    return objectClass && objectClass->IsDerivedFrom(table) ? link[0] : nullptr;
 }
 
 } // namespace
@@ -287,7 +295,8 @@ void* ObjectPtrFromMeta(lua_State* state, const meta::Table* table, int index) {
 
 void* ObjectPtrFromMetaCall(lua_State* state, const meta::Table* table) {
     void* object = MarkedSelf(state, table);
-    if (!object) object = ObjectPtrFromMeta(state, table, 1);
+    if (!object) [[unlikely]]
+        object = ObjectPtrFromMeta(state, table, 1);
     if (object) api::Remove(state, 1);
     return object;
 }

@@ -31,7 +31,6 @@ void ClearKey(lua_State* state, int table, void* key) {
 
 } // namespace
 
-void* ObjectLinkKey() { return nullptr; }
 void* UnitKey() { return const_cast<char*>(&g_unitKeyObject); }
 void* LinkKey() { return const_cast<char*>(&g_linkKeyObject); }
 

@@ -19,8 +19,9 @@
 /// Each function works on the stack as its comment says and leaves it balanced otherwise. One thread at a time.
 namespace lua {
 
-/// The three keys, as light-userdata addresses.
-ZURTL_API void* ObjectLinkKey();
+/// The three keys, as light-userdata addresses. The object link's is the null pointer, known inline, as every
+/// method call looks it up.
+inline void* ObjectLinkKey() { return nullptr; }
 ZURTL_API void* UnitKey();
 ZURTL_API void* LinkKey();
 
