@@ -257,12 +257,29 @@ inline __m128 Mat2MulAdj(__m128 a, __m128 b) {
 }
 
 // Only matrices whose determinant leaves the float range pay for balancing; a matrix singular in earnest still gives
-// infinities or NaNs. Where the processor has them, the three-operand forms of the same instructions save the many
-// register copies that the two-operand forms need here; the arithmetic, and so every result, is the same.
-[[gnu::target_clones("avx", "default")]] void Mat4Inverse(Matrix4* out, const Matrix4* m) {
+// infinities or NaNs.
+[[gnu::always_inline]] inline void InverseOrBalance(Matrix4* out, const Matrix4* m) {
     if (CofactorInverse(out, m, false)) [[likely]]
         return;
     BalancedInverse4(out, m);
+}
+
+// The same routine built for processors with the three-operand forms of its instructions, which save the many
+// register copies that the two-operand forms need here; the arithmetic, and so every result, is the same. Chosen
+// by a test of the processor rather than by the loader, whose early choice runs before a sanitizer is ready.
+[[gnu::target("avx")]] void Mat4InverseAvx(Matrix4* out, const Matrix4* m) { InverseOrBalance(out, m); }
+
+const bool kHasAvx = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+}();
+
+void Mat4Inverse(Matrix4* out, const Matrix4* m) {
+    if (kHasAvx) {
+        Mat4InverseAvx(out, m);
+    } else {
+        InverseOrBalance(out, m);
+    }
 }
 
 inline __m128 LoadVector3(const Vector3* v) {
