@@ -268,10 +268,13 @@ bool ReplaceFile(std::string_view givenFrom, std::string_view givenTo) {
     if (replacing && S_ISREG(target.st_mode) && ::stat(from.c_str(), &made) == 0 && made.st_size == target.st_size &&
         HoldTheSameBytes(from, to, target.st_size)) {
         // A save that changes nothing (a history or a variables file saved again as it was) leaves the old file
-        // where it is, written through, and spares the disk a new file and a renamed entry.
-        if (!SyncFile(to) || ::unlink(from.c_str()) != 0) return false;
-        ForgetListing(ParentFolder(from));
-        return true;
+        // where it is, given the time of the save and written through, and spares the disk a new file and a renamed
+        // entry. A file of another owner may refuse the new time; it is then replaced as any other.
+        if (::utimensat(AT_FDCWD, to.c_str(), nullptr, 0) == 0) {
+            if (!SyncFile(to) || ::unlink(from.c_str()) != 0) return false;
+            ForgetListing(ParentFolder(from));
+            return true;
+        }
     }
     if (replacing && !TakeOver(from, target)) return false;
     if (!SyncFile(from)) return false;
