@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -59,6 +60,20 @@ TEST_F(SafeReplacement, ASaveThatChangesNothingLeavesTheOldFileInPlace) {
     EXPECT_EQ(zurtl_test::ReadWholeFile("game.cfg"), "sane");
     EXPECT_EQ(zurtl_test::ReadWholeFile("backup.cfg"), "same");
     EXPECT_EQ(disk_.OpenFiles(), 0);
+}
+
+// Tools that rebuild what is older than its sources look at the time: a save that changes no byte is a save too.
+TEST_F(SafeReplacement, EverySaveGivesTheFileTheTimeOfTheSave) {
+    for (const char* text : {"same", "else"}) {
+        SCOPED_TRACE(text);
+        std::ofstream("game.cfg") << "same";
+        const auto longAgo = fs::last_write_time("game.cfg") - std::chrono::hours(24);
+        fs::last_write_time("game.cfg", longAgo);
+        rtl::ReplaceFileSafely(disk_, "game.cfg", ZuFileManager::kWrite, nullptr,
+                               [text](ZuFile& file) { file.Write(text, 1, 4); });
+        EXPECT_EQ(zurtl_test::ReadWholeFile("game.cfg"), text);
+        EXPECT_GT(fs::last_write_time("game.cfg"), longAgo + std::chrono::hours(23));
+    }
 }
 
 TEST_F(SafeReplacement, AFailedSaveLeavesTheOldFile) {

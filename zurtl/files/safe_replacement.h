@@ -39,7 +39,7 @@ public:
     [[nodiscard]] const ZuFileName& GetTemporaryName() const { return m_temporary; }
     /// Puts the new file in the target's place, after writing it through to the disk. A read-only target raises
     /// `accessDenied`; the old file then stays. A new file that holds just what the target holds leaves the target
-    /// in place (the same file, its links and times as they were).
+    /// in place (the same file, its links as they were), with the time of the save.
     void Commit();
     /// Makes an error raised for the temporary file name the target instead, which is the file the caller knows.
     void NameTargetIn(ZuFileException& failure) const;

@@ -63,10 +63,13 @@ bool TakeOver(const std::string& path, const struct stat& old) {
     return ::chmod(path.c_str(), old.st_mode & 07777) == 0;
 }
 
-bool SyncFile(const std::string& path) {
+// What a sync writes through: the whole file, or its bytes and what finding them needs, but not its times.
+enum class Through { kWholeFile, kBytes };
+
+bool SyncFile(const std::string& path, Through through = Through::kWholeFile) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) return false;
-    const bool synced = ::fsync(descriptor) == 0;
+    const bool synced = (through == Through::kBytes ? ::fdatasync(descriptor) : ::fsync(descriptor)) == 0;
     const int error = errno;
     ::close(descriptor);
     errno = error;
@@ -268,10 +271,14 @@ bool ReplaceFile(std::string_view givenFrom, std::string_view givenTo) {
     if (replacing && S_ISREG(target.st_mode) && ::stat(from.c_str(), &made) == 0 && made.st_size == target.st_size &&
         HoldTheSameBytes(from, to, target.st_size)) {
         // A save that changes nothing (a history or a variables file saved again as it was) leaves the old file
-        // where it is, written through, and spares the disk a new file and a renamed entry.
-        if (!SyncFile(to) || ::unlink(from.c_str()) != 0) return false;
-        ForgetListing(ParentFolder(from));
-        return true;
+        // where it is, given the time of the save and its bytes written through, and spares the disk a new file
+        // and a renamed entry; a crash may cost it only the new time. A file of another owner may refuse that time,
+        // and is then replaced as any other.
+        if (::utimensat(AT_FDCWD, to.c_str(), nullptr, 0) == 0) {
+            if (!SyncFile(to, Through::kBytes) || ::unlink(from.c_str()) != 0) return false;
+            ForgetListing(ParentFolder(from));
+            return true;
+        }
     }
     if (replacing && !TakeOver(from, target)) return false;
     if (!SyncFile(from)) return false;

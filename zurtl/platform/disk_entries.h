@@ -37,7 +37,7 @@ bool RenameFile(std::string_view from, std::string_view to);
 /// that an interruption leaves either the old file or the new one. The new file keeps the old one's permission bits
 /// (and, where the process may give them, its owner and group); where `to` is a symbolic link, the file it leads to
 /// is replaced and the link stays. A read-only target is refused (EACCES). A target that already holds the very
-/// bytes of `from` stays as it is, written through, and `from` is removed.
+/// bytes of `from` stays where it is, with the time of now and written through, and `from` is removed.
 bool ReplaceFile(std::string_view from, std::string_view to);
 
 /// False for an existing entry that is not a plain file (a folder, a device, a pipe, a loop of links), which a new

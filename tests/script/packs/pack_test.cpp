@@ -340,5 +340,20 @@ TEST_F(LongListTest, LinksLeadOnlyToWhereNodesBegin) {
     EXPECT_EQ(first[kLinks - 1].next, nullptr);
 }
 
+// A damaged link is reported once its whole block has been read, so the error is the same wherever in the block the
+// link lies, early in the file or in its last piece.
+TEST_F(LongListTest, ADamagedLinkGivesOneErrorWhereverInItsBlock) {
+    const auto errorFor = [this](std::uint32_t node) {
+        SetLink(node, NodeAt(node) + 8);
+        try {
+            Load("damaged.pak", "");
+        } catch (const io::RawArchive::ArchiveFormatError& error) { return std::string(error.what()); }
+        return std::string("loaded");
+    };
+    const std::string last = errorFor(kLinks - 1);
+    EXPECT_NE(last.find("leads to no object of its class"), std::string::npos) << last;
+    for (const std::uint32_t node : {0u, kLinks / 2}) EXPECT_EQ(errorFor(node), last) << node;
+}
+
 } // namespace
 } // namespace zurtl_test

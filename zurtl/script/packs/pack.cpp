@@ -359,6 +359,9 @@ void Pack::ReadAndRestoreImage(io::RawArchive& archive) {
     // The elements of the block `next` that are restored already.
     std::uint64_t restored = 0;
     internal::ObjectIndex::Span near;
+    // Whether a pointer of the block `next` leads nowhere. The error is raised once the block has been read whole,
+    // so that it gives the same file position wherever in the block that pointer lies.
+    bool damaged = false;
     for (std::uint64_t read = 0;;) {
         const auto piece = static_cast<unsigned>(std::min<std::uint64_t>(kImagePiece, imageSize - read));
         if (piece) archive.Read(base + read, piece);
@@ -373,17 +376,19 @@ void Pack::ReadAndRestoreImage(io::RawArchive& archive) {
             // Every element but the block's last has another after it.
             const std::uint64_t chained =
                 info.chains && block.count ? std::min<std::uint64_t>(ready, block.count - 1) - restored : 0;
-            const bool fine =
-                info.singleLink
-                    ? RestoreSingleLinks(base, m_plans->objects, *info.singleLink, info.size, elements,
-                                         ready - restored, chained, near)
-                    : !info.followed || RestoreElements(base, m_plans->objects, *info.plan, info.size, elements,
-                                                        static_cast<std::uint32_t>(ready - restored));
-            if (!fine) {
-                Bad(archive, com::fmt("a pointer in the block at 0x%x leads to no object of its class", block.offset));
+            if (!damaged) {
+                damaged =
+                    info.singleLink
+                        ? !RestoreSingleLinks(base, m_plans->objects, *info.singleLink, info.size, elements,
+                                              ready - restored, chained, near)
+                        : info.followed && !RestoreElements(base, m_plans->objects, *info.plan, info.size, elements,
+                                                            static_cast<std::uint32_t>(ready - restored));
             }
             restored = ready;
             if (restored < block.count) break;
+            if (damaged) {
+                Bad(archive, com::fmt("a pointer in the block at 0x%x leads to no object of its class", block.offset));
+            }
         }
         if (read == imageSize) return;
     }
