@@ -76,8 +76,9 @@ unsigned PlaneFile2::Write(const void* buffer, unsigned size) {
 
 unsigned PlaneFile2::Seek(int offset, int origin) {
     if (origin < 0 || origin > 2) return kSeekFailed;
-    if (m_position != kUnknown && (origin == 0 ? offset == m_position : origin == 1 && offset == 0))
-        return static_cast<unsigned>(m_position);
+    // A seek to where the descriptor stands, or a question where that is, needs no call.
+    const bool staying = origin == 0 ? offset == m_position : origin == 1 && offset == 0;
+    if (m_position != kUnknown && staying) return static_cast<unsigned>(m_position);
     const std::int64_t position = platform::SeekFile(m_handle, offset, origin);
     m_position = position < 0 || !m_followed ? kUnknown : position;
     return position < 0 ? kSeekFailed : static_cast<unsigned>(position);

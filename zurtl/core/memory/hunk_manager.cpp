@@ -56,7 +56,7 @@ public:
     void* AllocLow(std::uint32_t size, const char (&name)[HunkBlock::kNameSize]) {
         const std::uint64_t need = Need(size);
         if (!Fits(need)) [[unlikely]]
-            return FailNeed("ZuMemorySystemImpl::AllocLow(): failed on %" PRIu64 " bytes\n", need);
+            FailNeed("ZuMemorySystemImpl::AllocLow(): failed on %" PRIu64 " bytes\n", need);
         auto* block = reinterpret_cast<HunkBlock*>(start_ + lowUsed_);
         lowUsed_ += static_cast<std::uint32_t>(need);
         return Label(block, need, name);
@@ -65,7 +65,7 @@ public:
     void* AllocHigh(std::uint32_t size, const char (&name)[HunkBlock::kNameSize]) {
         const std::uint64_t need = Need(size);
         if (!Fits(need)) [[unlikely]]
-            return FailNeed("ZuMemorySystemImpl::AllocHigh(): failed on %" PRIu64 " bytes\n", need);
+            FailNeed("ZuMemorySystemImpl::AllocHigh(): failed on %" PRIu64 " bytes\n", need);
         highUsed_ += static_cast<std::uint32_t>(need);
         return Label(reinterpret_cast<HunkBlock*>(start_ + kTotal - highUsed_), need, name);
     }
@@ -115,9 +115,8 @@ private:
         return block + 1;
     }
 
-    // Kept out of the allocation path, which then holds no call but the header's stores. It never returns; its
-    // result type lets that path jump to it, so that the path needs no stack frame of its own.
-    [[gnu::cold, gnu::noinline]] static void* FailNeed(const char* format, std::uint64_t need) {
+    // Kept out of the allocation path, which then holds no call but the header's stores.
+    [[noreturn, gnu::cold, gnu::noinline]] static void FailNeed(const char* format, std::uint64_t need) {
         std::snprintf(text_, sizeof text_, format, need);
         Fail(text_);
     }
@@ -336,7 +335,7 @@ struct ZuHunkMemManager::State {
     private:
         void* Take(std::uint32_t size, const char (&blockName)[HunkBlock::kNameSize]) {
             if (!IsOnTop()) [[unlikely]]
-                return Desync();
+                Desync();
             if constexpr (kHigh)
                 return hunk_->AllocHigh(size, blockName);
             else
@@ -344,8 +343,7 @@ struct ZuHunkMemManager::State {
         }
         // The frame is on top while its side holds exactly as many frames as its depth.
         [[nodiscard]] bool IsOnTop() const { return *count_ == depth_; }
-        // Never returns; typed as `Take` is, so that `Take` can jump to it.
-        [[gnu::cold, gnu::noinline]] static void* Desync() { Fail("Stacked memory allocator desync.\n"); }
+        [[noreturn, gnu::cold, gnu::noinline]] static void Desync() { Fail("Stacked memory allocator desync.\n"); }
 
         std::uint32_t mark_ = 0;
         MemorySystem* hunk_ = nullptr;
