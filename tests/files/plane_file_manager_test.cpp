@@ -278,6 +278,35 @@ TEST_F(DiskFiles, AFullDiskIsAnErrorNotSuccess) {
     EXPECT_EQ(raw->Write("lost", 4), 0u);
 }
 
+// The raw file follows its position itself instead of asking the system each time: every kind of step, failed
+// ones included, must leave it where the system's own descriptor stands.
+TEST_F(DiskFiles, ARawFileKnowsWhereItStandsAfterEveryStep) {
+    const io::FileOpenStruct request{&plane_, "raw.bin", io::StreamModes::kRead | io::StreamModes::kWrite, 0,
+                                     io::kCreateAlways};
+    const std::unique_ptr<io::BaseFile> raw(plane_.CreateBaseFile(&request));
+    EXPECT_EQ(raw->Write("0123456789", 10), 10u);
+    EXPECT_EQ(raw->Tell(), 10u);
+    EXPECT_EQ(raw->Seek(4, 0), 4u);
+    char got[4] = {};
+    EXPECT_EQ(raw->Read(got, 3), 3u);
+    EXPECT_STREQ(got, "456");
+    EXPECT_EQ(raw->Seek(0, 1), 7u);
+    EXPECT_EQ(raw->Seek(-20, 1), io::BaseFile::kSeekFailed);
+    EXPECT_EQ(raw->Tell(), 7u);
+    EXPECT_EQ(raw->Read(got, 3), 3u); // a read that reaches the end, and one beyond it
+    EXPECT_EQ(raw->Read(got, 3), 0u);
+    EXPECT_EQ(raw->Seek(0, 2), 10u);
+    {
+        const zurtl_test::FileSizeLimit limit(12); // the file takes two of the next five bytes
+        EXPECT_LT(raw->Write("abcde", 5), 5u);
+    }
+    EXPECT_EQ(raw->Tell(), static_cast<unsigned>(fs::file_size("raw.bin")));
+    EXPECT_EQ(raw->Seek(2, 0), 2u);
+    EXPECT_EQ(raw->Write("xy", 2), 2u);
+    EXPECT_EQ(raw->Tell(), 4u);
+    EXPECT_EQ(zurtl_test::ReadWholeFile("raw.bin").substr(0, 10), "01xy456789");
+}
+
 TEST_F(DiskFiles, OnlyRegularFilesAreFilesAndAPipeNeverMakesAnOpenWait) {
     ASSERT_EQ(::mkfifo("pipe", 0666), 0);
     alarm(60); // an open that waits for the pipe's other end ends the test program instead of the run

@@ -48,6 +48,7 @@ PlaneFile2::PlaneFile2(int handle, const io::FileOpenStruct* request) : m_handle
         ThrowWin32FileException(m_name);
         throw generic(m_name);
     }
+    m_followed = platform::IsRegularFile(m_handle);
 }
 
 PlaneFile2::~PlaneFile2() {
@@ -56,16 +57,30 @@ PlaneFile2::~PlaneFile2() {
 
 unsigned PlaneFile2::Read(void* buffer, unsigned size) {
     const std::int64_t got = platform::ReadFile(m_handle, buffer, size);
-    return got < 0 ? 0 : static_cast<unsigned>(got);
+    if (got < 0) {
+        m_position = kUnknown;
+        return 0;
+    }
+    if (m_position != kUnknown) m_position += got;
+    return static_cast<unsigned>(got);
 }
 
 unsigned PlaneFile2::Write(const void* buffer, unsigned size) {
-    return static_cast<unsigned>(platform::WriteFile(m_handle, buffer, size, false));
+    const std::size_t written =
+        m_position != kUnknown ? platform::WriteFileFrom(m_handle, static_cast<std::uint64_t>(m_position), buffer, size)
+                               : platform::WriteFile(m_handle, buffer, size, false);
+    // The count is of the bytes that the system took, also when it took fewer.
+    if (m_position != kUnknown) m_position += static_cast<std::int64_t>(written);
+    return static_cast<unsigned>(written);
 }
 
 unsigned PlaneFile2::Seek(int offset, int origin) {
     if (origin < 0 || origin > 2) return kSeekFailed;
+    // A seek to where the descriptor stands, or a question where that is, needs no call.
+    const bool staying = origin == 0 ? offset == m_position : origin == 1 && offset == 0;
+    if (m_position != kUnknown && staying) return static_cast<unsigned>(m_position);
     const std::int64_t position = platform::SeekFile(m_handle, offset, origin);
+    m_position = position < 0 || !m_followed ? kUnknown : position;
     return position < 0 ? kSeekFailed : static_cast<unsigned>(position);
 }
 

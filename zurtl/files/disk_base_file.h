@@ -5,6 +5,8 @@
 #include <zurtl/files/streams/base_file.h>
 #include <zurtl/files/streams/file_open_struct.h>
 
+#include <cstdint>
+
 /// The `io::BaseFile` of a disk file, as `ZuPlaneFileManager::CreateBaseFile` makes it for buffers and streams.
 /// The request's mode reads (1) and writes (2); its disposition says what happens to a file that exists or does not
 /// (see `io::FileCreationDisp_t`; 0 opens an existing file, creates one when writing and empties it with the truncate
@@ -26,6 +28,13 @@ public:
     [[nodiscard]] unsigned GetSize() override;
 
 private:
+    static constexpr std::int64_t kUnknown = -1;
+
     int m_handle = -1;
     com::zustring m_name;
+    /// Where the descriptor stands, followed through every call so that a buffer's write-backs and seeks to where
+    /// the file already is cost no extra calls: `kUnknown` after a failure, until a seek that the system answers,
+    /// and always for a device, whose position is its own affair.
+    std::int64_t m_position = kUnknown;
+    bool m_followed = false;
 };

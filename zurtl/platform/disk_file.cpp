@@ -102,8 +102,7 @@ bool Unusable(int descriptor, const FileOpenOptions& options) {
 
 // Refuses a write that could carry the file past the largest size: from the position, or from the end when the
 // file appends.
-bool MayGrowBy(int descriptor, std::size_t bytes) {
-    const std::int64_t position = FilePosition(descriptor);
+bool MayGrowFrom(int descriptor, std::int64_t position, std::size_t bytes) {
     const std::int64_t length = FileLength(descriptor);
     if (position < 0 || length < 0) return false;
     if (static_cast<std::uint64_t>(std::max(position, length)) + bytes > kMaxFileSize) {
@@ -112,6 +111,8 @@ bool MayGrowBy(int descriptor, std::size_t bytes) {
     }
     return true;
 }
+
+bool MayGrowBy(int descriptor, std::size_t bytes) { return MayGrowFrom(descriptor, FilePosition(descriptor), bytes); }
 
 std::size_t WriteAll(int descriptor, const char* bytes, std::size_t size) {
     std::size_t done = 0;
@@ -254,6 +255,11 @@ std::size_t WriteFile(int descriptor, const void* buffer, std::size_t size, bool
     return WriteAll(descriptor, bytes, size);
 }
 
+std::size_t WriteFileFrom(int descriptor, std::uint64_t position, const void* buffer, std::size_t size) {
+    if (!MayGrowFrom(descriptor, static_cast<std::int64_t>(position), size)) return 0;
+    return WriteAll(descriptor, static_cast<const char*>(buffer), size);
+}
+
 std::int64_t SeekFile(int descriptor, std::int64_t offset, int origin) {
     std::int64_t base = 0;
     switch (origin) {
@@ -288,6 +294,11 @@ std::int64_t FileLength(int descriptor) {
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) return -1;
     return status.st_size;
+}
+
+bool IsRegularFile(int descriptor) {
+    struct stat status {};
+    return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 bool FlushFile(int descriptor) { return ::fsync(descriptor) == 0; }

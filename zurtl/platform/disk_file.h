@@ -62,11 +62,17 @@ std::int64_t ReadFileAt(int descriptor, std::uint64_t offset, void* buffer, std:
 /// feed is written as a carriage return and a line feed, and the count is of the caller's bytes.
 std::size_t WriteFile(int descriptor, const void* buffer, std::size_t size, bool text);
 
+/// `WriteFile` in binary mode for a caller that keeps track of where the descriptor stands, which saves asking the
+/// system for it: `position` must be the descriptor's current position, and the descriptor must not append.
+std::size_t WriteFileFrom(int descriptor, std::uint64_t position, const void* buffer, std::size_t size);
+
 /// Moves to `offset` from the beginning (0), the current position (1) or the end (2); the new position, or -1.
 std::int64_t SeekFile(int descriptor, std::int64_t offset, int origin);
 
 std::int64_t FilePosition(int descriptor);
 std::int64_t FileLength(int descriptor);
+/// False for a device, which keeps a position of its own or none.
+bool IsRegularFile(int descriptor);
 
 /// Writes what the system still holds of the file to the disk.
 bool FlushFile(int descriptor);

@@ -125,7 +125,7 @@ TEST_F(ConsoleTest, PrintsFormatsAsTheCLibraryDoes) {
         const char* second;
     } cases[] = {
         {"%s and %s", "one", "two"}, {"100%% of %s%s", "it", ""}, {"[%s]%s", null, "x"},
-        {"%5s|%-4s|", "ab", "c"},    {"%.2s%s", "abcdef", "!"},
+        {"%5s|%-4s|", "ab", "c"},    {"%.2s%s", "abcdef", "!"},   {"%s|%-4s|", "ab", "c"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);

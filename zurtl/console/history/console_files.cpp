@@ -23,9 +23,11 @@ constexpr const char* kLogName = "logs/console.log";
 constexpr const char* kLogTag = "ConsoleLog";
 constexpr const char* kDefaultHistoryName = "/console.his";
 constexpr const char* kHistoryTag = "ConsoleHistory";
-// Lines wait for the log file until this many bytes have gathered.
-constexpr std::size_t kLogBatchSize = 8192;
+// Lines wait for the log file until this many bytes have gathered, or the next tick. A burst of lines costs the
+// system a call for each batch, and a call takes many bytes in about the time it takes a few.
+constexpr std::size_t kLogBatchSize = 64 * 1024;
 constexpr const char* kLineEnd = "\r\n";
+constexpr std::size_t kLineEndLength = 2;
 // Lines of the history file are read into a buffer of this many characters, terminator included.
 constexpr std::streamsize kHistoryLineSize = 256;
 
@@ -60,15 +62,16 @@ void ZuHistoryConsoleImpl::CloseLog() {
     m_logFile = nullptr;
 }
 
-void ZuHistoryConsoleImpl::WriteToLog(const char* text, bool urgent) {
+void ZuHistoryConsoleImpl::WriteToLog(const char* text, std::size_t length, bool mayHoldFeeds, bool urgent) {
     if (m_logBatch.capacity() < kLogBatchSize) m_logBatch.reserve(kLogBatchSize);
     // The file takes bytes as they are: its line ends become CR LF here, as the batch gathers, and a line feed
     // within the line is such an end too.
     for (const char* c = text;;) {
-        const char* feed = strchrnul(c, '\n');
-        m_logBatch.append(c, static_cast<std::size_t>(feed - c));
-        m_logBatch += kLineEnd;
-        if (*feed == '\0') break;
+        const std::size_t left = length - static_cast<std::size_t>(c - text);
+        const auto* feed = mayHoldFeeds ? static_cast<const char*>(std::memchr(c, '\n', left)) : nullptr;
+        m_logBatch.append(c, feed ? static_cast<std::size_t>(feed - c) : left);
+        m_logBatch.append(kLineEnd, kLineEndLength);
+        if (!feed) break;
         c = feed + 1;
     }
     if (urgent || m_logBatch.size() >= kLogBatchSize - kLineLength) FlushLog();

@@ -26,15 +26,19 @@ constexpr int kErrorKind = 1;
 constexpr std::uint32_t kMillisecondsPerSecond = 1000;
 // A copy of a line without its colour codes, for the window, the debugger and the log file.
 constexpr unsigned kReducedSize = ZuHistoryConsoleImpl::kLineLength + 1;
+// What the reduced copy drops (colour code marks, cursor characters), and the line feed, which the log file turns into
+// CR LF.
+constexpr char kDroppedOrFed[] = {com::kColorCodeMark, com::kCursorCharacter14, com::kCursorCharacter15, '\n', '\0'};
 
 std::uint32_t Next(std::uint32_t slot) { return slot + 1 == ZuHistoryConsoleImpl::kRingSlots ? 0 : slot + 1; }
 
 // Most lines are printed with formats that only insert strings. Such a format is copied here as the C library would
-// print it, cut to `size - 1` characters and with "(null)" for a null string, without its formatting machinery;
-// any other format returns false before an argument is taken.
-bool FormatStrings(char* text, std::size_t size, const char* format, va_list arguments) {
-    for (const char* mark = std::strchr(format, '%'); mark != nullptr; mark = std::strchr(mark + 2, '%'))
-        if (mark[1] != 's' && mark[1] != '%') return false;
+// print it, cut to `size - 1` characters and with "(null)" for a null string, without its formatting machinery, and
+// its length is returned. Any other conversion returns `kNotPlain` as soon as it is met; the strings taken from
+// `arguments` before it were strings, so the caller may print the whole format again from its own copy of them.
+constexpr std::size_t kNotPlain = static_cast<std::size_t>(-1);
+
+std::size_t FormatStrings(char* text, std::size_t size, const char* format, va_list arguments) {
     std::size_t used = 0;
     const auto put = [&](const char* from, std::size_t length) {
         const std::size_t take = std::min(length, size - 1 - used);
@@ -47,15 +51,22 @@ bool FormatStrings(char* text, std::size_t size, const char* format, va_list arg
         if (*mark == '\0') break;
         if (mark[1] == '%') {
             put(mark, 1);
-        } else {
+        } else if (mark[1] == 's') {
             const char* inserted = va_arg(arguments, const char*);
             if (inserted == nullptr) inserted = "(null)";
             put(inserted, std::strlen(inserted));
+        } else {
+            return kNotPlain;
         }
         c = mark + 2;
     }
     text[used] = '\0';
-    return true;
+    return used;
+}
+
+// Errors are told with this prefix.
+bool IsError(const com::zustring& line) {
+    return line.length() >= kErrorPrefixLength && std::memcmp(line.data(), kErrorPrefix, kErrorPrefixLength) == 0;
 }
 
 } // namespace
@@ -81,13 +92,24 @@ void ZuHistoryConsoleImpl::VPrintf(const char* format, va_list arguments) {
     char text[kPrintLength + 1];
     va_list copy;
     va_copy(copy, arguments);
-    const bool plain = FormatStrings(text, sizeof text, format, copy);
+    std::size_t length = FormatStrings(text, sizeof text, format, copy);
     va_end(copy);
-    if (!plain) com::vsprintf(text, sizeof text, format, arguments);
+    if (length == kNotPlain) {
+        com::vsprintf(text, sizeof text, format, arguments);
+        length = std::strlen(text);
+    }
     const char* c = text;
-    while (*c != '\0') {
+    const char* const end = text + length;
+    while (c != end) {
+        const auto* feed = static_cast<const char*>(std::memchr(c, '\n', static_cast<std::size_t>(end - c)));
+        std::size_t run = static_cast<std::size_t>((feed ? feed : end) - c);
+        // A whole line that fits goes to the scroll-back as it is.
+        if (feed && run <= kLineLength && m_pending.empty()) {
+            AddText(c, run);
+            c = feed + 1;
+            continue;
+        }
         // The characters up to the next line feed join the pending line, which breaks when it is full.
-        std::size_t run = static_cast<std::size_t>(strchrnul(c, '\n') - c);
         while (run != 0) {
             if (m_pending.length() == kLineLength) {
                 AddText(m_pending.c_str(), m_pending.length());
@@ -98,7 +120,7 @@ void ZuHistoryConsoleImpl::VPrintf(const char* format, va_list arguments) {
             c += take;
             run -= take;
         }
-        if (*c == '\n') {
+        if (feed) {
             AddText(m_pending.c_str(), m_pending.length());
             m_pending.clear();
             ++c;
@@ -142,13 +164,21 @@ void ZuHistoryConsoleImpl::StoreInHistory(const com::zustring& line) {
 }
 
 void ZuHistoryConsoleImpl::CopyOut(const com::zustring& line) {
-    char reduced[kReducedSize];
-    com::SanitizeString(reduced, sizeof reduced, line.c_str());
+    // Most lines hold nothing to drop and no line feed: they go out as they are, without a reduced copy.
+    const char* reduced = line.c_str();
+    std::size_t length = std::strcspn(reduced, kDroppedOrFed);
+    const bool plain = reduced[length] == '\0' && length <= kLineLength;
+    char copy[kReducedSize];
+    if (!plain) {
+        com::SanitizeString(copy, sizeof copy, reduced);
+        reduced = copy;
+        length = std::strlen(copy);
+    }
     m_window->AppendText(reduced);
     if (cv::g_logToDebugger.GetInt() != 0 && com::g_underDebugger)
         rtl::GetDefaultOutput()->Printf("%s%s\n", kDebuggerMark, reduced);
     // An error may come just before the end of the process: its line goes to the log at once.
-    if (m_logFile != nullptr) WriteToLog(reduced, std::strncmp(line.c_str(), kErrorPrefix, kErrorPrefixLength) == 0);
+    if (m_logFile != nullptr) WriteToLog(reduced, length, !plain, IsError(line));
 }
 
 void ZuHistoryConsoleImpl::RememberRecent() {

@@ -76,8 +76,9 @@ private:
     /// Adds a line to the scroll-back and copies it out; `text` holds `length` characters and a terminator.
     void AddText(const char* text, std::size_t length);
     void CopyOut(const com::zustring& line);
-    /// Adds a line to the log's batch; an urgent one sends the batch at once.
-    void WriteToLog(const char* text, bool urgent);
+    /// Adds a line of `length` characters to the log's batch, each line feed in it ending a line of the file when it
+    /// may hold any; an urgent one sends the batch at once.
+    void WriteToLog(const char* text, std::size_t length, bool mayHoldFeeds, bool urgent);
     void RememberRecent();
     [[nodiscard]] std::uint32_t LineCount() const;
 

@@ -55,7 +55,7 @@ public:
     // `name` is the block's name already cut and padded to the header's eight bytes.
     void* AllocLow(std::uint32_t size, const char (&name)[HunkBlock::kNameSize]) {
         const std::uint64_t need = Need(size);
-        if (need > Gap()) [[unlikely]]
+        if (!Fits(need)) [[unlikely]]
             FailNeed("ZuMemorySystemImpl::AllocLow(): failed on %" PRIu64 " bytes\n", need);
         auto* block = reinterpret_cast<HunkBlock*>(start_ + lowUsed_);
         lowUsed_ += static_cast<std::uint32_t>(need);
@@ -64,7 +64,7 @@ public:
 
     void* AllocHigh(std::uint32_t size, const char (&name)[HunkBlock::kNameSize]) {
         const std::uint64_t need = Need(size);
-        if (need > Gap()) [[unlikely]]
+        if (!Fits(need)) [[unlikely]]
             FailNeed("ZuMemorySystemImpl::AllocHigh(): failed on %" PRIu64 " bytes\n", need);
         highUsed_ += static_cast<std::uint32_t>(need);
         return Label(reinterpret_cast<HunkBlock*>(start_ + kTotal - highUsed_), need, name);
@@ -98,10 +98,13 @@ public:
 private:
     static constexpr std::uint32_t kGranule = 16;
 
-    // Computed wide, so that a size near 2^32 cannot wrap into a small block.
+    // Computed wide, so that a size near 2^32 cannot wrap into a small block. The header is a whole granule, so
+    // adding it before the rounding gives the same.
     static std::uint64_t Need(std::uint32_t size) {
-        return (std::uint64_t{size} + kGranule - 1) / kGranule * kGranule + sizeof(HunkBlock);
+        static_assert(sizeof(HunkBlock) % kGranule == 0);
+        return (std::uint64_t{size} + sizeof(HunkBlock) + kGranule - 1) / kGranule * kGranule;
     }
+    [[nodiscard]] bool Fits(std::uint64_t need) const { return need + lowUsed_ + highUsed_ <= kTotal; }
 
     static void* Label(HunkBlock* block, std::uint64_t need, const char (&name)[HunkBlock::kNameSize]) {
         HunkBlock header;
@@ -295,21 +298,21 @@ struct ZuHunkMemManager::State {
         DynamicMemorySystem& heap_;
     };
 
-    // One slot of a frame stack; `high` tells the side.
-    class ZuFrameAllocatorImpl final : public ZuFrameAllocator {
+    // One slot of a frame stack. Each side has a class of its own, so that allocating takes no turn on the side.
+    template <bool kHigh>
+    class SideFrame final : public ZuFrameAllocator {
     public:
         static constexpr std::size_t kNameSize = 16;
 
-        void Set(State& owner, bool high, std::uint32_t index) {
-            owner_ = &owner;
-            high_ = high;
-            count_ = high ? &owner.highCount : &owner.lowCount;
+        void Set(State& owner, std::uint32_t index) {
+            hunk_ = &owner.hunk;
+            count_ = kHigh ? &owner.highCount : &owner.lowCount;
             depth_ = index + 1;
         }
         void Open(const char* name) {
             CopyName(name_, kNameSize, name ? name : "unnamed");
             CopyName(blockName_, HunkBlock::kNameSize, name_);
-            mark_ = high_ ? owner_->hunk.HighUsed() : owner_->hunk.LowUsed();
+            mark_ = kHigh ? hunk_->HighUsed() : hunk_->LowUsed();
         }
 
         void* Alloc(std::uint32_t size) override { return Take(size, blockName_); }
@@ -321,46 +324,49 @@ struct ZuHunkMemManager::State {
         }
         // Checked before anything is released: a frame below the top would free memory that frames above it use.
         void Pop() override {
-            CheckOnTop();
-            if (high_)
-                owner_->hunk.FreeToHighMark(mark_);
+            if (!IsOnTop()) Desync();
+            if constexpr (kHigh)
+                hunk_->FreeToHighMark(mark_);
             else
-                owner_->hunk.FreeToLowMark(mark_);
+                hunk_->FreeToLowMark(mark_);
             --*count_;
         }
 
     private:
         void* Take(std::uint32_t size, const char (&blockName)[HunkBlock::kNameSize]) {
-            CheckOnTop();
-            return high_ ? owner_->hunk.AllocHigh(size, blockName) : owner_->hunk.AllocLow(size, blockName);
+            if (!IsOnTop()) [[unlikely]]
+                Desync();
+            if constexpr (kHigh)
+                return hunk_->AllocHigh(size, blockName);
+            else
+                return hunk_->AllocLow(size, blockName);
         }
         // The frame is on top while its side holds exactly as many frames as its depth.
-        void CheckOnTop() const {
-            if (*count_ != depth_) [[unlikely]]
-                Fail("Stacked memory allocator desync.\n");
-        }
+        [[nodiscard]] bool IsOnTop() const { return *count_ == depth_; }
+        [[noreturn, gnu::cold, gnu::noinline]] static void Desync() { Fail("Stacked memory allocator desync.\n"); }
 
         std::uint32_t mark_ = 0;
-        State* owner_ = nullptr;
+        MemorySystem* hunk_ = nullptr;
         std::uint32_t* count_ = nullptr; // the frame count of this frame's side
         char name_[kNameSize] = {};
         char blockName_[HunkBlock::kNameSize] = {}; // the name cut for the blocks' headers
         std::uint32_t depth_ = 0;                   // this frame's place in its stack, counted from one
-        bool high_ = false;
     };
+    using ZuLowFrameAllocator = SideFrame<false>;
+    using ZuHighFrameAllocator = SideFrame<true>;
 
     explicit State(MemorySystem::Memory memory) : hunk(std::move(memory)), heap(hunk), dynamic(heap) {
         for (std::uint32_t i = 0; i < kMaxFrames; ++i) {
-            lowFrames[i].Set(*this, false, i);
-            highFrames[i].Set(*this, true, i);
+            lowFrames[i].Set(*this, i);
+            highFrames[i].Set(*this, i);
         }
     }
 
-    ZuFrameAllocator* Push(bool high, const char* name) {
-        std::uint32_t& count = high ? highCount : lowCount;
-        if (count == kMaxFrames)
-            Fail(high ? "MAX_HIGH_ALLOCATOR_FRAMES reached\n" : "MAX_LOW_ALLOCATOR_FRAMES reached\n");
-        ZuFrameAllocatorImpl& frame = (high ? highFrames : lowFrames)[count];
+    template <typename Frame>
+    ZuFrameAllocator* Push(std::array<Frame, kMaxFrames>& frames, std::uint32_t& count, const char* full,
+                           const char* name) {
+        if (count == kMaxFrames) Fail(full);
+        Frame& frame = frames[count];
         frame.Open(name);
         ++count;
         return &frame;
@@ -371,8 +377,8 @@ struct ZuHunkMemManager::State {
     ZuDynamicAllocatorImpl dynamic;
     std::uint32_t lowCount = 0;
     std::uint32_t highCount = 0;
-    std::array<ZuFrameAllocatorImpl, kMaxFrames> lowFrames;
-    std::array<ZuFrameAllocatorImpl, kMaxFrames> highFrames;
+    std::array<ZuLowFrameAllocator, kMaxFrames> lowFrames;
+    std::array<ZuHighFrameAllocator, kMaxFrames> highFrames;
 };
 
 ZuHunkMemManager* ZuHunkMemManager::Create() {
@@ -389,9 +395,13 @@ void ZuHunkMemManager::Release() { delete this; }
 
 ZuDynamicAllocator* ZuHunkMemManager::GetDynamicAllocator() { return &state_->dynamic; }
 
-ZuFrameAllocator* ZuHunkMemManager::PushLowFrame(const char* name) { return state_->Push(false, name); }
+ZuFrameAllocator* ZuHunkMemManager::PushLowFrame(const char* name) {
+    return state_->Push(state_->lowFrames, state_->lowCount, "MAX_LOW_ALLOCATOR_FRAMES reached\n", name);
+}
 
-ZuFrameAllocator* ZuHunkMemManager::PushHighFrame(const char* name) { return state_->Push(true, name); }
+ZuFrameAllocator* ZuHunkMemManager::PushHighFrame(const char* name) {
+    return state_->Push(state_->highFrames, state_->highCount, "MAX_HIGH_ALLOCATOR_FRAMES reached\n", name);
+}
 
 void ZuHunkMemManager::PrintStats(ZuOutput* output, bool detailed) {
     ZuOutput& out = *output;
