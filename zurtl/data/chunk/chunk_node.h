@@ -150,7 +150,7 @@ private:
     /// Links this node last into the parent's child list, or out of its parent's list.
     void regMeNow(ZuChunkNode* parent);
     void unregMeNow();
-    /// Empties the lists and strings before the node is recycled.
+    /// Frees the subtree and the extras before the node is recycled; the name block stays for its next use.
     void PreDestroy();
     /// Frees every item and child, silently.
     void FreeContent();
