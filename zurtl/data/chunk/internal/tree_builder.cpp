@@ -105,8 +105,9 @@ std::string TreeBuilder::Folded(std::string_view name) {
     return folded;
 }
 
-// A name met lately is shared. A new one is written into the name block that the node kept from its last use,
-// and the table may share it from there.
+// A name met lately is shared. A new one is written into the name block that the node kept from its last use, and
+// the table keeps a copy of its own: sharing the node's block would touch the block of the name it replaces, long
+// out of the processor's cache, where the table's own blocks stay in it.
 ZuChunkNode* TreeBuilder::NewNode(std::string_view name, ZuChunkNode* parent) {
     const std::uint64_t hash = Hash(name);
     KnownName& known = names_[hash & (kNameSlots - 1)];
@@ -114,14 +115,13 @@ ZuChunkNode* TreeBuilder::NewNode(std::string_view name, ZuChunkNode* parent) {
         if (known.hits < kMostHits) ++known.hits;
         return chunk_.allocNode(known.text, parent);
     }
-    ZuChunkNode* node = chunk_.allocNode(name, parent);
     if (known.hits == 0) {
         known.hash = hash;
-        known.text = node->m_name;
+        known.text.replace(0, com::zustring::npos, name.data(), static_cast<com::zustring::size_type>(name.size()));
     } else {
         --known.hits;
     }
-    return node;
+    return chunk_.allocNode(name, parent);
 }
 
 ZuChunkNode* TreeBuilder::BeginChild(std::string_view name, bool timeMark) {
