@@ -17,6 +17,7 @@ class ZuChunkItem;
 class ZuChunkUser;
 
 namespace rtl::chunk_detail {
+class BinaryWriter;
 class TreeBuilder;
 class UnboundedCaches;
 } // namespace rtl::chunk_detail
@@ -138,6 +139,7 @@ public:
 private:
     friend class ZuChunk;
     friend class ZuChunkItem;
+    friend class rtl::chunk_detail::BinaryWriter;
     friend class rtl::chunk_detail::TreeBuilder;
     friend class rtl::chunk_detail::UnboundedCaches;
 

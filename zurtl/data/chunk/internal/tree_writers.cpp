@@ -370,7 +370,38 @@ void BinaryWriter::WriteText(std::string_view text) {
     out_.Put('\0');
 }
 
+namespace {
+
+constexpr std::size_t kShortText = 32;
+
+// Copies a text that holds no zero byte, and tells whether it held none.
+bool CopyWithoutZero(char* out, const char* text, std::size_t length) {
+    if (length > kShortText) {
+        if (std::memchr(text, '\0', length)) return false;
+        std::memcpy(out, text, length);
+        return true;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] == '\0') return false;
+        out[i] = text[i];
+    }
+    return true;
+}
+
+} // namespace
+
 void BinaryWriter::WriteText(const com::zustring& text, const char* what, Owner owner) {
+    // Texts with a zero byte, which the form cannot hold, are rare: a text is copied as it is checked, and written
+    // again without the zero bytes only when it had one.
+    const std::size_t length = text.length();
+    if (length < OutputBlock::kSize) {
+        char* const out = out_.Reserve(length + 1);
+        if (CopyWithoutZero(out, text.data(), length)) {
+            out[length] = '\0';
+            out_.Commit(out + length + 1);
+            return;
+        }
+    }
     const HeldText held(text, kBinaryCannotHold);
     if (held.Lost()) chunk_.ThrowException(LostMessage(what, owner));
     WriteText(held.Text());
@@ -400,7 +431,7 @@ void BinaryWriter::WriteNode(const ZuChunkNode* node, int depth) {
     }
     if (full_) {
         WriteAccess(node->m_access, isTop ? ZuChunkBrowsAccess::kPublic : ZuChunkBrowsAccess::kLikeParent, owner);
-        if (!node->GetComment().isEmpty()) WriteComment(node->GetComment(), owner);
+        if (node->m_extras && !node->m_extras->comment.isEmpty()) WriteComment(node->m_extras->comment, owner);
     }
     out_.Put(kBodyStart);
     for (const ZuChunkItem* item = node->GetFirstItem(); !item->IsPlaceholder(); item = item->GetNext())
@@ -487,7 +518,8 @@ void BinaryWriter::WriteItem(const ZuChunkItem* item) {
     if (!full_) return;
     WriteRangeAndStep(item);
     WriteAccess(item->m_access, ZuChunkBrowsAccess::kLikeParent, owner);
-    if (!item->GetComment().isEmpty()) WriteComment(item->GetComment(), owner);
+    // The comment lives with the extras, which most items never have.
+    if (item->m_extras && !item->m_extras->comment.isEmpty()) WriteComment(item->m_extras->comment, owner);
 }
 
 void BinaryWriter::WriteComment(const ZuBrowsComment& comment, Owner owner) {
