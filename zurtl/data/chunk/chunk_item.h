@@ -16,6 +16,7 @@ class ZuChunkUser;
 
 namespace rtl::chunk_detail {
 class BinaryWriter;
+class TextWriter;
 class TreeBuilder;
 class UnboundedCaches;
 } // namespace rtl::chunk_detail
@@ -115,6 +116,7 @@ private:
     friend class ZuChunk;
     friend class ZuChunkNode;
     friend class rtl::chunk_detail::BinaryWriter;
+    friend class rtl::chunk_detail::TextWriter;
     friend class rtl::chunk_detail::TreeBuilder;
     friend class rtl::chunk_detail::UnboundedCaches;
 

@@ -18,6 +18,7 @@ class ZuChunkUser;
 
 namespace rtl::chunk_detail {
 class BinaryWriter;
+class TextWriter;
 class TreeBuilder;
 class UnboundedCaches;
 } // namespace rtl::chunk_detail
@@ -140,6 +141,7 @@ private:
     friend class ZuChunk;
     friend class ZuChunkItem;
     friend class rtl::chunk_detail::BinaryWriter;
+    friend class rtl::chunk_detail::TextWriter;
     friend class rtl::chunk_detail::TreeBuilder;
     friend class rtl::chunk_detail::UnboundedCaches;
 

@@ -43,6 +43,34 @@ bool NeedsQuotes(std::string_view name, bool isNode) {
     return isNode && IsTypeKeyword(name, type);
 }
 
+// A name that needs no quotes and holds no zero byte or carriage return, which the text form cannot hold: most
+// names, which are then written as they are.
+constexpr ByteSet kNotInPlainName = [] {
+    ByteSet set = kQuotedSet;
+    set[0] = true;
+    return set;
+}();
+
+bool IsPlainName(std::string_view name, bool isNode) {
+    if (name.empty()) return false;
+    const auto first = static_cast<unsigned char>(name.front());
+    if (first <= ' ' || first == '@' || first == '%' || first == '}' || first == '"') return false;
+    if (name.size() >= 2 && name[0] == '/' && name[1] == '/') return false;
+    for (const char c : name)
+        if (kNotInPlainName[static_cast<unsigned char>(c)]) return false;
+    ZuChunkItemType type{};
+    return !(isNode && IsTypeKeyword(name, type));
+}
+
+// A string value that stands in quotes as it is: no quote or backslash to escape, no byte the form cannot hold.
+constexpr ByteSet kNotInPlainValue = MakeByteSet("\r\"\\");
+
+bool IsPlainValue(std::string_view text) {
+    for (const char c : text)
+        if (kNotInPlainValue[static_cast<unsigned char>(c)]) return false;
+    return true;
+}
+
 // A tree that nests deeper than a file may is not written on: what a reader would refuse is no file.
 void CheckDepth(int depth) {
     if (depth > ZuChunk::kMaxDepth) throw ZuChunkException("Nesting deeper than the limit");
@@ -148,6 +176,10 @@ void TextWriter::WriteQuoted(std::string_view text) {
 }
 
 void TextWriter::WriteName(const com::zustring& name, Owner owner) {
+    if (IsPlainName(name, owner.item == nullptr)) {
+        out_.Put(name);
+        return;
+    }
     const HeldText held(name, kTextCannotHold);
     if (held.Lost()) chunk_.ThrowException(LostMessage("Name", owner));
     if (NeedsQuotes(held.Text(), owner.item == nullptr))
@@ -221,6 +253,12 @@ void TextWriter::WriteValue(const ZuChunkItem* item, Owner owner) {
             PutReal(value.GetFloat());
             break;
         case ZuChunkItemType::kString: {
+            if (IsPlainValue(value.GetString())) {
+                out_.Put('"');
+                out_.Put(value.GetString());
+                out_.Put('"');
+                break;
+            }
             const HeldText held(value.GetString(), kTextCannotHold);
             if (held.Lost()) chunk_.ThrowException(LostMessage("Value", owner));
             WriteQuoted(held.Text());
@@ -317,7 +355,8 @@ void TextWriter::WriteItem(const ZuChunkItem* item, int level) {
     if (full_) {
         if (!item->HasDefaultRange() || !item->HasDefaultStep()) WriteRange(item);
         WriteAccess(item->m_access, ZuChunkBrowsAccess::kLikeParent, owner);
-        if (!item->GetComment().isEmpty()) WriteComment(item->GetComment(), owner);
+        // The comment lives with the extras, which most items never have.
+        if (item->m_extras) WriteComment(item->m_extras->comment, owner);
     }
     out_.Put(';');
 }
@@ -338,7 +377,7 @@ void TextWriter::WriteNode(const ZuChunkNode* node, int level) {
     WriteBrowsType(node->GetBrowsType(), owner);
     if (full_) {
         WriteAccess(node->m_access, isTop ? ZuChunkBrowsAccess::kPublic : ZuChunkBrowsAccess::kLikeParent, owner);
-        WriteComment(node->GetComment(), owner);
+        if (node->m_extras) WriteComment(node->m_extras->comment, owner);
         out_.Put('\n');
     }
     Indent(level);
