@@ -23,44 +23,38 @@ constexpr std::size_t kHeaderWidth = 79;
 constexpr const char* kHeaderStart = "#!Chunk";
 
 // A name with one of these characters would end early on reading.
-constexpr std::array<bool, 256> MakeQuotedSet() {
-    std::array<bool, 256> set{};
+constexpr ByteSet MakeQuotedSet() {
+    ByteSet set{};
     for (const char c : std::string_view("= \t\r\n#[(<{")) set[static_cast<unsigned char>(c)] = true;
     return set;
 }
 constexpr auto kQuotedSet = MakeQuotedSet();
 
-// What the reader skips or takes as a mark before a name: such a name must stand in quotes to read back.
-bool NeedsQuotes(std::string_view name, bool isNode) {
+// What the reader skips or takes as a mark before a name, and the bytes of `breakers`: such a name must stand in
+// quotes to read back (or, for the bytes that the form cannot hold, lose them first).
+bool NeedsCare(std::string_view name, bool isNode, const ByteSet& breakers) {
     if (name.empty()) return true;
     const auto first = static_cast<unsigned char>(name.front());
     if (first <= ' ' || first == '@' || first == '%' || first == '}' || first == '"') return true;
     if (name.size() >= 2 && name[0] == '/' && name[1] == '/') return true;
     for (const char c : name)
-        if (kQuotedSet[static_cast<unsigned char>(c)]) return true;
+        if (breakers[static_cast<unsigned char>(c)]) return true;
     // Unquoted, a node named like a type keyword would read back as an item.
     ZuChunkItemType type{};
     return isNode && IsTypeKeyword(name, type);
 }
 
-// A name that needs no quotes and holds no zero byte or carriage return, which the text form cannot hold: most
-// names, which are then written as they are.
-constexpr ByteSet kNotInPlainName = [] {
+bool NeedsQuotes(std::string_view name, bool isNode) { return NeedsCare(name, isNode, kQuotedSet); }
+
+// Most names need no quotes and hold no zero byte: they are written as they are. (A carriage return, which the
+// text form cannot hold either, is one of the quoted bytes.)
+constexpr ByteSet kQuotedOrZero = [] {
     ByteSet set = kQuotedSet;
     set[0] = true;
     return set;
 }();
 
-bool IsPlainName(std::string_view name, bool isNode) {
-    if (name.empty()) return false;
-    const auto first = static_cast<unsigned char>(name.front());
-    if (first <= ' ' || first == '@' || first == '%' || first == '}' || first == '"') return false;
-    if (name.size() >= 2 && name[0] == '/' && name[1] == '/') return false;
-    for (const char c : name)
-        if (kNotInPlainName[static_cast<unsigned char>(c)]) return false;
-    ZuChunkItemType type{};
-    return !(isNode && IsTypeKeyword(name, type));
-}
+bool IsPlainName(std::string_view name, bool isNode) { return !NeedsCare(name, isNode, kQuotedOrZero); }
 
 // A string value that stands in quotes as it is: no quote or backslash to escape, no byte the form cannot hold.
 constexpr ByteSet kNotInPlainValue = MakeByteSet("\r\"\\");
