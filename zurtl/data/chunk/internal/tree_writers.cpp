@@ -334,7 +334,7 @@ void TextWriter::WriteRange(const ZuChunkItem* item) {
 
 void TextWriter::WriteItem(const ZuChunkItem* item, int level) {
     StartLine(level);
-    out_.Put(ItemTypeKeyword(item->GetType()));
+    out_.Put(TypeKeyword(item->GetType()));
     out_.Put(' ');
     if (full_ && item->m_browsTime) out_.Put('@');
     const Owner owner{nullptr, item};
