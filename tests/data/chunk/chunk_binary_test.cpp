@@ -183,3 +183,31 @@ TEST_F(ChunkBinary, ItemsOfAnotherTypeUnderOneNameAreDropped) {
     EXPECT_EQ(Describe(top_), "T()<2>[|]{1 n=6()<3>[|];}");
     EXPECT_NE(outputs_.Warnings().find("Item: (int32)n"), std::string::npos);
 }
+
+TEST_F(ChunkBinary, NodesWhoseNameOrMarksCrossTheReadWindowLoadWhole) {
+    // The file is read through windows of 100,000 bytes: a long text first moves the later node records across
+    // the edge of the first window, one byte at a time.
+    constexpr std::size_t kWindow = 100'000;
+    for (std::size_t length = kWindow - 32; length < kWindow - 4; ++length) {
+        SCOPED_TRACE(length);
+        ZuChunk chunk;
+        ZuChunkNode* top = chunk.GetTopNode();
+        const std::string pad(length, 'x');
+        top->Add("pad", com::zustring(pad.data(), pad.data() + pad.size()), false);
+        ZuChunkNode* listed = top->Add("listed", false);
+        listed->m_browsList = true;
+        listed->Add("v", 1, false);
+        top->Add("timed", false)->m_browsTime = true;
+        // Enough after the edge that the next window is read over the whole of the first.
+        top->Add("last", false)->Add("pad", com::zustring(pad.data(), pad.data() + pad.size()), false);
+        ZuChunk loaded;
+        ASSERT_EQ(LoadBinary(loaded, SaveBinary(chunk)), 0);
+        std::string nodes;
+        for (const ZuChunkNode* child = loaded.GetTopNode()->GetFirstChild(); !child->IsPlaceholder();
+             child = child->GetNext())
+            nodes += std::string(child->GetName().c_str()) + (child->m_browsList ? "%" : "") + ";";
+        ASSERT_EQ(nodes, "listed%;last;");
+        ASSERT_EQ(loaded.GetItem("listed/v")->GetInt32(), 1);
+        ASSERT_EQ(loaded.GetItem("last/pad")->GetString().length(), length);
+    }
+}

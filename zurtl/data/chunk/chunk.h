@@ -11,6 +11,7 @@
 
 #include <list>
 #include <map>
+#include <string_view>
 
 class ZuFile;
 class ZuFileManager;
@@ -124,7 +125,10 @@ private:
     /// The warning for an item of another type than asked for.
     void ThrowBadType(const ZuChunkItem* item) const;
 
+    /// A node from the cache (or new), not linked, with the name shared or written into the block it kept.
     ZuChunkNode* allocNode(const com::zustring& name, ZuChunkNode* parent);
+    ZuChunkNode* allocNode(std::string_view name, ZuChunkNode* parent);
+    ZuChunkNode* takeNode(ZuChunkNode* parent);
     ZuChunkItem* allocItem(const com::zustring& name, ZuChunkItemType type, ZuChunkNode* parent);
     /// An item from the cache (or new), its extras dropped, nothing else set.
     ZuChunkItem* takeItem();

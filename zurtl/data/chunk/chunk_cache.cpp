@@ -9,9 +9,11 @@
 #include <vector>
 
 // Every chunk takes its nodes and items from two process-wide free lists and gives them back, so that large trees
-// are built and torn down without a heap call per node. A freed object keeps its memory (and a string item its
-// text) until it is taken again. The lists are made on first use, so that chunks that are load-time objects of any
-// unit can use them, and released at unload; chunks freed after that destroy their objects at once.
+// are built and torn down without a heap call per node. A freed object keeps its memory (a node its name, a string
+// item its text) until it is taken again, so that a tree loaded in place of a like one writes its names and texts
+// over the old ones rather than freeing and allocating a string for each. The lists are made on first use, so that
+// chunks that are load-time objects of any unit can use them, and released at unload; chunks freed after that destroy
+// their objects at once.
 //
 // The item cache holds whole item lists as they were linked, so that freeing a tree walks its nodes only and not
 // every item: such items give up their name, comment and browse type when they are taken again (or destroyed),
@@ -103,7 +105,7 @@ unsigned ZuChunk::CachedNodes() { return g_caches ? static_cast<unsigned>(g_cach
 
 unsigned ZuChunk::CachedItems() { return g_caches ? g_caches->itemCount : 0; }
 
-ZuChunkNode* ZuChunk::allocNode(const com::zustring& name, ZuChunkNode* parent) {
+ZuChunkNode* ZuChunk::takeNode(ZuChunkNode* parent) {
     Caches* caches = GetCaches();
     ZuChunkNode* node;
     if (caches && !caches->nodes.empty()) {
@@ -112,7 +114,6 @@ ZuChunkNode* ZuChunk::allocNode(const com::zustring& name, ZuChunkNode* parent) 
     } else {
         node = new ZuChunkNode;
     }
-    node->m_name = name;
     node->m_chunk = this;
     node->m_parent = parent;
     node->m_access = ZuChunkBrowsAccess::kLikeParent;
@@ -120,6 +121,19 @@ ZuChunkNode* ZuChunk::allocNode(const com::zustring& name, ZuChunkNode* parent) 
     node->m_firstItem = node->m_lastItem = m_bedItem;
     node->m_prev = node->m_next = node->m_firstChild = node->m_lastChild = &m_bedNode;
     node->m_itemCount = 0;
+    return node;
+}
+
+ZuChunkNode* ZuChunk::allocNode(const com::zustring& name, ZuChunkNode* parent) {
+    ZuChunkNode* node = takeNode(parent);
+    node->m_name = name;
+    return node;
+}
+
+ZuChunkNode* ZuChunk::allocNode(std::string_view name, ZuChunkNode* parent) {
+    ZuChunkNode* node = takeNode(parent);
+    // Into the name block that the node kept, when it is its own and fits.
+    node->m_name.replace(0, com::zustring::npos, name.data(), static_cast<com::zustring::size_type>(name.size()));
     return node;
 }
 
@@ -190,7 +204,6 @@ void ZuChunk::freeItems(ZuChunkNode* node) {
 
 void ZuChunk::recycleNode(ZuChunkNode* node) {
     if (!m_users.empty()) RemoveAllUsers(node);
-    Empty(node->m_name);
     node->DropExtras();
     Caches* caches = GetCaches();
     if (caches && caches->nodes.size() < Limit())
@@ -234,7 +247,6 @@ void ZuChunkNode::FreeContent() {
 
 void ZuChunkNode::PreDestroy() {
     FreeContent();
-    Empty(m_name);
     DropExtras();
 }
 

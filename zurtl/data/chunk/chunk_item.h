@@ -15,6 +15,8 @@ class ZuChunkNode;
 class ZuChunkUser;
 
 namespace rtl::chunk_detail {
+class BinaryWriter;
+class TextWriter;
 class TreeBuilder;
 class UnboundedCaches;
 } // namespace rtl::chunk_detail
@@ -113,6 +115,8 @@ public:
 private:
     friend class ZuChunk;
     friend class ZuChunkNode;
+    friend class rtl::chunk_detail::BinaryWriter;
+    friend class rtl::chunk_detail::TextWriter;
     friend class rtl::chunk_detail::TreeBuilder;
     friend class rtl::chunk_detail::UnboundedCaches;
 

@@ -175,7 +175,7 @@ ZuChunkNode* ZuChunkNode::AddChild(const char* begin, const char* end, bool look
         ZuChunkNode* found = findNode(begin, end);
         if (!found->IsPlaceholder()) return found;
     }
-    ZuChunkNode* child = m_chunk->allocNode(com::zustring(begin, end), this);
+    ZuChunkNode* child = m_chunk->allocNode(std::string_view(begin, static_cast<std::size_t>(end - begin)), this);
     child->regMeNow(this);
     // Children of the top node are not announced.
     if (notify && m_parent) {

@@ -17,6 +17,8 @@ class ZuChunkItem;
 class ZuChunkUser;
 
 namespace rtl::chunk_detail {
+class BinaryWriter;
+class TextWriter;
 class TreeBuilder;
 class UnboundedCaches;
 } // namespace rtl::chunk_detail
@@ -138,6 +140,8 @@ public:
 private:
     friend class ZuChunk;
     friend class ZuChunkItem;
+    friend class rtl::chunk_detail::BinaryWriter;
+    friend class rtl::chunk_detail::TextWriter;
     friend class rtl::chunk_detail::TreeBuilder;
     friend class rtl::chunk_detail::UnboundedCaches;
 
@@ -150,7 +154,7 @@ private:
     /// Links this node last into the parent's child list, or out of its parent's list.
     void regMeNow(ZuChunkNode* parent);
     void unregMeNow();
-    /// Empties the lists and strings before the node is recycled.
+    /// Frees the subtree and the extras before the node is recycled; the name block stays for its next use.
     void PreDestroy();
     /// Frees every item and child, silently.
     void FreeContent();

@@ -88,7 +88,9 @@ void BinaryReader::ReadBody() {
 }
 
 void BinaryReader::ReadChild() {
-    const TreeBuilder::Name name = builder_.Intern(ReadText());
+    std::string_view name = ReadText();
+    // Looking at the two marks may need the next window, which would move the name away.
+    if (in_.End() - in_.Cursor() < 2 && name.data() != scratch_.data()) name = scratch_.assign(name);
     const bool timeMark = Optional(kTimeTag);
     const bool listMark = Optional(kListTag);
     if (builder_.Depth() >= ZuChunk::kMaxDepth) ThrowBadFileFormat();

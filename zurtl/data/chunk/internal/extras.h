@@ -12,7 +12,7 @@ namespace rtl::chunk_detail {
 /// from a pool of its own kind, so that the nodes and items of a big tree stay small.
 template <typename Extras>
 ObjectPool& ExtrasPool() {
-    static constinit ObjectPool pool{sizeof(Extras)};
+    static constinit ObjectPool pool{sizeof(Extras), alignof(Extras)};
     return pool;
 }
 

@@ -3,13 +3,15 @@
 #include <zurtl/data/chunk/chunk.h>
 #include <zurtl/data/chunk/internal/extras.h>
 
+#include <algorithm>
 #include <new>
 
 namespace rtl::chunk_detail {
 namespace {
 
-constinit ObjectPool g_nodePool{sizeof(ZuChunkNode)};
-constinit ObjectPool g_itemPool{sizeof(ZuChunkItem)};
+// Slots no wider than the objects need, so that more of a big tree fits in the processor's cache.
+constinit ObjectPool g_nodePool{sizeof(ZuChunkNode), alignof(ZuChunkNode)};
+constinit ObjectPool g_itemPool{sizeof(ZuChunkItem), alignof(ZuChunkItem)};
 
 } // namespace
 
@@ -18,7 +20,7 @@ ObjectPool& ItemPool() { return g_itemPool; }
 
 void ObjectPool::Grow() {
     // The block's header takes the room of the alignment, so that the slots keep theirs.
-    const std::size_t header = kAlignment;
+    const std::size_t header = std::max(alignment_, sizeof(Block));
     auto* memory = static_cast<unsigned char*>(::operator new(header + size_ * kSlotsPerBlock));
     auto* block = reinterpret_cast<Block*>(memory);
     block->previous = blocks_;

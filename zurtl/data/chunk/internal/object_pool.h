@@ -10,7 +10,9 @@ namespace rtl::chunk_detail {
 /// trivially destroyed, so it serves objects that outlive any other static. Not thread-safe, like the chunks.
 class ObjectPool {
 public:
-    explicit constexpr ObjectPool(std::size_t size) : size_(Rounded(size)) {}
+    /// Slots of `size` bytes, rounded up to the `alignment` that their objects need.
+    constexpr ObjectPool(std::size_t size, std::size_t alignment)
+        : size_(Rounded(size, SlotAlignment(alignment))), alignment_(SlotAlignment(alignment)) {}
 
     void* Allocate();
     void Release(void* memory) noexcept;
@@ -23,16 +25,20 @@ private:
         Block* previous;
     };
 
-    static constexpr std::size_t kAlignment = alignof(std::max_align_t);
     static constexpr std::size_t kSlotsPerBlock = 512;
 
-    static constexpr std::size_t Rounded(std::size_t size) {
+    /// A free slot holds a link, so it is aligned for one too.
+    static constexpr std::size_t SlotAlignment(std::size_t alignment) {
+        return alignment < alignof(Slot) ? alignof(Slot) : alignment;
+    }
+    static constexpr std::size_t Rounded(std::size_t size, std::size_t alignment) {
         const std::size_t least = size < sizeof(Slot) ? sizeof(Slot) : size;
-        return (least + kAlignment - 1) / kAlignment * kAlignment;
+        return (least + alignment - 1) / alignment * alignment;
     }
     void Grow();
 
     std::size_t size_;
+    std::size_t alignment_;
     Slot* free_ = nullptr;
     Block* blocks_ = nullptr;
     std::size_t live_ = 0;

@@ -232,7 +232,7 @@ void TextReader::ReadBody() {
 
 void TextReader::ReadChildHeader(std::string_view name, bool timeMark, bool listMark) {
     if (builder_.Depth() >= ZuChunk::kMaxDepth) ThrowBadFileFormat();
-    ZuChunkNode* node = builder_.BeginChild(builder_.Intern(name), timeMark);
+    ZuChunkNode* node = builder_.BeginChild(name, timeMark);
     SkipBlanks();
     com::zustring browsType = ReadBrowsType();
     const ZuChunkBrowsAccess access = ReadBrowsAccess();

@@ -105,13 +105,32 @@ std::string TreeBuilder::Folded(std::string_view name) {
     return folded;
 }
 
-ZuChunkNode* TreeBuilder::BeginChild(Name name, bool timeMark) {
+// A name met lately is shared. A new one is written into the name block that the node kept from its last use, and
+// the table keeps a copy of its own: sharing the node's block would touch the block of the name it replaces, long
+// out of the processor's cache, where the table's own blocks stay in it.
+ZuChunkNode* TreeBuilder::NewNode(std::string_view name, ZuChunkNode* parent) {
+    const std::uint64_t hash = Hash(name);
+    KnownName& known = names_[hash & (kNameSlots - 1)];
+    if (known.hash == hash && SameText(known.text, name)) {
+        if (known.hits < kMostHits) ++known.hits;
+        return chunk_.allocNode(known.text, parent);
+    }
+    if (known.hits == 0) {
+        known.hash = hash;
+        known.text.replace(0, com::zustring::npos, name.data(), static_cast<com::zustring::size_type>(name.size()));
+    } else {
+        --known.hits;
+    }
+    return chunk_.allocNode(name, parent);
+}
+
+ZuChunkNode* TreeBuilder::BeginChild(std::string_view name, bool timeMark) {
     ZuChunkNode* const parent = frames_.back().node;
     if (!parent || timeMark) {
         frames_.emplace_back(nullptr);
         return nullptr;
     }
-    ZuChunkNode* node = chunk_.allocNode(*name.text, parent);
+    ZuChunkNode* node = NewNode(name, parent);
     node->regMeNow(parent);
     frames_.emplace_back(node);
     if (ZuChunkUser* user = chunk_.GetUser()) user->OnNodeChange(node, ZuChunkUser::kNodeAdded, EMPTY_STRING);

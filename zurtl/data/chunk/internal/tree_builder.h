@@ -41,7 +41,7 @@ public:
 
     /// Opens a child of the open node, linked last and announced to the chunk's single user; null when it is
     /// dropped (a time mark, or a dropped node around it). The caller keeps to the depth limit.
-    ZuChunkNode* BeginChild(Name name, bool timeMark);
+    ZuChunkNode* BeginChild(std::string_view name, bool timeMark);
     /// Closes the open node.
     void EndChild() { frames_.pop_back(); }
 
@@ -67,6 +67,7 @@ private:
         std::unique_ptr<std::unordered_map<std::string, ZuChunkItem*>> index;
     };
 
+    ZuChunkNode* NewNode(std::string_view name, ZuChunkNode* parent);
     ZuChunkItem* Find(Frame& frame, Name name);
     static std::string Folded(std::string_view name);
     /// A hash of the folded name.

@@ -23,24 +23,46 @@ constexpr std::size_t kHeaderWidth = 79;
 constexpr const char* kHeaderStart = "#!Chunk";
 
 // A name with one of these characters would end early on reading.
-constexpr std::array<bool, 256> MakeQuotedSet() {
-    std::array<bool, 256> set{};
+constexpr ByteSet MakeQuotedSet() {
+    ByteSet set{};
     for (const char c : std::string_view("= \t\r\n#[(<{")) set[static_cast<unsigned char>(c)] = true;
     return set;
 }
 constexpr auto kQuotedSet = MakeQuotedSet();
 
-// What the reader skips or takes as a mark before a name: such a name must stand in quotes to read back.
-bool NeedsQuotes(std::string_view name, bool isNode) {
+// What the reader skips or takes as a mark before a name, and the bytes of `breakers`: such a name must stand in
+// quotes to read back (or, for the bytes that the form cannot hold, lose them first).
+bool NeedsCare(std::string_view name, bool isNode, const ByteSet& breakers) {
     if (name.empty()) return true;
     const auto first = static_cast<unsigned char>(name.front());
     if (first <= ' ' || first == '@' || first == '%' || first == '}' || first == '"') return true;
     if (name.size() >= 2 && name[0] == '/' && name[1] == '/') return true;
     for (const char c : name)
-        if (kQuotedSet[static_cast<unsigned char>(c)]) return true;
+        if (breakers[static_cast<unsigned char>(c)]) return true;
     // Unquoted, a node named like a type keyword would read back as an item.
     ZuChunkItemType type{};
     return isNode && IsTypeKeyword(name, type);
+}
+
+bool NeedsQuotes(std::string_view name, bool isNode) { return NeedsCare(name, isNode, kQuotedSet); }
+
+// Most names need no quotes and hold no zero byte: they are written as they are. (A carriage return, which the
+// text form cannot hold either, is one of the quoted bytes.)
+constexpr ByteSet kQuotedOrZero = [] {
+    ByteSet set = kQuotedSet;
+    set[0] = true;
+    return set;
+}();
+
+bool IsPlainName(std::string_view name, bool isNode) { return !NeedsCare(name, isNode, kQuotedOrZero); }
+
+// A string value that stands in quotes as it is: no quote or backslash to escape, no byte the form cannot hold.
+constexpr ByteSet kNotInPlainValue = MakeByteSet("\r\"\\");
+
+bool IsPlainValue(std::string_view text) {
+    for (const char c : text)
+        if (kNotInPlainValue[static_cast<unsigned char>(c)]) return false;
+    return true;
 }
 
 // A tree that nests deeper than a file may is not written on: what a reader would refuse is no file.
@@ -148,6 +170,10 @@ void TextWriter::WriteQuoted(std::string_view text) {
 }
 
 void TextWriter::WriteName(const com::zustring& name, Owner owner) {
+    if (IsPlainName(name, owner.item == nullptr)) {
+        out_.Put(name);
+        return;
+    }
     const HeldText held(name, kTextCannotHold);
     if (held.Lost()) chunk_.ThrowException(LostMessage("Name", owner));
     if (NeedsQuotes(held.Text(), owner.item == nullptr))
@@ -221,6 +247,12 @@ void TextWriter::WriteValue(const ZuChunkItem* item, Owner owner) {
             PutReal(value.GetFloat());
             break;
         case ZuChunkItemType::kString: {
+            if (IsPlainValue(value.GetString())) {
+                out_.Put('"');
+                out_.Put(value.GetString());
+                out_.Put('"');
+                break;
+            }
             const HeldText held(value.GetString(), kTextCannotHold);
             if (held.Lost()) chunk_.ThrowException(LostMessage("Value", owner));
             WriteQuoted(held.Text());
@@ -302,7 +334,7 @@ void TextWriter::WriteRange(const ZuChunkItem* item) {
 
 void TextWriter::WriteItem(const ZuChunkItem* item, int level) {
     StartLine(level);
-    out_.Put(ItemTypeKeyword(item->GetType()));
+    out_.Put(TypeKeyword(item->GetType()));
     out_.Put(' ');
     if (full_ && item->m_browsTime) out_.Put('@');
     const Owner owner{nullptr, item};
@@ -317,7 +349,8 @@ void TextWriter::WriteItem(const ZuChunkItem* item, int level) {
     if (full_) {
         if (!item->HasDefaultRange() || !item->HasDefaultStep()) WriteRange(item);
         WriteAccess(item->m_access, ZuChunkBrowsAccess::kLikeParent, owner);
-        if (!item->GetComment().isEmpty()) WriteComment(item->GetComment(), owner);
+        // The comment lives with the extras, which most items never have.
+        if (item->m_extras) WriteComment(item->m_extras->comment, owner);
     }
     out_.Put(';');
 }
@@ -338,7 +371,7 @@ void TextWriter::WriteNode(const ZuChunkNode* node, int level) {
     WriteBrowsType(node->GetBrowsType(), owner);
     if (full_) {
         WriteAccess(node->m_access, isTop ? ZuChunkBrowsAccess::kPublic : ZuChunkBrowsAccess::kLikeParent, owner);
-        WriteComment(node->GetComment(), owner);
+        if (node->m_extras) WriteComment(node->m_extras->comment, owner);
         out_.Put('\n');
     }
     Indent(level);
@@ -370,7 +403,38 @@ void BinaryWriter::WriteText(std::string_view text) {
     out_.Put('\0');
 }
 
+namespace {
+
+constexpr std::size_t kShortText = 32;
+
+// Copies a text that holds no zero byte, and tells whether it held none.
+bool CopyWithoutZero(char* out, const char* text, std::size_t length) {
+    if (length > kShortText) {
+        if (std::memchr(text, '\0', length)) return false;
+        std::memcpy(out, text, length);
+        return true;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] == '\0') return false;
+        out[i] = text[i];
+    }
+    return true;
+}
+
+} // namespace
+
 void BinaryWriter::WriteText(const com::zustring& text, const char* what, Owner owner) {
+    // Texts with a zero byte, which the form cannot hold, are rare: a text is copied as it is checked, and written
+    // again without the zero bytes only when it had one.
+    const std::size_t length = text.length();
+    if (length < OutputBlock::kSize) {
+        char* const out = out_.Reserve(length + 1);
+        if (CopyWithoutZero(out, text.data(), length)) {
+            out[length] = '\0';
+            out_.Commit(out + length + 1);
+            return;
+        }
+    }
     const HeldText held(text, kBinaryCannotHold);
     if (held.Lost()) chunk_.ThrowException(LostMessage(what, owner));
     WriteText(held.Text());
@@ -400,7 +464,7 @@ void BinaryWriter::WriteNode(const ZuChunkNode* node, int depth) {
     }
     if (full_) {
         WriteAccess(node->m_access, isTop ? ZuChunkBrowsAccess::kPublic : ZuChunkBrowsAccess::kLikeParent, owner);
-        if (!node->GetComment().isEmpty()) WriteComment(node->GetComment(), owner);
+        if (node->m_extras && !node->m_extras->comment.isEmpty()) WriteComment(node->m_extras->comment, owner);
     }
     out_.Put(kBodyStart);
     for (const ZuChunkItem* item = node->GetFirstItem(); !item->IsPlaceholder(); item = item->GetNext())
@@ -487,7 +551,8 @@ void BinaryWriter::WriteItem(const ZuChunkItem* item) {
     if (!full_) return;
     WriteRangeAndStep(item);
     WriteAccess(item->m_access, ZuChunkBrowsAccess::kLikeParent, owner);
-    if (!item->GetComment().isEmpty()) WriteComment(item->GetComment(), owner);
+    // The comment lives with the extras, which most items never have.
+    if (item->m_extras && !item->m_extras->comment.isEmpty()) WriteComment(item->m_extras->comment, owner);
 }
 
 void BinaryWriter::WriteComment(const ZuBrowsComment& comment, Owner owner) {
