@@ -12,10 +12,12 @@
 
 namespace {
 
-std::string FoldedName(const ZuFileName& name) {
-    std::string folded = name.GetFullName().c_str();
-    for (char& c : folded) c = com::fast_tolower(c);
-    return folded;
+// Entry names are kept folded to lower case; a name to look up is folded into `buffer`, as long as any name the
+// archives can hold.
+std::string_view FoldedName(std::string_view name, char (&buffer)[ZuFileName::kMaxLength + 1]) {
+    const std::size_t length = std::min(name.size(), sizeof buffer);
+    for (std::size_t i = 0; i < length; ++i) buffer[i] = com::fast_tolower(name[i]);
+    return {buffer, length};
 }
 
 } // namespace
@@ -38,16 +40,17 @@ void ZuZipPacks::Add(const ZuFileName& archive, const com::zustring& password) {
     m_archives.push_back(std::move(added));
 }
 
-const ZuZipPacks::Held* ZuZipPacks::Lookup(const ZuFileName& name) const {
+const ZuZipPacks::Held* ZuZipPacks::Locate(std::string_view name) const {
     if (m_archives.empty()) return nullptr;
-    const auto found = m_names.find(FoldedName(name));
+    char buffer[ZuFileName::kMaxLength + 1];
+    const auto found = m_names.find(FoldedName(name, buffer));
     return found == m_names.end() ? nullptr : &found->second;
 }
 
-bool ZuZipPacks::Find(const ZuFileName& name) const { return Lookup(name) != nullptr; }
+bool ZuZipPacks::Find(const ZuFileName& name) const { return Locate(name.GetFullName().c_str()) != nullptr; }
 
 bool ZuZipPacks::GetStatus(ZuFileStatus* status, const ZuFileName& name) const {
-    const Held* held = Lookup(name);
+    const Held* held = Locate(name.GetFullName().c_str());
     if (!held || !status) return false;
     status->attributes = ZuFileStatus::kReadOnly;
     status->time = ZuTime(held->entry->dosDate, held->entry->dosTime, -1);
@@ -56,18 +59,24 @@ bool ZuZipPacks::GetStatus(ZuFileStatus* status, const ZuFileName& name) const {
     return true;
 }
 
-std::unique_ptr<ZipEntryReader> ZuZipPacks::Open(const Held& held, const char* askedName,
-                                                 bool reportWrongPassword) const {
-    bool wrongPassword = false;
-    std::unique_ptr<ZipEntryReader> reader = ZipEntryReader::Open(*held.archive, *held.entry, wrongPassword);
-    if (wrongPassword && reportWrongPassword)
-        rtl::g_pError->Printf("ZuZipPacks::Open() - Wrong Password for archive: [%s] \n", askedName);
-    return reader;
+void ZuZipPacks::ReportWrongPassword(const char* askedName) {
+    rtl::g_pError->Printf("ZuZipPacks::Open() - Wrong Password for archive: [%s] \n", askedName);
 }
 
 std::unique_ptr<ZipEntryReader> ZuZipPacks::OpenEntry(const char* name) const {
-    const Held* held = Lookup(ZuFileName(name));
-    return held ? Open(*held, name, true) : nullptr;
+    const Held* held = Locate(ZuFileName(name).GetFullName().c_str());
+    if (!held) return nullptr;
+    bool wrongPassword = false;
+    std::unique_ptr<ZipEntryReader> reader = ZipEntryReader::Open(*held->archive, *held->entry, wrongPassword);
+    if (wrongPassword) ReportWrongPassword(name);
+    return reader;
+}
+
+std::unique_ptr<ZipEntryReader> ZuZipPacks::OpenEntry(const Held& held, const ZuFileName& name) const {
+    bool wrongPassword = false;
+    std::unique_ptr<ZipEntryReader> reader = ZipEntryReader::Open(*held.archive, *held.entry, wrongPassword);
+    if (wrongPassword) ReportWrongPassword(name.GetFullName().c_str());
+    return reader;
 }
 
 void ZuZipPacks::RemoveAll() {
@@ -83,7 +92,8 @@ void ZuZipPacks::TestAll() const {
     const std::unique_ptr<unsigned char[]> buffer(new unsigned char[ZipEntryReader::kInputSize]);
     for (const auto& [name, held] : names) {
         // Read rather than seek, so that stored entries pass through the CRC check too.
-        std::unique_ptr<ZipEntryReader> reader = Open(held, held.entry->name.c_str(), false);
+        bool wrongPassword = false; // shows as the entry's <ERROR>
+        std::unique_ptr<ZipEntryReader> reader = ZipEntryReader::Open(*held.archive, *held.entry, wrongPassword);
         bool passed = reader != nullptr;
         while (passed && !reader->AtEnd()) {
             if (reader->Read(buffer.get(), ZipEntryReader::kInputSize) == 0) break;

@@ -30,6 +30,12 @@ class ZipEntryReader;
 /// Owned by its manager; one thread at a time.
 class ZURTL_API ZuZipPacks {
 public:
+    /// The archive and entry that serve a name, as `Locate` finds them; valid until an archive is added or removed.
+    struct Held {
+        const ZipArchive* archive;
+        const ZipEntry* entry;
+    };
+
     /// What a search step or a status reports of an entry.
     struct FindInfo {
         com::zustring name; ///< relative to the folder that the search pattern's folder part matched
@@ -55,6 +61,11 @@ public:
     /// A reader at the start of the entry, or null when no archive holds the name or the entry cannot be opened. A
     /// wrong password writes "ZuZipPacks::Open() - Wrong Password for archive: [<name>] " on the error output.
     std::unique_ptr<ZipEntryReader> OpenEntry(const char* name) const;
+    /// The entry that serves `name` (a file name's full text), whatever its case; null when no archive holds it.
+    /// With `OpenEntry` of the result, a name is looked up once to be found and opened.
+    [[nodiscard]] const Held* Locate(std::string_view name) const;
+    /// `OpenEntry` of an entry that `Locate` found for `name`.
+    std::unique_ptr<ZipEntryReader> OpenEntry(const Held& held, const ZuFileName& name) const;
     /// Forgets every archive and name; running searches end at their next step.
     void RemoveAll();
     /// Reads every entry through to its end, in order of the names, and writes "<archive>: <name> <OK>" (or
@@ -73,14 +84,9 @@ public:
     [[nodiscard]] std::size_t GetArchiveCount() const { return m_archives.size(); }
 
 private:
-    struct Held {
-        const ZipArchive* archive;
-        const ZipEntry* entry;
-    };
     struct Search;
 
-    [[nodiscard]] const Held* Lookup(const ZuFileName& name) const;
-    std::unique_ptr<ZipEntryReader> Open(const Held& held, const char* askedName, bool reportWrongPassword) const;
+    static void ReportWrongPassword(const char* askedName);
 
     std::unordered_map<std::string_view, Held> m_names; ///< keys are the entries' own names
     std::vector<std::unique_ptr<ZipArchive>> m_archives;
