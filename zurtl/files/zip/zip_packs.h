@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 struct ZipArchive;
@@ -86,9 +85,22 @@ public:
 private:
     struct Search;
 
-    static void ReportWrongPassword(const char* askedName);
+    /// A place of the name table: the hash of the entry's name, and what serves it; empty without an entry.
+    struct NameSlot {
+        std::size_t hash;
+        Held held;
+    };
 
-    std::unordered_map<std::string_view, Held> m_names; ///< keys are the entries' own names
+    static void ReportWrongPassword(const char* askedName);
+    /// Enters the entry's name, or gives it to this entry when an earlier one has it.
+    void EnterName(const Held& held);
+    /// The slot for a name: the one that holds it, else the empty one where it would go.
+    [[nodiscard]] std::size_t SlotOf(std::string_view name, std::size_t hash) const;
+
+    /// The entries' names, open-addressed with linear probing, at most half full, so that finding a name reads
+    /// one slot and the entry's own name, which opening it reads anyway.
+    std::vector<NameSlot> m_names;
+    std::size_t m_nameCount = 0;
     std::vector<std::unique_ptr<ZipArchive>> m_archives;
     std::uint64_t m_generation = 0; ///< counts `RemoveAll`, so that an old search cannot step into new archives
     unsigned m_lastSearch = 0;
