@@ -25,8 +25,9 @@ float Boundary(std::int64_t k, std::int64_t size) { return static_cast<float>(k 
 // The slabs of `n` on one axis that a walk reaches, by the walk's own comparisons at their boundaries; false when it
 // reaches none. `belowSplit` and `aboveSplit` hold the splits between slabs (and the two ends) plus and minus the
 // tolerance; `origin` and `scale` place a coordinate among the slabs, near enough to start from.
-inline bool SlabsReached(std::int32_t n, const float* belowSplit, const float* aboveSplit, double origin, double scale,
-                         float min, float max, std::int32_t& lowest, std::int32_t& highest) {
+[[gnu::always_inline]] inline bool SlabsReached(std::int32_t n, const float* belowSplit, const float* aboveSplit,
+                                                double origin, double scale, float min, float max, std::int32_t& lowest,
+                                                std::int32_t& highest) {
     lowest = 0, highest = n - 1;
     if (n == 1) return true; // no split on this axis: every box reaches the one slab
     if (min != min || max != max) return false;
