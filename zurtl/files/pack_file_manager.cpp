@@ -179,14 +179,14 @@ bool ZuPackFileManager::FindFileInResFolders(ZuFileName& found, const ZuFileName
 
 bool ZuPackFileManager::FindFileInPakPacks(ZuFileName&, const ZuFileName&, ZuPack**) const { return false; }
 
-ZuFile* ZuPackFileManager::FileFromResFolders(const ZuFileName& name, unsigned mode) const {
-    const com::zustring relative = name.GetFullName();
+ZuFile* ZuPackFileManager::FileFromResFolders(const com::zustring& relative, unsigned mode) const {
     for (unsigned i = 0; i < m_folderCount; ++i) {
-        const ZuFileName candidate(m_folders[i], relative);
         errno = 0;
         const int descriptor = platform::OpenFileInFolder(m_folders[i].c_str(), relative.c_str(), {.read = true});
-        if (descriptor < 0 && !IsMissing(errno)) ThrowErrnoFileException(candidate.GetFullName());
-        if (descriptor >= 0) return ZuReferenced::New<ZuPlaneFile>(descriptor, candidate, mode);
+        if (descriptor < 0 && IsMissing(errno)) continue;
+        const ZuFileName candidate(m_folders[i], relative);
+        if (descriptor < 0) ThrowErrnoFileException(candidate.GetFullName());
+        return ZuReferenced::New<ZuPlaneFile>(descriptor, candidate, mode);
     }
     return nullptr;
 }
@@ -197,11 +197,12 @@ io::BaseFile* ZuPackFileManager::BaseFileFromResFolders(const io::FileOpenStruct
     options.read = (request.mode & io::StreamModes::kRead) != 0;
     options.write = (request.mode & io::StreamModes::kWrite) != 0;
     for (unsigned i = 0; i < m_folderCount; ++i) {
-        copy.name = ZuFileName(m_folders[i], request.name).GetFullName();
         errno = 0;
         const int descriptor = platform::OpenFileInFolder(m_folders[i].c_str(), request.name.c_str(), options);
-        if (descriptor < 0 && !IsMissing(errno)) ThrowWin32FileException(copy.name);
-        if (descriptor >= 0) return new PlaneFile2(descriptor, &copy);
+        if (descriptor < 0 && IsMissing(errno)) continue;
+        copy.name = ZuFileName(m_folders[i], request.name).GetFullName();
+        if (descriptor < 0) ThrowWin32FileException(copy.name);
+        return new PlaneFile2(descriptor, &copy);
     }
     return nullptr;
 }
@@ -240,8 +241,9 @@ ZuFile* ZuPackFileManager::FileOpen(const ZuFileName& name, unsigned mode, const
     fpp<rtl::CachedFileData> preloaded;
     rtl::CachedFilePool::Instance().Find(preloaded, text);
     if (!preloaded.empty()) return ZuReferenced::New<rtl::CachedFile>(preloaded, mode);
-    if (ZuFile* file = FileFromResFolders(name, mode)) return file;
-    if (m_zipPacks->Find(name)) return ZuReferenced::New<ZuZipFile>(name, mode, m_zipPacks.get());
+    if (ZuFile* file = FileFromResFolders(text, mode)) return file;
+    if (const ZuZipPacks::Held* held = m_zipPacks->Locate(text.c_str()))
+        return ZuReferenced::New<ZuZipFile>(name, mode, m_zipPacks.get(), *held);
     throw fileNotFound(name);
 }
 

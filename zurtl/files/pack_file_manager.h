@@ -88,7 +88,8 @@ private:
     friend class ZuPackFileFinder;
 
     [[nodiscard]] io::BaseFile* BaseFileFromResFolders(const io::FileOpenStruct& request) const;
-    [[nodiscard]] ZuFile* FileFromResFolders(const ZuFileName& name, unsigned mode) const;
+    /// The file that the first folder holding `relative` (a name's full text) opens for reading; null when none.
+    [[nodiscard]] ZuFile* FileFromResFolders(const com::zustring& relative, unsigned mode) const;
     /// Where a name is written: under folder 0, where reading looks first; rooted names, names with a drive and
     /// every name while there are no folders as they are.
     [[nodiscard]] ZuFileName ForWriting(const ZuFileName& name) const;

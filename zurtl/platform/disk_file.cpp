@@ -216,7 +216,7 @@ int OpenFile(const std::string& given, const FileOpenOptions& options) {
     return descriptor;
 }
 
-int OpenFileInFolder(const std::string& folder, std::string_view relative, const FileOpenOptions& options) {
+int OpenFileInFolder(const char* folder, std::string_view relative, const FileOpenOptions& options) {
     const std::size_t separator = relative.find_first_of("/\\");
     const std::string_view first = relative.substr(0, separator);
     std::string match;

@@ -46,8 +46,8 @@ int OpenFile(const std::string& path, const FileOpenOptions& options);
 
 /// Opens an existing file `relative` under `folder`. The first component of `relative` is looked up in the folder's
 /// kept listing first, so that a name the folder lacks fails (ENOENT) after one look at the folder instead of a failed
-/// open and a search; a folder that holds many files and misses most names costs little.
-int OpenFileInFolder(const std::string& folder, std::string_view relative, const FileOpenOptions& options);
+/// open and a search; a folder that holds many files and misses most names costs little, and allocates nothing.
+int OpenFileInFolder(const char* folder, std::string_view relative, const FileOpenOptions& options);
 
 /// False when the system reported a failure; the descriptor is released either way.
 bool CloseFile(int descriptor);

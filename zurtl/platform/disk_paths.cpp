@@ -62,7 +62,7 @@ std::size_t SkipExistingFolders(const std::vector<std::string_view>& parts, bool
         const std::string folder = Joined(parts, count, rooted);
         if (folder.empty() || folder == "/") break;
         std::string match;
-        switch (LookUpInFolder(folder, parts[count], match)) {
+        switch (LookUpInFolder(folder.c_str(), parts[count], match)) {
             case FolderLookup::kNoFolder:
                 continue;
             case FolderLookup::kNoMatch:

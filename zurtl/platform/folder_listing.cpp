@@ -55,8 +55,8 @@ struct Listing {
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-bool ReadListing(const std::string& folder, const struct stat& status, Listing& listing) {
-    DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
+bool ReadListing(const char* folder, const struct stat& status, Listing& listing) {
+    DIR* directory = ::opendir(*folder ? folder : ".");
     if (!directory) return false;
     listing.names.clear();
     while (const dirent* entry = ::readdir(directory)) {
@@ -78,17 +78,18 @@ bool ReadListing(const std::string& folder, const struct stat& status, Listing& 
 class ListingCache {
 public:
     // Calls `use` with the folder's current names while the cache is locked; false when the folder cannot be read.
+    // A listing that is current costs one look at the folder and no allocation.
     template <typename Use>
-    bool With(const std::string& folder, Use&& use) {
+    bool With(const char* folder, Use&& use) {
         struct stat status {};
-        if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+        if (::stat(*folder ? folder : ".", &status) != 0 || !S_ISDIR(status.st_mode)) return false;
         const std::lock_guard lock(mutex_);
-        auto found = listings_.find(folder);
+        auto found = listings_.find(std::string_view(folder));
         if (found == listings_.end() || !IsCurrent(found->second, status)) {
             Listing fresh;
             if (!ReadListing(folder, status, fresh)) return false;
             if (found == listings_.end() && listings_.size() >= kMaxKeptListings) listings_.clear();
-            found = listings_.insert_or_assign(folder, std::move(fresh)).first;
+            found = listings_.insert_or_assign(std::string(folder), std::move(fresh)).first;
         }
         use(found->second.names);
         return true;
@@ -106,7 +107,7 @@ private:
     }
 
     std::mutex mutex_;
-    std::map<std::string, Listing> listings_;
+    std::map<std::string, Listing, std::less<>> listings_;
 };
 
 ListingCache& Cache() {
@@ -150,7 +151,7 @@ bool MatchesWildcard(std::string_view name, std::string_view mask) {
 std::vector<FileInfo> ListFolder(std::string_view folder, std::string_view mask) {
     const std::string resolved = folder.empty() ? std::string() : ResolvePath(folder);
     std::vector<std::string> names;
-    Cache().With(resolved, [&](const std::vector<std::string>& all) {
+    Cache().With(resolved.c_str(), [&](const std::vector<std::string>& all) {
         for (const std::string& name : all)
             if (MatchesWildcard(name, mask)) names.push_back(name);
     });
@@ -171,7 +172,7 @@ std::vector<FileInfo> ListFolder(std::string_view folder, std::string_view mask)
     return entries;
 }
 
-FolderLookup LookUpInFolder(const std::string& folder, std::string_view component, std::string& match) {
+FolderLookup LookUpInFolder(const char* folder, std::string_view component, std::string& match) {
     bool found = false;
     const bool listed = Cache().With(folder, [&](const std::vector<std::string>& names) {
         // Names equal without regard to case sit together in listing order.
@@ -193,7 +194,7 @@ FolderLookup LookUpInFolder(const std::string& folder, std::string_view componen
 
 std::optional<std::string> FindInFolder(const std::string& folder, std::string_view component) {
     std::string match;
-    if (LookUpInFolder(folder, component, match) != FolderLookup::kMatch) return std::nullopt;
+    if (LookUpInFolder(folder.c_str(), component, match) != FolderLookup::kMatch) return std::nullopt;
     return match;
 }
 

@@ -40,7 +40,7 @@ std::optional<std::string> FindInFolder(const std::string& folder, std::string_v
 enum class FolderLookup { kNoFolder, kNoMatch, kMatch };
 
 /// `FindInFolder` that also tells a missing folder from a missing component; `match` is set for `kMatch`.
-FolderLookup LookUpInFolder(const std::string& folder, std::string_view component, std::string& match);
+FolderLookup LookUpInFolder(const char* folder, std::string_view component, std::string& match);
 
 /// Drops the kept listing of `folder`, after the library itself added or removed one of its entries.
 void ForgetListing(const std::string& folder);

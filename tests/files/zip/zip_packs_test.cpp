@@ -151,6 +151,46 @@ TEST_F(ZipPacks, ReadsAnArchiveOfExactly65535Entries) {
     }
 }
 
+TEST_F(ZipPacks, EntriesGiveTheirOwnBytesInAnyOrderOfOpening) {
+    // Far more bytes than one read ahead holds, stored and deflated in turn, so that reads in the archive's order
+    // run across many of them.
+    constexpr int kEntries = 300;
+    ASSERT_TRUE(zurtl_test::MakeArchiveWithPython("order.zip",
+                                                  "for i in range(300):\n"
+                                                  "    kind = zipfile.ZIP_DEFLATED if i % 2 else zipfile.ZIP_STORED\n"
+                                                  "    z.writestr('e%d' % i, ('%d.' % i) * (50 + 7 * i), kind)"));
+    packs_.Add("order.zip", "");
+    const auto expected = [](int i) {
+        std::string text;
+        for (int n = 0; n < 50 + 7 * i; ++n) text += std::to_string(i) + '.';
+        return text;
+    };
+    const auto check = [&](int i) {
+        SCOPED_TRACE(i);
+        const std::unique_ptr<ZipEntryReader> reader = packs_.OpenEntry(("e" + std::to_string(i)).c_str());
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(ReadAll(*reader, 333), expected(i));
+        EXPECT_FALSE(reader->IsDamaged());
+    };
+    for (int i = 0; i < kEntries; ++i) check(i);
+    for (int i = kEntries - 1; i >= 0; i -= 3) check(i);
+    // Two readers open at once, each going through its entry in pieces while the other moves on.
+    for (int i = 0; i + 1 < kEntries; i += 2) {
+        SCOPED_TRACE(i);
+        const std::unique_ptr<ZipEntryReader> first = packs_.OpenEntry(("e" + std::to_string(i)).c_str());
+        const std::unique_ptr<ZipEntryReader> second = packs_.OpenEntry(("e" + std::to_string(i + 1)).c_str());
+        ASSERT_TRUE(first && second);
+        std::string a, b;
+        char piece[100];
+        while (!first->AtEnd() || !second->AtEnd()) {
+            a.append(piece, first->Read(piece, sizeof piece));
+            b.append(piece, second->Read(piece, sizeof piece));
+        }
+        EXPECT_EQ(a, expected(i));
+        EXPECT_EQ(b, expected(i + 1));
+    }
+}
+
 TEST_F(ZipPacks, NamesIgnoreCaseAndSeparatorsAndLaterArchivesWin) {
     ASSERT_TRUE(zurtl_test::MakeArchiveWithPython("first.zip", "z.writestr('Data/A.TXT', b'first')\n"
                                                                "z.writestr('only\\\\first.txt', b'one')"));

@@ -508,6 +508,81 @@ TEST(BspTree, BoxesReachTheLeavesOfTheWalkInItsOrder) {
     }
 }
 
+TEST(BspTree, EnumerationsReportInTheOrderOfTheWalk) {
+    // The reference: the leaves in the order the walk reaches them, each listing its objects newest first, each
+    // object reported where it is first met. Without moves, a leaf's newest objects are the last added.
+    const struct {
+        Vector3 min, max;
+        int cell, yFactor;
+    } trees[] = {{{0, 0, 0}, {200, 50, 200}, 16, 1}, {{-37, -5, 12}, {90, 300, 40}, 4, 2}};
+    std::mt19937 random(7);
+    for (const auto& t : trees) {
+        SCOPED_TRACE(t.cell);
+        auto tree = MakeTree(t.min, t.max, t.cell, t.yFactor);
+        const Vector3 span = t.max - t.min;
+        auto point = [&] {
+            auto along = [&](float lo, float extent) {
+                return std::uniform_real_distribution<float>(lo, lo + extent)(random);
+            };
+            return Vector3(along(t.min.x, span.x), along(t.min.y, span.y), along(t.min.z, span.z));
+        };
+        struct Object {
+            Vector3 min, max;
+            std::set<std::int32_t> leaves;
+        };
+        std::vector<Object> objects;
+        for (int i = 0; i < 400; ++i) {
+            const Vector3 min = point();
+            const float size = std::uniform_real_distribution<float>(0, 2.0f * t.cell)(random);
+            Object o{min, min + Vector3(size, size * 0.5f, size), {}};
+            LeafCollector reached;
+            tree->QueryBox(o.min, o.max, &reached, 0);
+            o.leaves.insert(reached.leaves.begin(), reached.leaves.end());
+            tree->AddObject(objects.size(), 1, o.min, o.max);
+            objects.push_back(o);
+        }
+        const auto expected = [&](const std::vector<std::int32_t>& leaves, auto&& passes) {
+            Ids order;
+            std::set<std::uintptr_t> met;
+            for (const std::int32_t leaf : leaves)
+                for (std::size_t i = objects.size(); i-- > 0;)
+                    if (objects[i].leaves.count(leaf) && passes(objects[i]) && met.insert(i).second) order.push_back(i);
+            return order;
+        };
+        for (int q = 0; q < 300; ++q) {
+            SCOPED_TRACE(q);
+            const Vector3 min = point(), max = min + Vector3(1, 1, 1) * (0.5f * t.cell * (q % 7));
+            const bool noTest = q % 5 == 0;
+            LeafCollector boxLeaves;
+            tree->QueryBox(min, max, &boxLeaves, 0);
+            const Ids inBox = expected(boxLeaves.leaves, [&](const Object& o) {
+                return noTest || (o.min.x <= max.x && o.max.x >= min.x && o.min.y <= max.y && o.max.y >= min.y &&
+                                  o.min.z <= max.z && o.max.z >= min.z);
+            });
+            Collector all;
+            tree->EnumBox(kAll, min, max, noTest, &all);
+            ASSERT_EQ(all.seen, inBox);
+            Collector first;
+            first.stopAfter = 2;
+            tree->EnumBox(kAll, min, max, noTest, &first);
+            ASSERT_EQ(first.seen, Ids(inBox.begin(), inBox.begin() + std::min<std::size_t>(2, inBox.size())));
+
+            const float radius = 0.3f * t.cell * (q % 4);
+            LeafCollector sphereLeaves;
+            tree->QuerySphere(min, radius, &sphereLeaves, 0);
+            const Ids inSphere = expected(sphereLeaves.leaves, [&](const Object& o) {
+                const auto outside = [](float v, float lo, float hi) { return v < lo ? lo - v : v > hi ? v - hi : 0; };
+                const float dx = outside(min.x, o.min.x, o.max.x), dy = outside(min.y, o.min.y, o.max.y),
+                            dz = outside(min.z, o.min.z, o.max.z);
+                return noTest || dx * dx + dy * dy + dz * dz < radius * radius;
+            });
+            Collector round;
+            tree->EnumSphere(kAll, min, radius, noTest, &round);
+            ASSERT_EQ(round.seen, inSphere);
+        }
+    }
+}
+
 TEST(BspTree, WrappingQueryStampsForgetOldMarks) {
     auto tree = MakeTree({0, 0, 0}, {16, 16, 16}, 1, 1);
     tree->AddObject(1, 1, {1, 1, 1}, {2, 2, 2});

@@ -6,11 +6,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
 
 namespace {
 
 using namespace zip_format;
+
+// Reads of this many bytes at most are served from a read ahead of this size, when they follow one another with
+// gaps of this many bytes at most (a data descriptor after an entry's data, say).
+constexpr std::size_t kLargestReadAhead = 16 * 1024;
+constexpr std::size_t kReadAheadSize = 64 * 1024;
+constexpr std::uint64_t kReadAheadGap = 64;
 
 // The end record lies in this many bytes at the end of the file: its own and those of the longest comment.
 constexpr std::uint64_t kEndRecordSearch = kEndRecordSize + kMaxComment;
@@ -147,7 +154,29 @@ bool ZipArchiveFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size
 }
 
 std::int64_t ZipArchiveFile::ReadSomeAt(std::uint64_t offset, void* buffer, std::size_t size) const {
+    if (size <= kLargestReadAhead && ReadAhead(offset, buffer, size)) return static_cast<std::int64_t>(size);
     return platform::ReadFileAt(m_descriptor, offset, buffer, size);
+}
+
+bool ZipArchiveFile::ReadAhead(std::uint64_t offset, void* buffer, std::size_t size) const {
+    const std::lock_guard lock(m_ahead.mutex);
+    const std::uint64_t last = m_ahead.next;
+    m_ahead.next = offset + size;
+    const bool held = m_ahead.bytes && offset >= m_ahead.start && offset - m_ahead.start + size <= m_ahead.size;
+    if (!held) {
+        // Only a read that starts where the last one ended, or just after, as the next entry's header does after
+        // an entry's data, is worth reading ahead for; anywhere else the bytes ahead would seldom be used.
+        if (offset < last || offset - last > kReadAheadGap) return false;
+        if (!m_ahead.bytes) m_ahead.bytes.reset(new (std::nothrow) unsigned char[kReadAheadSize]);
+        if (!m_ahead.bytes) return false;
+        const std::int64_t got = platform::ReadFileAt(m_descriptor, offset, m_ahead.bytes.get(), kReadAheadSize);
+        m_ahead.start = offset;
+        m_ahead.size = got < 0 ? 0 : static_cast<std::size_t>(got);
+        // Near the end of the file, or after a failure, the file itself gives the answer.
+        if (m_ahead.size < size) return false;
+    }
+    std::memcpy(buffer, m_ahead.bytes.get() + (offset - m_ahead.start), size);
+    return true;
 }
 
 bool ReadZipDirectory(ZipArchive& archive) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ struct ZipEntry {
 
 /// The open file of an archive, shared by the archive and its entry readers, which read it at given offsets and so
 /// never disturb each other. Closed when the last of them lets go.
+///
+/// Small reads that follow one another through the file, as opening one entry after another in the archive's order
+/// does, are served from one larger read ahead of them, which spares a call to the system for most entries. Reads
+/// elsewhere go straight to the file. Safe from any thread.
 class ZipArchiveFile {
 public:
     explicit ZipArchiveFile(const std::string& path);
@@ -49,7 +54,19 @@ public:
     std::int64_t ReadSomeAt(std::uint64_t offset, void* buffer, std::size_t size) const;
 
 private:
+    struct Ahead {
+        std::mutex mutex;
+        std::unique_ptr<unsigned char[]> bytes; ///< made at the first reads that follow one another
+        std::uint64_t start = 0;                ///< the file offset of `bytes`
+        std::size_t size = 0;                   ///< the bytes held
+        std::uint64_t next = 0;                 ///< where the last read ended
+    };
+
+    /// True, with the bytes in `buffer`, when the read ahead holds them or a new one can: the read follows the last.
+    bool ReadAhead(std::uint64_t offset, void* buffer, std::size_t size) const;
+
     int m_descriptor;
+    mutable Ahead m_ahead;
 };
 
 /// A zip archive that the zip packs read: its file, the password for its encrypted entries and its directory. The

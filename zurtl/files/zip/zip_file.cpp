@@ -15,13 +15,20 @@ constexpr io::StreamModes::OpenMode_t kChangingModes =
 
 ZuZipFile::ZuZipFile(const ZuFileName& name, unsigned mode, ZuZipPacks* packs) : m_packs(packs) { Open(name, mode); }
 
+ZuZipFile::ZuZipFile(const ZuFileName& name, unsigned mode, ZuZipPacks* packs, const ZuZipPacks::Held& held)
+    : m_packs(packs) {
+    OpenEntry(name, mode, &held);
+}
+
 ZuZipFile::~ZuZipFile() = default;
 
-void ZuZipFile::Open(const ZuFileName& name, unsigned mode) {
+void ZuZipFile::Open(const ZuFileName& name, unsigned mode) { OpenEntry(name, mode, nullptr); }
+
+void ZuZipFile::OpenEntry(const ZuFileName& name, unsigned mode, const ZuZipPacks::Held* held) {
     Close();
     SetNameAndMode(name, mode);
     if ((mode & ZuFileManager::kAccessBits) != ZuFileManager::kRead) throw wrongAccessType();
-    m_reader = m_packs->OpenEntry(name.GetFullName().c_str());
+    m_reader = held ? m_packs->OpenEntry(*held, name) : m_packs->OpenEntry(name.GetFullName().c_str());
     if (!m_reader) throw fileNotFound();
 }
 

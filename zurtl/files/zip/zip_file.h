@@ -4,11 +4,11 @@
 #include <zurtl/files/plane_file.h>
 #include <zurtl/files/streams/base_file.h>
 #include <zurtl/files/streams/file_open_struct.h>
+#include <zurtl/files/zip/zip_packs.h>
 
 #include <memory>
 
 class ZipEntryReader;
-class ZuZipPacks;
 
 /// A zip entry opened for reading as a `ZuFile`, as the pack file manager's `FileOpen` makes it. It reads like the
 /// same file on disk: a read that reaches the end early raises `endOfFile` with the bytes that there were in the
@@ -20,6 +20,8 @@ class ZURTL_API ZuZipFile : public ZuPlaneFile {
 public:
     /// Opens the entry; `wrongAccessType` for any mode but reading, `fileNotFound` when it cannot be opened.
     ZuZipFile(const ZuFileName& name, unsigned mode, ZuZipPacks* packs);
+    /// The same for the entry that the packs' `Locate` found for the name, which is not looked up again.
+    ZuZipFile(const ZuFileName& name, unsigned mode, ZuZipPacks* packs, const ZuZipPacks::Held& held);
     ~ZuZipFile() override;
 
     using ZuFile::Read;
@@ -36,6 +38,8 @@ public:
     unsigned Seek(int offset, OriginTypes origin) override;
 
 private:
+    void OpenEntry(const ZuFileName& name, unsigned mode, const ZuZipPacks::Held* held);
+
     ZuZipPacks* m_packs;
     std::unique_ptr<ZipEntryReader> m_reader;
 };

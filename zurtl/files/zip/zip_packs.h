@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 struct ZipArchive;
@@ -30,6 +29,12 @@ class ZipEntryReader;
 /// Owned by its manager; one thread at a time.
 class ZURTL_API ZuZipPacks {
 public:
+    /// The archive and entry that serve a name, as `Locate` finds them; valid until an archive is added or removed.
+    struct Held {
+        const ZipArchive* archive;
+        const ZipEntry* entry;
+    };
+
     /// What a search step or a status reports of an entry.
     struct FindInfo {
         com::zustring name; ///< relative to the folder that the search pattern's folder part matched
@@ -55,6 +60,11 @@ public:
     /// A reader at the start of the entry, or null when no archive holds the name or the entry cannot be opened. A
     /// wrong password writes "ZuZipPacks::Open() - Wrong Password for archive: [<name>] " on the error output.
     std::unique_ptr<ZipEntryReader> OpenEntry(const char* name) const;
+    /// The entry that serves `name` (a file name's full text), whatever its case; null when no archive holds it.
+    /// With `OpenEntry` of the result, a name is looked up once to be found and opened.
+    [[nodiscard]] const Held* Locate(std::string_view name) const;
+    /// `OpenEntry` of an entry that `Locate` found for `name`.
+    std::unique_ptr<ZipEntryReader> OpenEntry(const Held& held, const ZuFileName& name) const;
     /// Forgets every archive and name; running searches end at their next step.
     void RemoveAll();
     /// Reads every entry through to its end, in order of the names, and writes "<archive>: <name> <OK>" (or
@@ -73,16 +83,24 @@ public:
     [[nodiscard]] std::size_t GetArchiveCount() const { return m_archives.size(); }
 
 private:
-    struct Held {
-        const ZipArchive* archive;
-        const ZipEntry* entry;
-    };
     struct Search;
 
-    [[nodiscard]] const Held* Lookup(const ZuFileName& name) const;
-    std::unique_ptr<ZipEntryReader> Open(const Held& held, const char* askedName, bool reportWrongPassword) const;
+    /// A place of the name table: the hash of the entry's name, and what serves it; empty without an entry.
+    struct NameSlot {
+        std::size_t hash;
+        Held held;
+    };
 
-    std::unordered_map<std::string_view, Held> m_names; ///< keys are the entries' own names
+    static void ReportWrongPassword(const char* askedName);
+    /// Enters the entry's name, or gives it to this entry when an earlier one has it.
+    void EnterName(const Held& held);
+    /// The slot for a name: the one that holds it, else the empty one where it would go.
+    [[nodiscard]] std::size_t SlotOf(std::string_view name, std::size_t hash) const;
+
+    /// The entries' names, open-addressed with linear probing, at most half full, so that finding a name reads
+    /// one slot and the entry's own name, which opening it reads anyway.
+    std::vector<NameSlot> m_names;
+    std::size_t m_nameCount = 0;
     std::vector<std::unique_ptr<ZipArchive>> m_archives;
     std::uint64_t m_generation = 0; ///< counts `RemoveAll`, so that an old search cannot step into new archives
     unsigned m_lastSearch = 0;

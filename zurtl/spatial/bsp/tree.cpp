@@ -22,6 +22,33 @@ bool IsFinite(const mt::Vector3& v) { return std::isfinite(v.x) && std::isfinite
 
 float Boundary(std::int64_t k, std::int64_t size) { return static_cast<float>(k * size); }
 
+// The slabs of `n` on one axis that a walk reaches, by the walk's own comparisons at their boundaries; false when it
+// reaches none. `belowSplit` and `aboveSplit` hold the splits between slabs (and the two ends) plus and minus the
+// tolerance; `origin` and `scale` place a coordinate among the slabs, near enough to start from.
+[[gnu::always_inline]] inline bool SlabsReached(std::int32_t n, const float* belowSplit, const float* aboveSplit,
+                                                double origin, double scale, float min, float max, std::int32_t& lowest,
+                                                std::int32_t& highest) {
+    lowest = 0, highest = n - 1;
+    if (n == 1) return true; // no split on this axis: every box reaches the one slab
+    if (min != min || max != max) return false;
+    // The walk takes the negative side of a split while min < split + tolerance, the positive side while
+    // max > split - tolerance; slab i lies between splits i and i + 1.
+    const auto reachedFromBelow = [&](std::int32_t i) { return i == n - 1 || min < belowSplit[i + 1]; };
+    const auto reachedFromAbove = [&](std::int32_t i) { return i == 0 || max > aboveSplit[i]; };
+    const auto guess = [&](float v) {
+        const double slab = (static_cast<double>(v) - origin) * scale;
+        return slab <= 0 ? 0 : slab >= n - 1 ? n - 1 : static_cast<std::int32_t>(slab);
+    };
+    std::int32_t low = guess(min);
+    while (low > 0 && reachedFromBelow(low - 1)) --low;
+    while (!reachedFromBelow(low)) ++low;
+    std::int32_t high = guess(max);
+    while (high < n - 1 && reachedFromAbove(high + 1)) ++high;
+    while (!reachedFromAbove(high)) --high;
+    lowest = low, highest = high;
+    return low <= high;
+}
+
 } // namespace
 
 TreeAbstr::~TreeAbstr() = default;
@@ -157,42 +184,28 @@ void Tree::IndexLeaves(const std::vector<LeafCorner>& corners, const std::int32_
 }
 
 bool Tree::SlabRange(int axis, float min, float max, std::int32_t& low, std::int32_t& high) const {
-    const std::int32_t n = slabs_[axis];
-    low = 0, high = n - 1;
-    if (n == 1) return true; // no split on this axis: every box reaches the one slab
-    if (min != min || max != max) return false;
-    // The walk takes the negative side of a split while min < split + tolerance, the positive side while
-    // max > split - tolerance; slab i lies between splits i and i + 1.
-    const float* belowSplit = belowSplit_[axis].Data();
-    const float* aboveSplit = aboveSplit_[axis].Data();
-    const auto reachedFromBelow = [&](std::int32_t i) { return i == n - 1 || min < belowSplit[i + 1]; };
-    const auto reachedFromAbove = [&](std::int32_t i) { return i == 0 || max > aboveSplit[i]; };
-    // Near enough to start from; the comparisons decide.
-    const auto guess = [&](float v) {
-        const double slab = (static_cast<double>(v) - slabOrigin_[axis]) * slabScale_[axis];
-        return slab <= 0 ? 0 : slab >= n - 1 ? n - 1 : static_cast<std::int32_t>(slab);
-    };
-    low = guess(min);
-    while (low > 0 && reachedFromBelow(low - 1)) --low;
-    while (!reachedFromBelow(low)) ++low;
-    high = guess(max);
-    while (high < n - 1 && reachedFromAbove(high + 1)) ++high;
-    while (!reachedFromAbove(high)) --high;
-    return low <= high;
+    return SlabsReached(slabs_[axis], belowSplit_[axis].Data(), aboveSplit_[axis].Data(), slabOrigin_[axis],
+                        slabScale_[axis], min, max, low, high);
 }
 
-std::int32_t Tree::GridLeaves(const Point3& min, const Point3& max, std::int32_t* leaves) const {
+std::int32_t Tree::GridLeaves(const Point3& min, const Point3& max, std::int32_t* leaves, bool anyOrder) const {
     if (leafGrid_.Size() == 0) return -1;
     std::int32_t low[3], high[3];
     std::int64_t count = 1;
     for (int a = 0; a < 3; ++a) {
-        if (!SlabRange(a, min[a], max[a], low[a], high[a])) return 0;
+        if (!SlabsReached(slabs_[a], belowSplit_[a].Data(), aboveSplit_[a].Data(), slabOrigin_[a], slabScale_[a],
+                          min[a], max[a], low[a], high[a]))
+            return 0;
         count *= high[a] - low[a] + 1;
     }
     if (count > kMostGridLeaves) return -1;
     std::int32_t n = 0;
     // Leaves are numbered in the order the walk meets them, so sorting gives the walk's order.
     const auto insert = [&](std::int32_t leaf) {
+        if (anyOrder) {
+            leaves[n++] = leaf;
+            return;
+        }
         std::int32_t i = n++;
         for (; i > 0 && leaves[i - 1] > leaf; --i) leaves[i] = leaves[i - 1];
         leaves[i] = leaf;

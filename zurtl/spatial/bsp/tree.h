@@ -96,9 +96,10 @@ private:
     std::int32_t Build(const std::int32_t lo[3], const std::int32_t hi[3], std::vector<LeafCorner>& corners);
     /// Indexes the leaves by their place in the grid; every leaf of a built tree has the same shape.
     void IndexLeaves(const std::vector<LeafCorner>& corners, const std::int32_t lo[3], const std::int32_t hi[3]);
-    /// The leaves a box reaches, found from the grid in the order of the tree walk, into `leaves`; their count, or
-    /// -1 when the walk must find them.
-    std::int32_t GridLeaves(const internal::Point3& min, const internal::Point3& max, std::int32_t* leaves) const;
+    /// The leaves a box reaches, found from the grid into `leaves`, in the order of the tree walk unless
+    /// `anyOrder`; their count, or -1 when the walk must find them.
+    std::int32_t GridLeaves(const internal::Point3& min, const internal::Point3& max, std::int32_t* leaves,
+                            bool anyOrder = false) const;
     /// The slabs of leaves that a walk reaches on one axis, by the walk's own comparisons at their boundaries;
     /// false when it reaches none.
     bool SlabRange(int axis, float min, float max, std::int32_t& low, std::int32_t& high) const;

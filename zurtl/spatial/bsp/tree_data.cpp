@@ -41,8 +41,8 @@ std::int32_t TreeData::AddObject(std::int32_t handle, const mt::Vector3& min, co
     TreeHandle& record = treeHandles_[treeHandle];
     record.handle = handle;
     record.newest = kNone;
-    record.min = min;
-    record.max = max;
+    placingMin_ = min;
+    placingMax_ = max;
     query_->QueryBox(min, max, this, static_cast<std::uint32_t>(treeHandle));
     return treeHandle;
 }
@@ -86,7 +86,7 @@ bool TreeData::OnLeaf(std::int32_t leaf, std::uint32_t argument) {
     LeafList& list = leaves_[leaf];
     const TreeHandle& record = treeHandles_[treeHandle];
     link.position = list.size;
-    entries_[list.offset + list.size] = LeafEntry{record.min, record.max, record.handle, c};
+    entries_[list.offset + list.size] = LeafEntry{placingMin_, placingMax_, record.handle, c};
     ++list.size;
     return true;
 }
@@ -123,17 +123,14 @@ void TreeData::RemoveElements(std::int32_t treeHandle) {
 void TreeData::Reinsert(std::int32_t treeHandle, const mt::Vector3& min, const mt::Vector3& max) {
     if (treeHandle == kNone) return;
     RemoveElements(treeHandle);
-    treeHandles_[treeHandle].min = min;
-    treeHandles_[treeHandle].max = max;
+    placingMin_ = min;
+    placingMax_ = max;
     query_->QueryBox(min, max, this, static_cast<std::uint32_t>(treeHandle));
 }
 
 void TreeData::SetBox(std::int32_t treeHandle, const mt::Vector3& min, const mt::Vector3& max) {
     if (treeHandle == kNone) return;
-    TreeHandle& record = treeHandles_[treeHandle];
-    record.min = min;
-    record.max = max;
-    for (std::int32_t c = record.newest; c != kNone; c = links_[c].previous) {
+    for (std::int32_t c = treeHandles_[treeHandle].newest; c != kNone; c = links_[c].previous) {
         LeafEntry& entry = EntryOf(links_[c]);
         entry.min = min;
         entry.max = max;

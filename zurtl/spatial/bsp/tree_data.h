@@ -35,7 +35,7 @@ public:
 
     /// Registers `handle` in every leaf the box reaches; returns its tree handle.
     std::int32_t AddObject(std::int32_t handle, const mt::Vector3& min, const mt::Vector3& max);
-    /// Enters the tree handle given as `argument` in `leaf`, with the box it was last placed with.
+    /// Enters the tree handle given as `argument` in `leaf`, with the box being placed.
     bool OnLeaf(std::int32_t leaf, std::uint32_t treeHandle) override;
     /// Takes the tree handle out of every leaf.
     void RemoveElements(std::int32_t treeHandle);
@@ -94,7 +94,6 @@ public:
 private:
     struct TreeHandle {
         std::int32_t handle, newest, next, previous;
-        mt::Vector3 min, max;
     };
     /// A leaf's entries: `size` of them from `offset` in a block of 2^`sizeClass`; no block yet when offset is kNone.
     struct LeafList {
@@ -120,6 +119,9 @@ private:
     std::int32_t freeBlocks_[kSizeClasses];
     internal::SlotPool<Link> links_;
     ISpatialQuery* query_ = nullptr;
+    /// The box being placed: the walk that places it enters it in each leaf it reaches. Kept here rather than with
+    /// each tree handle, so that moves within the same leaves touch less memory.
+    mt::Vector3 placingMin_{0, 0, 0}, placingMax_{0, 0, 0};
     /// Blocks handed out since the store was last laid out in leaf order.
     std::int32_t blocksTaken_ = 0;
 };

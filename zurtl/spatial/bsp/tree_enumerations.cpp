@@ -16,6 +16,7 @@ using internal::Point3;
 constexpr std::uint32_t kLastStamp = 0xFFFFFFFEu;
 
 struct PointShape {
+    static constexpr bool kBoxReach = false;
     mt::Vector3 p;
     bool Test(const mt::Vector3& min, const mt::Vector3& max) const {
         return min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y && min.z <= p.z && p.z <= max.z;
@@ -27,7 +28,10 @@ struct PointShape {
 };
 
 struct BoxShape {
+    static constexpr bool kBoxReach = true;
     mt::Vector3 min, max;
+    Point3 Low() const { return Point3(min); }
+    Point3 High() const { return Point3(max); }
     // Every comparison is made, so that an unpredictable answer costs one branch rather than six.
     bool Test(const mt::Vector3& lo, const mt::Vector3& hi) const {
         return static_cast<bool>(static_cast<int>(lo.x <= max.x) & static_cast<int>(hi.x >= min.x) &
@@ -36,15 +40,18 @@ struct BoxShape {
     }
     template <typename Visit, typename Ahead>
     bool Walk(const Tree& tree, const internal::Node*, std::int32_t, Visit& visit, const Ahead& ahead) const {
-        return tree.VisitBoxLeaves(Point3(min), Point3(max), visit, ahead);
+        return tree.VisitBoxLeaves(Low(), High(), visit, ahead);
     }
 };
 
 float Outside(float v, float lo, float hi) { return v < lo ? lo - v : (v > hi ? v - hi : 0.0f); }
 
 struct SphereShape {
+    static constexpr bool kBoxReach = true;
     mt::Vector3 centre;
     float radius;
+    Point3 Low() const { return Point3(centre - mt::Vector3(radius, radius, radius)); }
+    Point3 High() const { return Point3(centre + mt::Vector3(radius, radius, radius)); }
     // Strictly closer than the radius: a sphere that only touches a box does not meet it.
     bool Test(const mt::Vector3& min, const mt::Vector3& max) const {
         const float dx = Outside(centre.x, min.x, max.x);
@@ -54,12 +61,12 @@ struct SphereShape {
     }
     template <typename Visit, typename Ahead>
     bool Walk(const Tree& tree, const internal::Node*, std::int32_t, Visit& visit, const Ahead& ahead) const {
-        const mt::Vector3 r(radius, radius, radius);
-        return tree.VisitBoxLeaves(Point3(centre - r), Point3(centre + r), visit, ahead);
+        return tree.VisitBoxLeaves(Low(), High(), visit, ahead);
     }
 };
 
 struct RayShape {
+    static constexpr bool kBoxReach = false;
     const SegmentQuery* segment;
     bool Test(const mt::Vector3& min, const mt::Vector3& max) const {
         constexpr float kParallel = 1e-8f;
@@ -104,6 +111,11 @@ public:
     ~Enumerator() { --tree_.liveEnumerations_; }
 
     bool Run(std::uint32_t stamp) {
+        if constexpr (Shape::kBoxReach) {
+            std::int32_t leaves[Tree::kMostGridLeaves];
+            const std::int32_t count = tree_.GridLeaves(shape_.Low(), shape_.High(), leaves, true);
+            if (count >= 0 && FindHits(leaves, count)) return ReportHits(stamp);
+        }
         auto visit = [&](std::int32_t leaf) {
             return tree_.data_.ForEachEntry(leaf, [&](const TreeData::LeafEntry& entry) {
                 // The entry's copy of the box answers the test, so that the handle is read only for a hit.
@@ -124,6 +136,47 @@ public:
     }
 
 private:
+    /// A handle that passed the test, and its place in the walk: the leaf, then the entry's place from the newest.
+    struct Hit {
+        std::uint64_t order;
+        std::int32_t handle;
+    };
+    /// Hits are few, so they are put in the walk's order rather than the leaves they come from, and that many at
+    /// most are kept; more take the walk's own order.
+    static constexpr std::int32_t kMostHits = 128;
+
+    /// Tests the entries of the leaves, given in any order, and keeps the hits in the order the walk would meet
+    /// them, while the marks that reporting them reads are fetched from memory. False, with nothing reported, when
+    /// there are too many. Nothing a callback may do changes which entries pass, and the mask and the stamps are
+    /// read as each hit is reported, so the callbacks see what they would see if each were reported when met.
+    bool FindHits(const std::int32_t* leaves, std::int32_t count) {
+        tree_.data_.Prefetch(leaves, count);
+        hitCount_ = 0;
+        for (std::int32_t i = 0; i < count; ++i) {
+            std::uint64_t order = static_cast<std::uint64_t>(leaves[i]) << 32;
+            const bool roomy = tree_.data_.ForEachEntry(leaves[i], [&](const TreeData::LeafEntry& entry) {
+                const std::uint64_t place = order++;
+                if (!noTest_ && !shape_.Test(entry.min, entry.max)) return true;
+                if (hitCount_ == kMostHits) return false;
+                __builtin_prefetch(&tree_.marks_[entry.handle]);
+                hits_[hitCount_++] = Hit{place, entry.handle};
+                return true;
+            });
+            if (!roomy) return false;
+        }
+        for (std::int32_t i = 1; i < hitCount_; ++i) {
+            const Hit hit = hits_[i];
+            std::int32_t j = i;
+            for (; j > 0 && hits_[j - 1].order > hit.order; --j) hits_[j] = hits_[j - 1];
+            hits_[j] = hit;
+        }
+        return true;
+    }
+    bool ReportHits(std::uint32_t stamp) {
+        for (std::int32_t i = 0; i < hitCount_; ++i)
+            if (!Report(hits_[i].handle, stamp)) return false;
+        return true;
+    }
     /// Reports a handle that passed the test, unless the mask leaves it out or it was reported before.
     bool Report(std::int32_t handle, std::uint32_t stamp) {
         internal::HandleMark& mark = tree_.marks_[handle];
@@ -143,6 +196,8 @@ private:
     bool noTest_;
     std::unique_ptr<internal::HandleSet> seen_;
     Shape shape_;
+    std::int32_t hitCount_ = 0;
+    Hit hits_[kMostHits];
 };
 
 std::uint32_t Tree::NextStamp() {
