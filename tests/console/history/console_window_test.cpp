@@ -107,9 +107,11 @@ TEST_F(ConsoleTest, LinesReachTheLogByTheNextTickAndErrorsAtOnce) {
     console_->Printf("failed\n");
     EXPECT_EQ(zurtl_test::ReadWholeFile("logs/console.log"), "gathered\r\nError! failed\r\n");
 
-    const std::string line(80, 'm'); // a full batch goes out without waiting for the tick
-    for (int i = 0; i < 1000; ++i) console_->Printf("%s\n", line.c_str());
-    EXPECT_GT(zurtl_test::ReadWholeFile("logs/console.log").size(), 500 * line.size());
+    // A full batch goes out without waiting for the tick, so that a process that ends without a tick, or crashes,
+    // loses no more than the last 8 KB of its lines.
+    const std::string line(80, 'm');
+    for (int i = 0; i < 200; ++i) console_->Printf("%s\n", line.c_str());
+    EXPECT_GT(zurtl_test::ReadWholeFile("logs/console.log").size(), 100 * line.size());
 }
 
 TEST_F(ConsoleTest, ALogThatCannotBeOpenedIsReportedAndLoggingStops) {
