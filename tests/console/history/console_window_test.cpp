@@ -2,6 +2,7 @@
 
 #include <zurtl/console/history/console_window.h>
 #include <zurtl/core/life_cycle.h>
+#include <zurtl/core/text/output_sinks.h>
 
 namespace console_test {
 namespace {
@@ -107,9 +108,11 @@ TEST_F(ConsoleTest, LinesReachTheLogByTheNextTickAndErrorsAtOnce) {
     console_->Printf("failed\n");
     EXPECT_EQ(zurtl_test::ReadWholeFile("logs/console.log"), "gathered\r\nError! failed\r\n");
 
-    const std::string line(80, 'm'); // a full batch goes out without waiting for the tick
-    for (int i = 0; i < 1000; ++i) console_->Printf("%s\n", line.c_str());
-    EXPECT_GT(zurtl_test::ReadWholeFile("logs/console.log").size(), 500 * line.size());
+    // A full batch goes out without waiting for the tick, so that a process that ends without a tick, or crashes,
+    // loses no more than the last 8 KB of its lines.
+    const std::string line(80, 'm');
+    for (int i = 0; i < 200; ++i) console_->Printf("%s\n", line.c_str());
+    EXPECT_GT(zurtl_test::ReadWholeFile("logs/console.log").size(), 100 * line.size());
 }
 
 TEST_F(ConsoleTest, ALogThatCannotBeOpenedIsReportedAndLoggingStops) {
@@ -138,6 +141,29 @@ TEST_F(ConsoleTest, ALogThatStopsTakingLinesIsReportedAndLoggingStops) {
     console_->Printf("more\n");
     console_->TimeTick(20);
     EXPECT_EQ(outputs_.TakeErrors(), "");
+}
+
+// The failure is told on the console itself while the line that met it is still going out: it must start a line of
+// its own, with its own prefix, and not join the line that is leaving.
+TEST_F(ConsoleTest, ALogFailureMetByALineIsToldOnALineOfItsOwn) {
+    console_.reset();
+    std::filesystem::remove_all("logs");
+    std::filesystem::create_directory("logs");
+    std::filesystem::create_symlink("/dev/full", "logs/console.log");
+    VariableSetting logged("con_logged", "1");
+    console_ = std::make_unique<ZuHistoryConsoleImpl>();
+    ZuHistoryConsoleOutput toConsole(console_.get());
+    ZuThrowErrorOutput errors(toConsole);
+    rtl::SetErrOutput(&errors);
+    console_->Printf("half ");
+    console_->Printf("a line\n");
+    errors << "lost" << endl; // an error goes to the log at once, and the disk takes nothing
+    rtl::SetErrOutput(nullptr);
+    const Lines shown = Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].rfind("^1Error! Failed to write \"logs/console.log\": ", 0), 0u) << shown[0];
+    EXPECT_EQ(shown[1], "^1Error! lost");
+    EXPECT_EQ(shown[2], "half a line");
 }
 
 TEST_F(ConsoleTest, AHistoryTheDiskCannotTakeIsReportedAndTheOldOneStays) {

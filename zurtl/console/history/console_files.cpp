@@ -23,9 +23,9 @@ constexpr const char* kLogName = "logs/console.log";
 constexpr const char* kLogTag = "ConsoleLog";
 constexpr const char* kDefaultHistoryName = "/console.his";
 constexpr const char* kHistoryTag = "ConsoleHistory";
-// Lines wait for the log file until this many bytes have gathered, or the next tick. A burst of lines costs the
-// system a call for each batch, and a call takes many bytes in about the time it takes a few.
-constexpr std::size_t kLogBatchSize = 64 * 1024;
+// Lines wait for the log file until this many bytes have gathered, or the next tick. A process that ends without
+// releasing the library, or crashes, loses the batch: a larger one would lose more of the lines that led up to it.
+constexpr std::size_t kLogBatchSize = 8192;
 constexpr const char* kLineEnd = "\r\n";
 constexpr std::size_t kLineEndLength = 2;
 // Lines of the history file are read into a buffer of this many characters, terminator included.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <string>
 
 namespace cv = rtl::console_variables;
 
@@ -111,20 +112,28 @@ void ZuHistoryConsoleImpl::VPrintf(const char* format, va_list arguments) {
         }
         // The characters up to the next line feed join the pending line, which breaks when it is full.
         while (run != 0) {
-            if (m_pending.length() == kLineLength) {
-                AddText(m_pending.c_str(), m_pending.length());
-                m_pending.clear();
-            }
+            if (m_pending.length() == kLineLength) AddPending();
             const std::size_t take = std::min<std::size_t>(run, kLineLength - m_pending.length());
             m_pending.append(c, take);
             c += take;
             run -= take;
         }
         if (feed) {
-            AddText(m_pending.c_str(), m_pending.length());
-            m_pending.clear();
+            AddPending();
             ++c;
         }
+    }
+}
+
+// The pending line is taken out before it goes: a failure told while it is copied out (the log file refusing it)
+// prints a line of its own, which must not join this one.
+void ZuHistoryConsoleImpl::AddPending() {
+    std::string line;
+    line.swap(m_pending);
+    AddText(line.c_str(), line.length());
+    if (m_pending.empty()) { // its buffer serves the next line
+        line.clear();
+        m_pending.swap(line);
     }
 }
 

@@ -75,6 +75,8 @@ private:
     void StoreInHistory(const com::zustring& line);
     /// Adds a line to the scroll-back and copies it out; `text` holds `length` characters and a terminator.
     void AddText(const char* text, std::size_t length);
+    /// Adds the pending line to the scroll-back and empties it.
+    void AddPending();
     void CopyOut(const com::zustring& line);
     /// Adds a line of `length` characters to the log's batch, each line feed in it ending a line of the file when it
     /// may hold any; an urgent one sends the batch at once.
