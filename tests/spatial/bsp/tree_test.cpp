@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -579,6 +580,84 @@ TEST(BspTree, EnumerationsReportInTheOrderOfTheWalk) {
             Collector round;
             tree->EnumSphere(kAll, min, radius, noTest, &round);
             ASSERT_EQ(round.seen, inSphere);
+        }
+    }
+}
+
+TEST(BspTree, CallbacksThatAddMoveOrReleaseObjectsAreSeenByTheRestOfTheEnumeration) {
+    // Objects 0 and 1 share the first leaf, newest first, so 1 is met first; its callback changes the tree. The
+    // box and the sphere both reach the two leaves on either side of x = 4, the first leaf walked first.
+    using Act = void (*)(bsp::Tree&, std::int32_t first, std::int32_t second);
+    const struct {
+        const char* what;
+        Vector3 firstMin, firstMax;
+        Act act;
+        Ids expected;
+    } cases[] = {
+        {"releasing one still to come",
+         {1, 1, 1},
+         {2, 2, 2},
+         [](bsp::Tree& tree, std::int32_t first, std::int32_t) { tree.ReleaseHandle(first); },
+         {1}},
+        {"moving one still to come out of reach, in its cells",
+         {1, 1, 1},
+         {2, 2, 2},
+         [](bsp::Tree& tree, std::int32_t first, std::int32_t) {
+             tree.UpdateBox(first, {0.1f, 1, 1}, {0.2f, 2, 2});
+         },
+         {1}},
+        {"moving one still to come into reach, in its cells",
+         {0.1f, 1, 1},
+         {0.2f, 2, 2},
+         [](bsp::Tree& tree, std::int32_t first, std::int32_t) {
+             tree.UpdateBox(first, {1, 1, 1}, {2, 2, 2});
+         },
+         {1, 0}},
+        {"moving one still to come to a later leaf",
+         {1, 1, 1},
+         {2, 2, 2},
+         [](bsp::Tree& tree, std::int32_t first, std::int32_t) {
+             tree.UpdateBox(first, {5, 1, 1}, {5.5f, 2, 2});
+         },
+         {1, 0}},
+        {"adding one in a later leaf",
+         {1, 1, 1},
+         {2, 2, 2},
+         [](bsp::Tree& tree, std::int32_t, std::int32_t) {
+             tree.AddObject(2, 1, {5, 1, 1}, {5.5f, 2, 2});
+         },
+         {1, 0, 2}},
+        {"releasing the one reported",
+         {1, 1, 1},
+         {2, 2, 2},
+         [](bsp::Tree& tree, std::int32_t, std::int32_t second) { tree.ReleaseHandle(second); },
+         {1, 0}},
+    };
+    struct Acting final : bsp::IObjectEnumerator {
+        bsp::Tree* tree;
+        Act act;
+        std::int32_t first, second;
+        Ids seen;
+        int OnObject(std::uintptr_t id) override {
+            seen.push_back(id);
+            if (seen.size() == 1) act(*tree, first, second);
+            return 0;
+        }
+    };
+    for (const auto& c : cases) {
+        for (const bool sphere : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (sphere ? ", sphere" : ", box"));
+            auto tree = MakeTree({0, 0, 0}, {8, 8, 8}, 4, 1);
+            Acting acting;
+            acting.tree = tree.get();
+            acting.act = c.act;
+            acting.first = tree->AddObject(0, 1, c.firstMin, c.firstMax);
+            acting.second = tree->AddObject(1, 1, {1, 1, 1}, {2, 2, 2});
+            if (sphere)
+                tree->EnumSphere(kAll, {3.5f, 2, 2}, 2.6f, false, &acting);
+            else
+                tree->EnumBox(kAll, {1, 1, 1}, {6, 3, 3}, false, &acting);
+            EXPECT_EQ(acting.seen, c.expected);
         }
     }
 }

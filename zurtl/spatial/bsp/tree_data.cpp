@@ -34,6 +34,7 @@ void TreeData::Reset() {
     links_.Reset();
     leaves_.Free();
     blocksTaken_ = 0;
+    ++changes_;
 }
 
 std::int32_t TreeData::AddObject(std::int32_t handle, const mt::Vector3& min, const mt::Vector3& max) {
@@ -43,6 +44,7 @@ std::int32_t TreeData::AddObject(std::int32_t handle, const mt::Vector3& min, co
     record.newest = kNone;
     placingMin_ = min;
     placingMax_ = max;
+    ++changes_;
     query_->QueryBox(min, max, this, static_cast<std::uint32_t>(treeHandle));
     return treeHandle;
 }
@@ -111,6 +113,7 @@ void TreeData::EraseEntry(std::int32_t leaf, std::int32_t position) {
 }
 
 void TreeData::RemoveElements(std::int32_t treeHandle) {
+    ++changes_;
     for (std::int32_t c = treeHandles_[treeHandle].newest; c != kNone;) {
         const Link link = links_[c];
         EraseEntry(link.leaf, link.position);
@@ -130,6 +133,7 @@ void TreeData::Reinsert(std::int32_t treeHandle, const mt::Vector3& min, const m
 
 void TreeData::SetBox(std::int32_t treeHandle, const mt::Vector3& min, const mt::Vector3& max) {
     if (treeHandle == kNone) return;
+    ++changes_;
     for (std::int32_t c = treeHandles_[treeHandle].newest; c != kNone; c = links_[c].previous) {
         LeafEntry& entry = EntryOf(links_[c]);
         entry.min = min;

@@ -62,6 +62,22 @@ public:
             if (!visit(entries[i])) return false;
         return true;
     }
+    /// `ForEachEntry` of the entries placed below `end` in the leaf's list, the newest of them first. Each step
+    /// reads the list afresh, so that `visit` may change the store: entries it takes away are skipped and those
+    /// it adds wait for the next walk, as for a walk that was already past them.
+    template <typename Visit>
+    bool ForEachEntryBelow(std::int32_t leaf, std::int32_t end, Visit&& visit) const {
+        for (std::int32_t i = end - 1; i >= 0; --i) {
+            const LeafList& list = leaves_[leaf];
+            if (i < list.size && !visit(entries_.Data()[list.offset + i])) return false;
+        }
+        return true;
+    }
+    /// The number of entries of a leaf.
+    [[nodiscard]] std::int32_t EntryCount(std::int32_t leaf) const { return leaves_[leaf].size; }
+    /// Grows whenever an entry is added, taken away or given a new box, so that a walk can tell that the entries
+    /// it gathered no longer hold.
+    [[nodiscard]] std::uint32_t Changes() const { return changes_; }
     /// Starts fetching the entries of these leaves from memory, so that visiting them waits once rather than once
     /// a leaf.
     void Prefetch(const std::int32_t* leaves, std::int32_t count) const {
@@ -122,6 +138,7 @@ private:
     /// The box being placed: the walk that places it enters it in each leaf it reaches. Kept here rather than with
     /// each tree handle, so that moves within the same leaves touch less memory.
     mt::Vector3 placingMin_{0, 0, 0}, placingMax_{0, 0, 0};
+    std::uint32_t changes_ = 0;
     /// Blocks handed out since the store was last laid out in leaf order.
     std::int32_t blocksTaken_ = 0;
 };

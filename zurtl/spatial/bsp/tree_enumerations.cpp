@@ -116,13 +116,7 @@ public:
             const std::int32_t count = tree_.GridLeaves(shape_.Low(), shape_.High(), leaves, true);
             if (count >= 0 && FindHits(leaves, count)) return ReportHits(stamp);
         }
-        auto visit = [&](std::int32_t leaf) {
-            return tree_.data_.ForEachEntry(leaf, [&](const TreeData::LeafEntry& entry) {
-                // The entry's copy of the box answers the test, so that the handle is read only for a hit.
-                if (!noTest_ && !shape_.Test(entry.min, entry.max)) return true;
-                return Report(entry.handle, stamp);
-            });
-        };
+        auto visit = [&](std::int32_t leaf) { return VisitLeaf(leaf, stamp); };
         const auto ahead = [&](const std::int32_t* leaves, std::int32_t count) { tree_.data_.Prefetch(leaves, count); };
         return shape_.Walk(tree_, tree_.nodes_.Data(), tree_.root_, visit, ahead);
     }
@@ -136,10 +130,11 @@ public:
     }
 
 private:
-    /// A handle that passed the test, and its place in the walk: the leaf, then the entry's place from the newest.
+    /// A handle that passed the test, and its place in the walk: the leaf, then the entry's place from the newest;
+    /// `entry` is its place in the leaf's list.
     struct Hit {
         std::uint64_t order;
-        std::int32_t handle;
+        std::int32_t handle, entry;
     };
     /// Hits are few, so they are put in the walk's order rather than the leaves they come from, and that many at
     /// most are kept; more take the walk's own order.
@@ -147,19 +142,21 @@ private:
 
     /// Tests the entries of the leaves, given in any order, and keeps the hits in the order the walk would meet
     /// them, while the marks that reporting them reads are fetched from memory. False, with nothing reported, when
-    /// there are too many. Nothing a callback may do changes which entries pass, and the mask and the stamps are
-    /// read as each hit is reported, so the callbacks see what they would see if each were reported when met.
+    /// there are too many. The mask and the stamps are read as each hit is reported, so the callbacks see what they
+    /// would see if each were reported when met, as long as they leave the objects where they are.
     bool FindHits(const std::int32_t* leaves, std::int32_t count) {
         tree_.data_.Prefetch(leaves, count);
         hitCount_ = 0;
         for (std::int32_t i = 0; i < count; ++i) {
             std::uint64_t order = static_cast<std::uint64_t>(leaves[i]) << 32;
+            std::int32_t entryIndex = tree_.data_.EntryCount(leaves[i]);
             const bool roomy = tree_.data_.ForEachEntry(leaves[i], [&](const TreeData::LeafEntry& entry) {
                 const std::uint64_t place = order++;
+                --entryIndex;
                 if (!noTest_ && !shape_.Test(entry.min, entry.max)) return true;
                 if (hitCount_ == kMostHits) return false;
                 __builtin_prefetch(&tree_.marks_[entry.handle]);
-                hits_[hitCount_++] = Hit{place, entry.handle};
+                hits_[hitCount_++] = Hit{place, entry.handle, entryIndex};
                 return true;
             });
             if (!roomy) return false;
@@ -172,10 +169,36 @@ private:
         }
         return true;
     }
+    /// Reports the hits that `FindHits` kept. A callback that adds, moves or removes objects makes the rest of them
+    /// stale: the walk then goes on from the hit just reported, through what the leaves hold now.
     bool ReportHits(std::uint32_t stamp) {
-        for (std::int32_t i = 0; i < hitCount_; ++i)
+        const std::uint32_t changes = tree_.data_.Changes();
+        for (std::int32_t i = 0; i < hitCount_; ++i) {
             if (!Report(hits_[i].handle, stamp)) return false;
+            if (tree_.data_.Changes() != changes) return WalkOnFrom(hits_[i], stamp);
+        }
         return true;
+    }
+    /// The rest of the walk after `hit`: the entries of its leaf past it, then the leaves that come later.
+    bool WalkOnFrom(const Hit& hit, std::uint32_t stamp) {
+        const auto leaf = static_cast<std::int32_t>(hit.order >> 32);
+        if (!tree_.data_.ForEachEntryBelow(leaf, hit.entry,
+                                           [&](const TreeData::LeafEntry& entry) { return VisitEntry(entry, stamp); }))
+            return false;
+        std::int32_t leaves[Tree::kMostGridLeaves];
+        const std::int32_t count = tree_.GridLeaves(shape_.Low(), shape_.High(), leaves);
+        for (std::int32_t i = 0; i < count; ++i)
+            if (leaves[i] > leaf && !VisitLeaf(leaves[i], stamp)) return false;
+        return true;
+    }
+    bool VisitLeaf(std::int32_t leaf, std::uint32_t stamp) {
+        return tree_.data_.ForEachEntry(leaf,
+                                        [&](const TreeData::LeafEntry& entry) { return VisitEntry(entry, stamp); });
+    }
+    bool VisitEntry(const TreeData::LeafEntry& entry, std::uint32_t stamp) {
+        // The entry's copy of the box answers the test, so that the handle is read only for a hit.
+        if (!noTest_ && !shape_.Test(entry.min, entry.max)) return true;
+        return Report(entry.handle, stamp);
     }
     /// Reports a handle that passed the test, unless the mask leaves it out or it was reported before.
     bool Report(std::int32_t handle, std::uint32_t stamp) {
