@@ -88,3 +88,25 @@ TEST_F(ChunkCache, ALoadMakesTheNewTreeOfTheOldOneAndKeepsTheCachesToTheirMost) 
     EXPECT_EQ(ZuChunk::CachedNodes(), 5u);
     EXPECT_EQ(ZuChunk::CachedItems(), 5u);
 }
+
+TEST_F(ChunkCache, ARecycledNodeTakesItsNewNameWithoutChangingTheNamesItShared) {
+    // Loaded nodes of one name share its string, and a host may hold a copy of it: a node that takes a new name
+    // when it serves again must not write it where the others still read theirs.
+    ASSERT_EQ(zurtl_test::LoadText(chunk_, "Top{ shared{} shared{} other{} }"), 0);
+    const com::zustring held = chunk_.GetTopNode()->GetFirstChild()->GetNext()->GetName();
+    chunk_.GetTopNode()->GetFirstChild()->SetName("renamed", false);
+    EXPECT_EQ(zurtl_test::Describe(chunk_.GetTopNode()),
+              "Top()<2>[|]{renamed()<3>[|]{}shared()<3>[|]{}other()<3>[|]{}}");
+
+    // Loaded again in place, and then built by hand, the old nodes serve names of every length, each in the role
+    // it had: the second one still shares its name with the copy held.
+    const std::string longName(300, 'n');
+    ASSERT_EQ(zurtl_test::LoadText(chunk_, "Top{ \"\"{} x{} " + longName + "{} shared{} }"), 0);
+    EXPECT_EQ(ZuChunk::CachedNodes(), 0u);
+    EXPECT_EQ(zurtl_test::Describe(chunk_.GetTopNode()),
+              "Top()<2>[|]{()<3>[|]{}x()<3>[|]{}" + longName + "()<3>[|]{}shared()<3>[|]{}}");
+    chunk_.Clear();
+    for (const char* name : {"sharedAndLonger", "", "s"}) chunk_.GetTopNode()->DangerousAdd(name, false);
+    EXPECT_EQ(zurtl_test::Describe(chunk_.GetTopNode()), "Top()<2>[|]{sharedAndLonger()<3>[|]{}()<3>[|]{}s()<3>[|]{}}");
+    EXPECT_EQ(held, "shared");
+}
