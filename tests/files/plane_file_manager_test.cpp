@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -305,6 +306,55 @@ TEST_F(DiskFiles, ARawFileKnowsWhereItStandsAfterEveryStep) {
     EXPECT_EQ(raw->Write("xy", 2), 2u);
     EXPECT_EQ(raw->Tell(), 4u);
     EXPECT_EQ(zurtl_test::ReadWholeFile("raw.bin").substr(0, 10), "01xy456789");
+}
+
+// A disk file follows its position and length to spare the system calls of each write; every step, failed ones
+// included, must leave it where the descriptor stands, and its size checks must answer as the system would.
+TEST_F(DiskFiles, ADiskFileKnowsWhereItStandsAfterEveryStep) {
+    {
+        Opened text(plane_, "text.txt", kWrite | kText);
+        text->Write("a\nb\n", 1, 4);
+        EXPECT_EQ(text->Tell(), 6u) << "the file took a CR before each LF";
+        EXPECT_EQ(text->Seek(1, ZuFile::kFromBegin), 1u);
+        text->Write("\n", 1, 1);
+        EXPECT_EQ(text->Tell(), 3u);
+        {
+            const zurtl_test::FileSizeLimit limit(5); // the file takes two of the next four bytes
+            EXPECT_THROW(text->Write("cdef", 1, 4), ZuFileException);
+        }
+        EXPECT_EQ(text->Tell(), 5u);
+        text->Write("g", 1, 1);
+    }
+    EXPECT_EQ(zurtl_test::ReadWholeFile("text.txt"), "a\r\ncdg");
+
+    Opened file(plane_, "text.txt", kRead);
+    char c = '\0';
+    file->LookChar(c);
+    file->Read(&c, 1, 1); // the byte looked at, from memory
+    EXPECT_EQ(file->Tell(), 1u);
+    file->Seek(-1, ZuFile::kFromEnd);
+    file->Read(&c, 1, 1);
+    EXPECT_EQ(c, 'g');
+    EXPECT_TRUE(file->IsEof());
+}
+
+TEST_F(DiskFiles, WritesThatWouldCarryAFileBeyondThirtyTwoBitsAreRefused) {
+    constexpr unsigned kLast = 0xFFFFFFFFu;
+    Opened file(plane_, "big.bin", kWrite); // sparse: takes no room
+    constexpr int kFar = std::numeric_limits<int>::max();
+    file->Seek(kFar, ZuFile::kFromBegin);
+    file->Seek(static_cast<int>(kLast - 16 - kFar), ZuFile::kFromCurrent);
+    file->Write(std::string(16, 'x').c_str(), 1, 16);
+    EXPECT_EQ(file->FileSize(), kLast);
+    EXPECT_THROW(file->Write("x", 1, 1), generic);
+    file->Seek(0, ZuFile::kFromBegin);
+    EXPECT_THROW(file->Write("x", 1, 1), generic) << "as for a file that could append";
+    EXPECT_EQ(fs::file_size("big.bin"), kLast);
+    // Cut short by someone else: the file has room again, which the system is asked about before a refusal.
+    fs::resize_file("big.bin", 10);
+    EXPECT_EQ(file->Write("yz", 1, 2), 2u);
+    EXPECT_EQ(file->Tell(), 2u);
+    EXPECT_EQ(zurtl_test::ReadWholeFile("big.bin"), std::string("yz") + std::string(8, '\0'));
 }
 
 TEST_F(DiskFiles, OnlyRegularFilesAreFilesAndAPipeNeverMakesAnOpenWait) {

@@ -5,6 +5,7 @@
 #include <zurtl/files/file_manager.h>
 #include <zurtl/platform/disk_file.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -26,6 +27,7 @@ ZuPlaneFile::ZuPlaneFile(int handle, const ZuFileName& name, unsigned mode) {
     ZuFile::Open(name, mode);
     if (handle == -1) ThrowSystemError(name.GetFullName(), generic(name));
     m_handle = handle;
+    Forget();
 }
 
 ZuPlaneFile::~ZuPlaneFile() {
@@ -66,12 +68,14 @@ void ZuPlaneFile::Open(const ZuFileName& name, unsigned mode) {
     const int handle = CreateHandle(name, mode);
     if (handle == -1) ThrowSystemError(GetFileName(), generic(GetFileName()));
     m_handle = handle;
+    Forget();
 }
 
 void ZuPlaneFile::Close() {
     if (!IsOpen()) return;
     const int handle = m_handle;
     m_handle = -1;
+    Forget();
     if (!platform::CloseFile(handle)) throw fileCloseError(GetFileName());
 }
 
@@ -79,10 +83,20 @@ unsigned ZuPlaneFile::Write(const void* buffer, unsigned size, unsigned count) {
     unsigned bytes = 0;
     if (!IsOpen() || !ByteCount(size, count, bytes)) throw writeError(GetFileName());
     if (bytes == 0) return 0;
-    const bool text = !IsBinary() && (GetMode() & ZuFileManager::kAccessBits) != ZuFileManager::kRead;
+    const unsigned access = GetMode() & ZuFileManager::kAccessBits;
+    const bool text = !IsBinary() && access != ZuFileManager::kRead;
     errno = 0;
-    if (platform::WriteFile(m_handle, buffer, bytes, text) != bytes)
-        ThrowSystemError(GetFileName(), writeError(GetFileName()));
+    std::size_t written = 0;
+    if (access == ZuFileManager::kAppend) {
+        // Each write lands at the end as it is then, wherever someone else has put it.
+        written = platform::WriteFile(m_handle, buffer, bytes, text);
+    } else {
+        platform::FollowedFile followed{m_position, m_length};
+        written = platform::WriteFileFollowed(m_handle, followed, buffer, bytes, text);
+        m_position = followed.position;
+        m_length = followed.length;
+    }
+    if (written != bytes) ThrowSystemError(GetFileName(), writeError(GetFileName()));
     return bytes;
 }
 
@@ -92,14 +106,22 @@ unsigned ZuPlaneFile::Read(void* buffer, unsigned size, unsigned count) {
     if (bytes == 0) return 0;
     if (TakeLookAhead(buffer, bytes)) return 1;
     const std::int64_t got = platform::ReadFile(m_handle, buffer, bytes);
-    if (got < 0) throw readError(GetFileName());
+    if (got < 0) {
+        Forget();
+        throw readError(GetFileName());
+    }
+    if (m_position >= 0) {
+        m_position += got;
+        m_length = std::max(m_length, m_position); // someone else may have written more
+    }
     if (got < bytes) throw endOfFile();
     return bytes;
 }
 
 bool ZuPlaneFile::IsEof() const {
     if (!IsOpen()) return false;
-    const std::int64_t position = platform::FilePosition(m_handle);
+    // The length is asked for: someone else may be writing the file.
+    const std::int64_t position = m_position >= 0 ? m_position : platform::FilePosition(m_handle);
     const std::int64_t length = platform::FileLength(m_handle);
     if (position < 0 || length < 0) throw badFileHandle(GetFileName());
     return position >= length;
@@ -115,7 +137,7 @@ unsigned ZuPlaneFile::FileSize() const {
 
 unsigned ZuPlaneFile::Tell() const {
     if (!IsOpen()) return 0;
-    const std::int64_t position = platform::FilePosition(m_handle);
+    const std::int64_t position = m_position >= 0 ? m_position : platform::FilePosition(m_handle);
     if (position < 0 || static_cast<std::uint64_t>(position) > platform::kMaxFileSize)
         throw badFileHandle(GetFileName());
     return static_cast<unsigned>(position);
@@ -139,6 +161,11 @@ unsigned ZuPlaneFile::Seek(int offset, OriginTypes origin) {
     }
     errno = 0;
     const std::int64_t position = platform::SeekFile(m_handle, offset, whence);
-    if (position < 0) ThrowSystemError(GetFileName(), badSeek(GetFileName()));
+    if (position < 0) {
+        Forget();
+        ThrowSystemError(GetFileName(), badSeek(GetFileName()));
+    }
+    // Only a followed file keeps the position: anything else may keep one of its own.
+    if (m_length >= 0) m_position = position;
     return static_cast<unsigned>(position);
 }

@@ -3,6 +3,8 @@
 #include <zurtl/core/export.h>
 #include <zurtl/files/file.h>
 
+#include <cstdint>
+
 /// The `ZuFile` of a disk file, as `ZuPlaneFileManager::FileOpen` makes it. Mode 0 reads (always as binary bytes),
 /// 1 writes a new or emptied file, 8 appends; with `ZuFile::kTextMode` written line feeds become CR LF. The name
 /// ignores case as the disk layer resolves it.
@@ -38,5 +40,15 @@ protected:
     static int CreateHandle(const ZuFileName& name, unsigned mode);
 
 private:
+    /// Drops what is followed of the descriptor, so that the system is asked again.
+    void Forget() {
+        m_position = -1;
+        m_length = -1;
+    }
+
     int m_handle = -1;
+    // Where the descriptor stands and how long the file is, followed so that a write need not ask the system; -1
+    // when unknown. Only a regular file that does not append gets a known length.
+    std::int64_t m_position = -1;
+    std::int64_t m_length = -1;
 };

@@ -147,13 +147,19 @@ std::size_t ToCrLf(const char* text, std::size_t size, char* out) {
     }
 }
 
-std::size_t WriteText(int descriptor, const char* text, std::size_t size) {
-    // The file grows by the text and a CR for each line end: checked once for all of it, which costs the file two
-    // calls.
+std::size_t LineEnds(const char* text, std::size_t size) {
     std::size_t lineEnds = 0;
     for (const char* at = text; (at = static_cast<const char*>(std::memchr(at, '\n', size - (at - text)))); ++at)
         ++lineEnds;
-    if (!MayGrowBy(descriptor, size + lineEnds)) return 0;
+    return lineEnds;
+}
+
+// What a write of `size` bytes of the caller adds to the file: in text, a CR for each line end too.
+std::size_t FileBytes(const char* bytes, std::size_t size, bool text) {
+    return text ? size + LineEnds(bytes, size) : size;
+}
+
+std::size_t WriteText(int descriptor, const char* text, std::size_t size) {
     char piece[2 * kTextPiece];
     std::size_t done = 0;
     while (done < size) {
@@ -163,6 +169,11 @@ std::size_t WriteText(int descriptor, const char* text, std::size_t size) {
         done += take;
     }
     return done;
+}
+
+// Writes without checking the size; the count is of the caller's bytes.
+std::size_t WriteUnchecked(int descriptor, const char* bytes, std::size_t size, bool text) {
+    return text ? WriteText(descriptor, bytes, size) : WriteAll(descriptor, bytes, size);
 }
 
 // Reads until `size` bytes came or the file ended; `read` reads `left` bytes into `bytes`, `done` bytes in. Fewer
@@ -250,14 +261,42 @@ std::int64_t ReadFileAt(int descriptor, std::uint64_t offset, void* buffer, std:
 
 std::size_t WriteFile(int descriptor, const void* buffer, std::size_t size, bool text) {
     const char* bytes = static_cast<const char*>(buffer);
-    if (text) return WriteText(descriptor, bytes, size);
-    if (!MayGrowBy(descriptor, size)) return 0;
-    return WriteAll(descriptor, bytes, size);
+    // Checked once for the whole write, which costs the file two calls.
+    if (!MayGrowBy(descriptor, FileBytes(bytes, size, text))) return 0;
+    return WriteUnchecked(descriptor, bytes, size, text);
 }
 
 std::size_t WriteFileFrom(int descriptor, std::uint64_t position, const void* buffer, std::size_t size) {
     if (!MayGrowFrom(descriptor, static_cast<std::int64_t>(position), size)) return 0;
     return WriteAll(descriptor, static_cast<const char*>(buffer), size);
+}
+
+std::size_t WriteFileFollowed(int descriptor, FollowedFile& followed, const void* buffer, std::size_t size, bool text) {
+    const char* bytes = static_cast<const char*>(buffer);
+    const std::size_t grows = FileBytes(bytes, size, text);
+    FollowedFile at = followed;
+    followed = {}; // unknown until the write is known to have gone through
+    bool regular = true;
+    if (!at.IsKnown()) {
+        at.position = FilePosition(descriptor);
+        struct stat status {};
+        if (at.position < 0 || ::fstat(descriptor, &status) != 0) return 0;
+        at.length = status.st_size;
+        // An appending descriptor writes at an end that someone else may have moved.
+        const int flags = ::fcntl(descriptor, F_GETFL);
+        regular = S_ISREG(status.st_mode) && flags >= 0 && (flags & O_APPEND) == 0;
+    }
+    // A length followed by our own writes is too short only when someone else grew the file, and then the write
+    // still ends within the largest size. It is too long only when someone cut the file, so a refusal is asked of
+    // the system before it stands.
+    const bool fits = static_cast<std::uint64_t>(std::max(at.position, at.length)) + grows <= kMaxFileSize;
+    if (!fits && !MayGrowFrom(descriptor, at.position, grows)) return 0;
+    const std::size_t done = WriteUnchecked(descriptor, bytes, size, text);
+    if (done == size && regular) {
+        followed.position = at.position + static_cast<std::int64_t>(grows);
+        followed.length = std::max(at.length, followed.position);
+    }
+    return done;
 }
 
 std::int64_t SeekFile(int descriptor, std::int64_t offset, int origin) {

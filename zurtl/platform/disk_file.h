@@ -66,6 +66,21 @@ std::size_t WriteFile(int descriptor, const void* buffer, std::size_t size, bool
 /// system for it: `position` must be the descriptor's current position, and the descriptor must not append.
 std::size_t WriteFileFrom(int descriptor, std::uint64_t position, const void* buffer, std::size_t size);
 
+/// Where a descriptor stands and how long its file is, for a caller that follows them instead of asking the system
+/// before each write; -1 for what is not known.
+struct FollowedFile {
+    std::int64_t position = -1;
+    std::int64_t length = -1; ///< as the caller's own writes left it
+    [[nodiscard]] bool IsKnown() const { return position >= 0 && length >= 0; }
+};
+
+/// `WriteFile` for a caller that follows `followed`, which saves the two calls that ask where the descriptor stands
+/// and how long the file is: a write that fits costs its writes only. Nothing but the caller may move the
+/// descriptor. What is unknown is asked first. After a write that went through, `followed` stands
+/// past the bytes that reached the file (in text, more than `size`). It is unknown after a failure, and always for a
+/// descriptor that appends or is not of a regular file, which keeps a position of its own or none.
+std::size_t WriteFileFollowed(int descriptor, FollowedFile& followed, const void* buffer, std::size_t size, bool text);
+
 /// Moves to `offset` from the beginning (0), the current position (1) or the end (2); the new position, or -1.
 std::int64_t SeekFile(int descriptor, std::int64_t offset, int origin);
 
