@@ -4,6 +4,7 @@
 #include <zurtl/files/file_exceptions.h>
 #include <zurtl/platform/disk_file.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -48,7 +49,9 @@ PlaneFile2::PlaneFile2(int handle, const io::FileOpenStruct* request) : m_handle
         ThrowWin32FileException(m_name);
         throw generic(m_name);
     }
-    m_followed = platform::IsRegularFile(m_handle);
+    const platform::FollowedFile followed = platform::Follow(m_handle);
+    m_position = followed.position;
+    m_length = followed.length;
 }
 
 PlaneFile2::~PlaneFile2() {
@@ -58,30 +61,38 @@ PlaneFile2::~PlaneFile2() {
 unsigned PlaneFile2::Read(void* buffer, unsigned size) {
     const std::int64_t got = platform::ReadFile(m_handle, buffer, size);
     if (got < 0) {
-        m_position = kUnknown;
+        m_position = m_length = -1;
         return 0;
     }
-    if (m_position != kUnknown) m_position += got;
+    if (m_position >= 0) {
+        m_position += got;
+        m_length = std::max(m_length, m_position); // someone else may have written more
+    }
     return static_cast<unsigned>(got);
 }
 
 unsigned PlaneFile2::Write(const void* buffer, unsigned size) {
-    const std::size_t written =
-        m_position != kUnknown ? platform::WriteFileFrom(m_handle, static_cast<std::uint64_t>(m_position), buffer, size)
-                               : platform::WriteFile(m_handle, buffer, size, false);
+    platform::FollowedFile followed{m_position, m_length};
     // The count is of the bytes that the system took, also when it took fewer.
-    if (m_position != kUnknown) m_position += static_cast<std::int64_t>(written);
+    const std::size_t written = platform::WriteFileFollowed(m_handle, followed, buffer, size, false);
+    m_position = followed.position;
+    m_length = followed.length;
     return static_cast<unsigned>(written);
 }
 
 unsigned PlaneFile2::Seek(int offset, int origin) {
     if (origin < 0 || origin > 2) return kSeekFailed;
+    const bool known = m_position >= 0 && m_length >= 0;
     // A seek to where the descriptor stands, or a question where that is, needs no call.
     const bool staying = origin == 0 ? offset == m_position : origin == 1 && offset == 0;
-    if (m_position != kUnknown && staying) return static_cast<unsigned>(m_position);
+    if (known && staying) return static_cast<unsigned>(m_position);
     const std::int64_t position = platform::SeekFile(m_handle, offset, origin);
-    m_position = position < 0 || !m_followed ? kUnknown : position;
-    return position < 0 ? kSeekFailed : static_cast<unsigned>(position);
+    if (position < 0) {
+        m_position = m_length = -1;
+        return kSeekFailed;
+    }
+    if (known) m_position = position;
+    return static_cast<unsigned>(position);
 }
 
 unsigned PlaneFile2::Tell() { return Seek(0, 1); }

@@ -28,13 +28,11 @@ public:
     [[nodiscard]] unsigned GetSize() override;
 
 private:
-    static constexpr std::int64_t kUnknown = -1;
-
     int m_handle = -1;
     com::zustring m_name;
-    /// Where the descriptor stands, followed through every call so that a buffer's write-backs and seeks to where
-    /// the file already is cost no extra calls: `kUnknown` after a failure, until a seek that the system answers,
-    /// and always for a device, whose position is its own affair.
-    std::int64_t m_position = kUnknown;
-    bool m_followed = false;
+    /// Where the descriptor stands and how long the file is, followed through every call so that a buffer's
+    /// write-backs and seeks to where the file already is cost no extra calls; -1 when unknown: after a failure,
+    /// until the next write asks again, and always for a device, whose position is its own affair.
+    std::int64_t m_position = -1;
+    std::int64_t m_length = -1;
 };

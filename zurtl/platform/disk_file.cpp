@@ -112,6 +112,14 @@ bool MayGrowFrom(int descriptor, std::int64_t position, std::size_t bytes) {
     return true;
 }
 
+// Whether the descriptor's position moves only as its owner reads, writes and seeks: a plain file that does not
+// append, where an appending descriptor writes at an end that someone else may have moved, and a device or a pipe
+// keeps a position of its own or none.
+bool IsFollowable(int descriptor, const struct stat& status) {
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    return S_ISREG(status.st_mode) && flags >= 0 && (flags & O_APPEND) == 0;
+}
+
 bool MayGrowBy(int descriptor, std::size_t bytes) { return MayGrowFrom(descriptor, FilePosition(descriptor), bytes); }
 
 std::size_t WriteAll(int descriptor, const char* bytes, std::size_t size) {
@@ -266,9 +274,11 @@ std::size_t WriteFile(int descriptor, const void* buffer, std::size_t size, bool
     return WriteUnchecked(descriptor, bytes, size, text);
 }
 
-std::size_t WriteFileFrom(int descriptor, std::uint64_t position, const void* buffer, std::size_t size) {
-    if (!MayGrowFrom(descriptor, static_cast<std::int64_t>(position), size)) return 0;
-    return WriteAll(descriptor, static_cast<const char*>(buffer), size);
+FollowedFile Follow(int descriptor) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !IsFollowable(descriptor, status)) return {};
+    const std::int64_t position = FilePosition(descriptor);
+    return position < 0 ? FollowedFile{} : FollowedFile{position, status.st_size};
 }
 
 std::size_t WriteFileFollowed(int descriptor, FollowedFile& followed, const void* buffer, std::size_t size, bool text) {
@@ -282,9 +292,7 @@ std::size_t WriteFileFollowed(int descriptor, FollowedFile& followed, const void
         struct stat status {};
         if (at.position < 0 || ::fstat(descriptor, &status) != 0) return 0;
         at.length = status.st_size;
-        // An appending descriptor writes at an end that someone else may have moved.
-        const int flags = ::fcntl(descriptor, F_GETFL);
-        regular = S_ISREG(status.st_mode) && flags >= 0 && (flags & O_APPEND) == 0;
+        regular = IsFollowable(descriptor, status);
     }
     // A length followed by our own writes is too short only when someone else grew the file, and then the write
     // still ends within the largest size. It is too long only when someone cut the file, so a refusal is asked of
@@ -333,11 +341,6 @@ std::int64_t FileLength(int descriptor) {
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) return -1;
     return status.st_size;
-}
-
-bool IsRegularFile(int descriptor) {
-    struct stat status {};
-    return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 bool FlushFile(int descriptor) { return ::fsync(descriptor) == 0; }

@@ -62,10 +62,6 @@ std::int64_t ReadFileAt(int descriptor, std::uint64_t offset, void* buffer, std:
 /// feed is written as a carriage return and a line feed, and the count is of the caller's bytes.
 std::size_t WriteFile(int descriptor, const void* buffer, std::size_t size, bool text);
 
-/// `WriteFile` in binary mode for a caller that keeps track of where the descriptor stands, which saves asking the
-/// system for it: `position` must be the descriptor's current position, and the descriptor must not append.
-std::size_t WriteFileFrom(int descriptor, std::uint64_t position, const void* buffer, std::size_t size);
-
 /// Where a descriptor stands and how long its file is, for a caller that follows them instead of asking the system
 /// before each write; -1 for what is not known.
 struct FollowedFile {
@@ -80,14 +76,15 @@ struct FollowedFile {
 /// past the bytes that reached the file (in text, more than `size`). It is unknown after a failure, and always for a
 /// descriptor that appends or is not of a regular file, which keeps a position of its own or none.
 std::size_t WriteFileFollowed(int descriptor, FollowedFile& followed, const void* buffer, std::size_t size, bool text);
+/// Where a descriptor stands and how long its file is, to be followed from here on; unknown for a descriptor that
+/// appends or is not of a regular file.
+FollowedFile Follow(int descriptor);
 
 /// Moves to `offset` from the beginning (0), the current position (1) or the end (2); the new position, or -1.
 std::int64_t SeekFile(int descriptor, std::int64_t offset, int origin);
 
 std::int64_t FilePosition(int descriptor);
 std::int64_t FileLength(int descriptor);
-/// False for a device, which keeps a position of its own or none.
-bool IsRegularFile(int descriptor);
 
 /// Writes what the system still holds of the file to the disk.
 bool FlushFile(int descriptor);
