@@ -74,7 +74,9 @@ struct FollowedFile {
 /// and how long the file is: a write that fits costs its writes only. Nothing but the caller may move the
 /// descriptor. What is unknown is asked first. After a write that went through, `followed` stands
 /// past the bytes that reached the file (in text, more than `size`). It is unknown after a failure, and always for a
-/// descriptor that appends or is not of a regular file, which keeps a position of its own or none.
+/// descriptor that appends or is not of a regular file, which keeps a position of its own or none. The largest size
+/// is checked against the length that the caller's own writes left: where someone else has grown the file since,
+/// only a write that would itself end past the largest size is refused.
 std::size_t WriteFileFollowed(int descriptor, FollowedFile& followed, const void* buffer, std::size_t size, bool text);
 /// Where a descriptor stands and how long its file is, to be followed from here on; unknown for a descriptor that
 /// appends or is not of a regular file.
