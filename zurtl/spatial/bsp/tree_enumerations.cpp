@@ -136,6 +136,8 @@ private:
         std::uint64_t order;
         std::int32_t handle, entry;
     };
+    /// A hit's `order` holds its leaf in the high half and its place among the leaf's entries in the low.
+    static constexpr int kLeafInOrder = 32;
     /// Hits are few, so they are put in the walk's order rather than the leaves they come from, and that many at
     /// most are kept; more take the walk's own order.
     static constexpr std::int32_t kMostHits = 128;
@@ -148,7 +150,7 @@ private:
         tree_.data_.Prefetch(leaves, count);
         hitCount_ = 0;
         for (std::int32_t i = 0; i < count; ++i) {
-            std::uint64_t order = static_cast<std::uint64_t>(leaves[i]) << 32;
+            std::uint64_t order = static_cast<std::uint64_t>(leaves[i]) << kLeafInOrder;
             std::int32_t entryIndex = tree_.data_.EntryCount(leaves[i]);
             const bool roomy = tree_.data_.ForEachEntry(leaves[i], [&](const TreeData::LeafEntry& entry) {
                 const std::uint64_t place = order++;
@@ -181,7 +183,7 @@ private:
     }
     /// The rest of the walk after `hit`: the entries of its leaf past it, then the leaves that come later.
     bool WalkOnFrom(const Hit& hit, std::uint32_t stamp) {
-        const auto leaf = static_cast<std::int32_t>(hit.order >> 32);
+        const auto leaf = static_cast<std::int32_t>(hit.order >> kLeafInOrder);
         if (!tree_.data_.ForEachEntryBelow(leaf, hit.entry,
                                            [&](const TreeData::LeafEntry& entry) { return VisitEntry(entry, stamp); }))
             return false;
